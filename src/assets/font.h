@@ -1,0 +1,22 @@
+// The font: 256 glyph records of 32 bytes; row r of a glyph is byte 4r + 1, bit 7 the
+// leftmost pixel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int GLYPH_COUNT = 256;
+inline constexpr int GLYPH_RECORD_BYTES = 32;
+inline constexpr int FONT_BYTES = GLYPH_COUNT * GLYPH_RECORD_BYTES;
+
+using GlyphRecord = std::array<uint8_t, GLYPH_RECORD_BYTES>;
+
+inline std::array<GlyphRecord, GLYPH_COUNT> font_glyphs;
+
+inline uint8_t glyph_row(const GlyphRecord& record, int row) {
+    return record[4 * row + 1];
+}
+
+// Reads the records one by one; a short file fills those it reaches and leaves the
+// rest blank. A file that cannot be read is recorded in `load_faults`.
+void load_font(const char* path);

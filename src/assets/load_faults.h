@@ -1,0 +1,16 @@
+// What the loaders found wrong with the data files, one entry per fault. Start-up
+// stops before touching the timer or the display when there is any.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct LoadFault {
+    std::string file;
+    std::string message;
+};
+
+inline std::vector<LoadFault> load_faults;
+
+// 14640 -> "14,640".
+std::string with_commas(long long value);

@@ -1,0 +1,65 @@
+#include "host/step_trace.h"
+
+#include <cstdio>
+
+#include "intro/palettes.h"
+#include "text/texts.h"
+
+namespace host {
+
+uint64_t screen_digest(const machine::Vga& vga) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 0x100000001b3ULL;
+    };
+    for (int p = 0; p < machine::PLANE_COUNT; ++p) {
+        for (int offset = 0; offset < machine::SCREEN_BYTES; ++offset) mix(vga.plane(p)[offset]);
+    }
+    for (int entry = 0; entry < 16; ++entry) {
+        const machine::Rgb6& colour = vga.colour_table()[entry];
+        mix(colour.red);
+        mix(colour.green);
+        mix(colour.blue);
+    }
+    return hash;
+}
+
+std::string table_name(const void* table) {
+    if (table == identity_palette_registers.data()) return "identity_palette_registers";
+    if (table == black_palette.data()) return "black_palette";
+    if (table == scene2_palette.data()) return "scene2_palette";
+    if (table == scene4_palette.data()) return "scene4_palette";
+    if (table == scene5_palette.data()) return "scene5_palette";
+    for (size_t k = 0; k < scene1_palettes.size(); ++k) {
+        if (table == scene1_palettes[k].data()) return "scene1_palettes[" + std::to_string(k) + "]";
+    }
+    for (size_t k = 0; k < scene3_palettes.size(); ++k) {
+        if (table == scene3_palettes[k].data()) return "scene3_palettes[" + std::to_string(k) + "]";
+    }
+    for (const NamedText& text : built_in_texts) {
+        if (table == text.bytes) return std::string(text.name);
+    }
+    return "unnamed_table";
+}
+
+void StepTracer::step_begin(std::string_view op, std::span<const StepArg> args) {
+    pending_ = std::to_string(ticks_) + " " + std::string(op) + "(";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0) pending_ += ",";
+        pending_ +=
+            args[i].table != nullptr ? table_name(args[i].table) : std::to_string(args[i].value);
+    }
+    pending_ += ")";
+}
+
+void StepTracer::step_end() {
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx",
+                  static_cast<unsigned long long>(screen_digest(vga_)));
+    pending_ += " ";
+    pending_ += digest;
+    on_line_(lines_++, pending_);
+}
+
+}  // namespace host

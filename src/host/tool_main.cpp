@@ -1,0 +1,15 @@
+// The companion tool for testing, inspecting and modding the intro.
+#include <CLI/CLI.hpp>
+
+#include "host/tool_support.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Tests, inspects and mods the intro and its data."};
+    app.require_subcommand(1);
+    host::add_trace_command(app);
+    host::add_snapshot_command(app);
+    host::add_texts_command(app);
+    host::add_check_command(app);
+    CLI11_PARSE(app, argc, argv);
+    return 0;
+}

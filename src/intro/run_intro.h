@@ -1,0 +1,15 @@
+// The program's frame: read every data file, raise the timer and enter mode 0Dh, play
+// the timeline, wait for a key, and put the display and the timer back.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr const char* FONT_NAME = "opfont.fnt";
+
+// Reads the font and the twelve pictures and checks that every frame picture holds
+// what the timeline cuts from it. False when `load_faults` has any entry.
+bool load_data();
+// Mode 0Dh, pixel values on colour-table entries 0 to 15, all of them black.
+void start_display();
+// 0 after the presentation, 1 when the data could not be used (nothing was touched).
+int16_t run_intro();

@@ -1,0 +1,25 @@
+#include "machine/clock.h"
+
+#include <thread>
+
+namespace machine {
+
+Cycles RealClock::now() const {
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                  std::chrono::steady_clock::now() - start_)
+                  .count();
+    return static_cast<Cycles>(static_cast<__int128>(ns) * PIT_HZ / 1'000'000'000);
+}
+
+std::chrono::steady_clock::time_point RealClock::time_point(Cycles cycles) const {
+    // Rounded up, so that a sleep to this point never wakes before the cycle.
+    auto ns =
+        static_cast<int64_t>((static_cast<__int128>(cycles) * 1'000'000'000 + PIT_HZ - 1) / PIT_HZ);
+    return start_ + std::chrono::nanoseconds(ns);
+}
+
+void RealClock::idle_until(Cycles deadline) {
+    std::this_thread::sleep_until(time_point(deadline));
+}
+
+}  // namespace machine

@@ -1,0 +1,56 @@
+// The machine's sense of time, in timer input cycles.
+//
+// The real clock follows the host's monotonic clock and sleeps when asked to idle.
+// The virtual clock stands still until the program idles: then it jumps straight to
+// the moment the program is waiting for, so a whole presentation runs as fast as it
+// can be drawn and every run takes the same virtual time.
+#pragma once
+
+#include <chrono>
+
+#include "machine/pit.h"
+
+namespace machine {
+
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    virtual Cycles now() const = 0;
+    // Lets time run up to `deadline` (nothing when it has passed already).
+    virtual void idle_until(Cycles deadline) = 0;
+    virtual bool is_virtual() const = 0;
+};
+
+class VirtualClock final : public Clock {
+  public:
+    explicit VirtualClock(Cycles start = 0) : now_(start) {}
+    Cycles now() const override { return now_; }
+    void idle_until(Cycles deadline) override {
+        if (deadline > now_) now_ = deadline;
+    }
+    bool is_virtual() const override { return true; }
+
+  private:
+    Cycles now_;
+};
+
+class RealClock final : public Clock {
+  public:
+    RealClock() : start_(std::chrono::steady_clock::now()) {}
+    Cycles now() const override;
+    void idle_until(Cycles deadline) override;
+    bool is_virtual() const override { return false; }
+    std::chrono::steady_clock::time_point time_point(Cycles cycles) const;
+
+  private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+inline double cycles_to_seconds(Cycles cycles) {
+    return static_cast<double>(cycles) / PIT_HZ;
+}
+inline Cycles seconds_to_cycles(double seconds) {
+    return static_cast<Cycles>(seconds * static_cast<double>(PIT_HZ) + 0.5);
+}
+
+}  // namespace machine

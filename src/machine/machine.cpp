@@ -1,0 +1,90 @@
+#include "machine/machine.h"
+
+#include <cassert>
+
+namespace machine {
+
+namespace {
+Machine* bound = nullptr;
+}
+
+void Host::idle(Machine& machine, Cycles deadline) {
+    machine.clock().idle_until(deadline);
+}
+
+void Host::await_key(Machine& machine) {
+    machine.keyboard().end_input();
+}
+
+Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}
+
+std::unique_ptr<Machine> Machine::virtual_machine(Cycles start) {
+    return std::make_unique<Machine>(std::make_unique<VirtualClock>(start));
+}
+
+std::unique_ptr<Machine> Machine::real_time_machine() {
+    return std::make_unique<Machine>(std::make_unique<RealClock>());
+}
+
+void Machine::idle_until(Cycles deadline) {
+    if (deadline <= now()) return;
+    host_->idle(*this, deadline);
+}
+
+Cycles Machine::next_retrace(Cycles now) const {
+    // Retrace n falls at n * VGA_DOTS_PER_FRAME / VGA_DOT_HZ seconds; the smallest n
+    // whose moment lies after `now`, rounded up to a whole cycle.
+    using Wide = __int128;
+    Wide per_frame = static_cast<Wide>(VGA_DOTS_PER_FRAME) * PIT_HZ;
+    Wide n = static_cast<Wide>(now) * VGA_DOT_HZ / per_frame + 1;
+    auto at = [&](Wide k) {
+        return static_cast<Cycles>((k * per_frame + VGA_DOT_HZ - 1) / VGA_DOT_HZ);
+    };
+    while (at(n) <= now) ++n;
+    return at(n);
+}
+
+void Machine::port_write(uint16_t port, uint8_t value) {
+    if (port == PIT_CONTROL_PORT || port == PIT_CHANNEL0_PORT) {
+        pit_.port_write(port, value, now());
+    } else {
+        vga_.port_write(port, value);
+    }
+}
+
+uint16_t Machine::read_tick_count() {
+    uint16_t count = pit_.count(now());
+    unchanged_tick_reads_ = last_tick_read_ == count ? unchanged_tick_reads_ + 1 : 0;
+    last_tick_read_ = count;
+    if (unchanged_tick_reads_ >= 2) idle_until(pit_.next_tick(now()));
+    return count;
+}
+
+uint8_t Machine::read_key() {
+    for (;;) {
+        if (auto character = keyboard_.take_character()) return *character;
+        if (keyboard_.input_ended()) return 0;
+        host_->await_key(*this);
+    }
+}
+
+void Machine::set_colour_register_at_retrace(uint16_t index, uint8_t red, uint8_t green,
+                                             uint8_t blue) {
+    idle_until(next_retrace(now()));
+    vga_.set_colour_register(index, red, green, blue);
+}
+
+BoundMachine::BoundMachine(Machine& machine) : previous_(bound) {
+    bound = &machine;
+}
+
+BoundMachine::~BoundMachine() {
+    bound = previous_;
+}
+
+Machine& bound_machine() {
+    assert(bound != nullptr && "no machine is bound to the platform operations");
+    return *bound;
+}
+
+}  // namespace machine

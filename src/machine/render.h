@@ -1,0 +1,39 @@
+// Turns the adapter's state into the picture a monitor shows: each pixel's value
+// through its palette register to a colour-table entry, 6-bit components widened to
+// 8 bits as (c * 255 + 31) / 63. Pixels are 32-bit words whose bytes in memory are
+// red, green, blue and alpha.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "machine/vga.h"
+
+namespace machine {
+
+inline constexpr int SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
+using Frame = std::array<uint32_t, SCREEN_PIXELS>;
+
+constexpr uint8_t widen_component(uint8_t six_bit) {
+    return static_cast<uint8_t>((six_bit * 255 + 31) / 63);
+}
+
+uint32_t pack_rgba(uint8_t red, uint8_t green, uint8_t blue);
+uint32_t rgba_of(Rgb6 colour);
+
+// The sixteen colours the pixel values show, and the border's.
+struct ScreenColours {
+    std::array<uint32_t, 16> pixel{};
+    uint32_t border = 0;
+};
+ScreenColours screen_colours(const Vga& vga);
+
+// Renders the visible screen (offsets 0 to 7999 of the four planes). Outside mode
+// 0Dh the screen is black.
+void render_screen(const Vga& vga, std::span<uint32_t, SCREEN_PIXELS> out);
+
+// Pixel values 0..15 of the visible screen, one byte each.
+void screen_values(const Vga& vga, std::span<uint8_t, SCREEN_PIXELS> out);
+
+}  // namespace machine

@@ -1,0 +1,108 @@
+// The VGA adapter in 16-colour planar mode 0Dh, as the presentation sees it.
+//
+// Video memory is four bit planes of 65,536 bytes, addressed by a 16-bit offset that
+// wraps. A CPU read loads all four latches from one offset; a CPU write stores, in
+// every plane enabled by the Map Mask, either the CPU's byte (write mode 0, Bit Mask
+// FFh) or that plane's latch (write mode 1). The adapter never rotates, never applies
+// set/reset and never combines: only the registers the presentation writes are
+// modelled, and the rest stay at their mode-set values. Colours go pixel value ->
+// palette register -> colour-table entry of three 6-bit components.
+//
+// Besides the CPU's byte accesses, the model offers the string forms a CPU gets from
+// `rep stosb` and `rep movsb`, so that whole rows move as blocks with the same effect.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace machine {
+
+inline constexpr int PLANE_COUNT = 4;
+inline constexpr int PLANE_BYTES = 65536;
+inline constexpr int SCREEN_WIDTH = 320;
+inline constexpr int SCREEN_HEIGHT = 200;
+inline constexpr int ROW_BYTES = 40;
+inline constexpr int SCREEN_BYTES = ROW_BYTES * SCREEN_HEIGHT;  // 8,000 per plane
+inline constexpr int DAC_ENTRIES = 256;
+
+inline constexpr uint16_t GC_INDEX_PORT = 0x3CE;
+inline constexpr uint16_t GC_DATA_PORT = 0x3CF;
+inline constexpr uint16_t SEQ_INDEX_PORT = 0x3C4;
+inline constexpr uint16_t SEQ_DATA_PORT = 0x3C5;
+inline constexpr uint8_t GC_GRAPHICS_MODE = 5;
+inline constexpr uint8_t GC_BIT_MASK = 8;
+inline constexpr uint8_t SEQ_MAP_MASK = 2;
+
+struct Rgb6 {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    friend bool operator==(const Rgb6&, const Rgb6&) = default;
+};
+
+class Vga {
+  public:
+    using Plane = std::array<uint8_t, PLANE_BYTES>;
+
+    Vga();
+
+    // I/O ports 3C4h/3C5h and 3CEh/3CFh; other ports are not the adapter's.
+    void port_write(uint16_t port, uint8_t value);
+
+    uint8_t read_byte(uint16_t offset);
+    void write_byte(uint16_t offset, uint8_t value);
+    // `rep stosb`: `count` writes of `value` from `offset` upwards.
+    void fill_bytes(uint16_t offset, uint8_t value, uint32_t count);
+    // `rep movsb` from system memory: `bytes` written from `offset` upwards.
+    void write_bytes(uint16_t offset, std::span<const uint8_t> bytes);
+    // `rep movsb` inside video memory: each byte is read (loading the latches) just
+    // before it is written, so an overlapping copy to the right spreads its first byte.
+    void move_bytes(uint16_t source, uint16_t destination, uint32_t count);
+
+    // Video BIOS services.
+    void set_mode(uint8_t mode);
+    void set_palette_registers(std::span<const uint8_t, 17> table);
+    void set_colour_register(uint16_t index, uint8_t red, uint8_t green, uint8_t blue);
+    void set_colour_block(uint16_t first, uint16_t count, std::span<const uint8_t> table);
+    void write_pixel(uint16_t x, uint16_t y, uint8_t colour);
+
+    uint8_t mode() const { return mode_; }
+    uint8_t graphics_mode() const { return graphics_mode_; }
+    uint8_t bit_mask() const { return bit_mask_; }
+    uint8_t map_mask() const { return map_mask_; }
+    const std::array<uint8_t, PLANE_COUNT>& latches() const { return latches_; }
+    const Plane& plane(int p) const { return planes_[p]; }
+    Plane& plane_for_tests(int p) { return planes_[p]; }
+    const std::array<uint8_t, 16>& palette_registers() const { return palette_registers_; }
+    uint8_t overscan() const { return overscan_; }
+    const std::array<Rgb6, DAC_ENTRIES>& colour_table() const { return dac_; }
+    // The value 0..15 of screen pixel (x, y).
+    uint8_t pixel(int x, int y) const;
+
+    // Bumped by every change to video memory, and by every change to the colours
+    // (palette registers, overscan, colour table), so that presenters skip frames that
+    // changed nothing.
+    uint64_t memory_serial() const { return memory_serial_; }
+    uint64_t colour_serial() const { return colour_serial_; }
+
+  private:
+    void store(uint16_t offset, uint8_t value);
+    void store_latches(uint16_t offset);
+
+    std::array<Plane, PLANE_COUNT> planes_{};
+    std::array<uint8_t, PLANE_COUNT> latches_{};
+    uint8_t gc_index_ = 0;
+    uint8_t seq_index_ = 0;
+    uint8_t graphics_mode_ = 0;
+    uint8_t bit_mask_ = 0xFF;
+    uint8_t map_mask_ = 0x0F;
+    uint8_t mode_ = 0x03;
+    std::array<uint8_t, 16> palette_registers_{};
+    uint8_t overscan_ = 0;
+    std::array<Rgb6, DAC_ENTRIES> dac_{};
+    uint64_t memory_serial_ = 0;
+    uint64_t colour_serial_ = 0;
+};
+
+}  // namespace machine
