@@ -1,0 +1,101 @@
+// The tick clock, the timer behind it, the retrace pacing of single colour writes,
+// and the type-ahead buffer behind the key read.
+#include <gtest/gtest.h>
+
+#include "display/adapter.h"
+#include "intro/tick_clock.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using machine::Cycles;
+
+class ClockTest : public MachineTest {
+protected:
+    void SetUp() override { set_tick_rate(TICK_DIVISOR); }
+    Cycles tick_cycles() const { return TICK_DIVISOR; }
+};
+
+TEST_F(ClockTest, SetTickRateProgramsChannel0AndReenablesInterrupts) {
+    EXPECT_EQ(machine().pit().divisor(), TICK_DIVISOR);
+    EXPECT_TRUE(machine().interrupts_enabled());
+    EXPECT_NEAR(machine().pit().ticks_per_second(), 60.001, 0.001);
+    set_tick_rate(STANDARD_DIVISOR);
+    EXPECT_EQ(machine().pit().period(), 65536);
+    EXPECT_NEAR(machine().pit().ticks_per_second(), 18.2065, 0.0001);
+}
+
+TEST_F(ClockTest, WaitsLastExactlyTheirTicksFromATickBoundary) {
+    // Consecutive waits, as the timeline makes them, add up without a lost tick.
+    Cycles start = machine().now();
+    for (uint16_t n : {1, 5, 48, 2}) {
+        Cycles before = machine().now();
+        wait_ticks(n);
+        EXPECT_EQ(machine().now() - before, n * tick_cycles()) << n;
+    }
+    EXPECT_EQ(machine().now() - start, 56 * tick_cycles());
+}
+
+TEST_F(ClockTest, WaitOfZeroReturnsAtOnce) {
+    wait_ticks(3);
+    Cycles before = machine().now();
+    wait_ticks(0);
+    EXPECT_EQ(machine().now(), before);
+    wait_ticks(2);
+    EXPECT_EQ(machine().now(), before + 2 * tick_cycles()) << "the next wait is not shortened";
+}
+
+TEST_F(ClockTest, AWaitThatStartsMidTickEndsAtTheNextBoundaryAfterItsCount) {
+    machine().clock().idle_until(machine().now() + tick_cycles() / 3);
+    uint16_t start = machine().pit().count(machine().now());
+    wait_ticks(4);
+    EXPECT_EQ(machine().pit().count(machine().now()), static_cast<uint16_t>(start + 4));
+    EXPECT_EQ(machine().now() % tick_cycles(), 0);
+}
+
+TEST_F(ClockTest, AWaitAcrossTheWrapOfTheCountLastsItsFullTicks) {
+    machine().pit().set_count(65533, machine().now());
+    Cycles before = machine().now();
+    wait_ticks(10);
+    EXPECT_EQ(machine().now() - before, 10 * tick_cycles());
+    EXPECT_EQ(machine().pit().count(machine().now()), 7);
+}
+
+TEST_F(ClockTest, SingleColourWritesTakeEffectOneRetraceApart) {
+    Cycles before = machine().now();
+    for (int level = 0; level < 70; ++level) set_dac_register(2, 0, 0, 0);
+    // 70 refreshes of the 70.086 Hz display: just under a second.
+    EXPECT_NEAR(machine::cycles_to_seconds(machine().now() - before), 70 / 70.0863, 0.0001);
+    Cycles after = machine().now();
+    set_dac_block(0, 16, std::array<uint8_t, 48>{});
+    EXPECT_EQ(machine().now(), after) << "block writes do not wait";
+}
+
+TEST(Keyboard, KeysComeOutInOrderExtendedKeysAsZeroThenScanCode) {
+    machine::Keyboard keyboard;
+    keyboard.press_character('a');
+    keyboard.press_extended(0x48);
+    keyboard.press_character(0x0D);
+    std::vector<uint8_t> got;
+    while (auto c = keyboard.take_character()) got.push_back(*c);
+    EXPECT_EQ(got, (std::vector<uint8_t>{'a', 0, 0x48, 0x0D}));
+}
+
+TEST(Keyboard, TheBufferHoldsFifteenKeysAndDropsTheRest) {
+    machine::Keyboard keyboard;
+    for (int i = 0; i < 20; ++i) keyboard.press_character(static_cast<uint8_t>('a' + i));
+    EXPECT_EQ(keyboard.buffered_keys(), machine::Keyboard::CAPACITY);
+    for (size_t i = 0; i < machine::Keyboard::CAPACITY; ++i) keyboard.take_character();
+    EXPECT_FALSE(keyboard.take_character());
+}
+
+TEST_F(ClockTest, WaitKeyReturnsTheFirstBufferedKeyAndEndOfInputEndsTheWait) {
+    machine().keyboard().press_extended(0x3B);
+    EXPECT_EQ(wait_key(), 0);
+    EXPECT_EQ(wait_key(), 0x3B);
+    // Nothing buffered: the default host ends the input, and the wait ends with it.
+    EXPECT_EQ(wait_key(), 0);
+    EXPECT_TRUE(machine().keyboard().input_ended());
+}
+
+}  // namespace

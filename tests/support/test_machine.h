@@ -1,0 +1,47 @@
+// A virtual machine bound to the platform operations, in mode 0Dh, with the system's
+// tables emptied: what most tests of the system start from.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "assets/font.h"
+#include "assets/load_faults.h"
+#include "assets/pictures.h"
+#include "display/step_hook.h"
+#include "machine/machine.h"
+
+class MachineTest : public ::testing::Test {
+protected:
+    MachineTest() : machine_(machine::Machine::virtual_machine()), bound_(*machine_) {
+        picture_table = {};
+        font_glyphs = {};
+        load_faults.clear();
+        vga().set_mode(0x0D);
+    }
+    ~MachineTest() override { step_watcher = nullptr; }
+
+    machine::Machine& machine() { return *machine_; }
+    machine::Vga& vga() { return machine_->vga(); }
+
+    // Puts a 4-plane byte at a video offset.
+    void set_planes(uint16_t offset, uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
+        vga().plane_for_tests(0)[offset] = p0;
+        vga().plane_for_tests(1)[offset] = p1;
+        vga().plane_for_tests(2)[offset] = p2;
+        vga().plane_for_tests(3)[offset] = p3;
+    }
+    // Every pixel of screen row `y`, x from `x0` to `x1` (ends excluded), has `value`.
+    bool row_is(int y, int x0, int x1, uint8_t value) {
+        for (int x = x0; x < x1; ++x) {
+            if (vga().pixel(x, y) != value) return false;
+        }
+        return true;
+    }
+
+private:
+    std::unique_ptr<machine::Machine> machine_;
+    machine::BoundMachine bound_;
+};

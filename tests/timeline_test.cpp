@@ -1,0 +1,197 @@
+// The whole presentation on the virtual clock, on a data set of random pixels, seen
+// through its step trace.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+
+#include "host/presentation.h"
+#include "host/step_trace.h"
+#include "intro/run_intro.h"
+#include "intro/tick_clock.h"
+#include "support/synthetic_data.h"
+#include "support/test_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Step {
+    uint64_t ticks;
+    std::string op;   // "blit_picture"
+    std::string call; // "blit_picture(0,0,120,16,48,122,2)"
+    std::string digest;
+};
+
+class TimelineTest : public MachineTest {
+protected:
+    TimelineTest() {
+        directory_ = fs::temp_directory_path() / ("intro-timeline-" + std::to_string(::getpid()));
+        synthetic::write_data_set(directory_, 4);
+        machine().vga().set_mode(0x03);
+        machine().set_data_directory(directory_);
+    }
+    ~TimelineTest() override { fs::remove_all(directory_); }
+
+    std::vector<Step> trace() {
+        std::vector<Step> steps;
+        const std::regex line(R"((\d+) (([a-z_0-9]+)\(.*\)) ([0-9a-f]{16}))");
+        host::StepTracer tracer(vga(), [&](long, const std::string& text) {
+            std::smatch m;
+            EXPECT_TRUE(std::regex_match(text, m, line)) << text;
+            steps.push_back({std::stoull(m[1]), m[3], m[2], m[4]});
+        });
+        host::WatchSteps watch(tracer);
+        EXPECT_TRUE(load_data());
+        host::play_to_last_frame();
+        return steps;
+    }
+
+    // The steps of each segment: the opening, then scenes 1 to 5, each scene from the
+    // step that clears for its background to the step before the next one.
+    static std::vector<std::vector<Step>> segments(const std::vector<Step>& steps) {
+        std::vector<std::vector<Step>> parts(1);
+        for (const Step& step : steps) {
+            if (step.call == "clear_screen()" || step.op == "show_picture") parts.emplace_back();
+            parts.back().push_back(step);
+        }
+        return parts;
+    }
+
+    fs::path directory_;
+};
+
+TEST_F(TimelineTest, TheTracePlaysEveryStepInOrderWithItsTicks) {
+    std::vector<Step> steps = trace();
+    ASSERT_GE(steps.size(), 10u);
+    std::vector<std::string> first;
+    for (size_t i = 0; i < 9; ++i) first.push_back(std::to_string(steps[i].ticks) + " " + steps[i].call);
+    EXPECT_EQ(first, (std::vector<std::string>{
+                         "0 set_video_mode(13)", "0 set_palette_registers(identity_palette_registers)",
+                         "0 set_dac_block(0,16,black_palette)", "0 show_text_card(dedication_text)",
+                         "168 show_text_card(title_text)", "336 clear_screen()", "336 blit_whole_picture(0)",
+                         "336 set_dac_block(0,16,scene1_palettes[0])", "336 wait_ticks(48)"}));
+    EXPECT_EQ(steps.back().call, "blit_picture(88,32,80,32,88,96,10)");
+    EXPECT_EQ(steps.back().ticks, 3273u);
+    for (size_t i = 1; i < steps.size(); ++i) {
+        ASSERT_GE(steps[i].ticks, steps[i - 1].ticks);
+        // A wait changes nothing on the screen.
+        if (steps[i].op == "wait_ticks") {
+            EXPECT_EQ(steps[i].digest, steps[i - 1].digest) << i;
+        }
+    }
+}
+
+TEST_F(TimelineTest, SegmentsWaitAndDrawWhatTheyShould) {
+    auto parts = segments(trace());
+    ASSERT_EQ(parts.size(), 6u);
+    struct Expected {
+        uint64_t waits;
+        int frames, copies, palettes, cards, captions;
+    };
+    const std::vector<Expected> expected = {
+        {0, 0, 0, 1, 2, 0},         // opening (with the start-up's black-out)
+        {1205, 13, 3, 16, 0, 3},    // scene 1
+        {300, 0, 0, 1, 1, 0},       // scene 2
+        {468, 6, 0, 10, 1, 0},      // scene 3
+        {268, 54, 0, 1, 1, 0},      // scene 4
+        {192, 101, 0, 1, 0, 0},     // scene 5
+    };
+    for (size_t s = 0; s < parts.size(); ++s) {
+        Expected got{};
+        for (const Step& step : parts[s]) {
+            if (step.op == "wait_ticks") got.waits += std::stoul(step.call.substr(11));
+            got.frames += step.op == "blit_picture";
+            got.copies += step.op == "copy_screen_box";
+            got.palettes += step.op == "set_dac_block";
+            got.cards += step.op == "show_text_card";
+            got.captions += step.op == "draw_caption";
+        }
+        EXPECT_EQ(got.waits, expected[s].waits) << "segment " << s;
+        EXPECT_EQ(got.frames, expected[s].frames) << "segment " << s;
+        EXPECT_EQ(got.copies, expected[s].copies) << "segment " << s;
+        EXPECT_EQ(got.palettes, expected[s].palettes) << "segment " << s;
+        EXPECT_EQ(got.cards, expected[s].cards) << "segment " << s;
+        EXPECT_EQ(got.captions, expected[s].captions) << "segment " << s;
+    }
+}
+
+TEST_F(TimelineTest, Scene3WaitsShrinkAfterEachPaletteAndScene5StartsAtOnce) {
+    auto parts = segments(trace());
+    std::vector<std::string> after_palettes;
+    const auto& scene3 = parts[3];
+    for (size_t i = 0; i + 1 < scene3.size(); ++i) {
+        if (scene3[i].op == "set_dac_block") after_palettes.push_back(scene3[i + 1].call);
+    }
+    EXPECT_EQ(after_palettes, (std::vector<std::string>{"wait_ticks(48)", "wait_ticks(42)", "wait_ticks(36)",
+                                                        "wait_ticks(30)", "wait_ticks(24)", "wait_ticks(18)",
+                                                        "wait_ticks(18)", "wait_ticks(18)", "wait_ticks(18)",
+                                                        "wait_ticks(18)"}));
+    const auto& scene5 = parts[5];
+    EXPECT_EQ(scene5[1].call, "set_dac_block(0,16,scene5_palette)");
+    EXPECT_EQ(scene5[2].op, "blit_picture");
+}
+
+TEST_F(TimelineTest, TheTraceIsTheSameOnEveryRun) {
+    auto first = trace();
+    auto second = trace();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].digest, second[i].digest) << i;
+}
+
+// Presses a key at the first idle after `at`, and notes when the final wait began.
+class KeyAt final : public machine::Host {
+public:
+    explicit KeyAt(machine::Cycles at) : at_(at) {}
+    void idle(machine::Machine& machine, machine::Cycles deadline) override {
+        if (!pressed_ && machine.now() >= at_) {
+            machine.keyboard().press_character('x');
+            pressed_ = true;
+        }
+        machine.clock().idle_until(deadline);
+    }
+    void await_key(machine::Machine& machine) override {
+        awaited_ = true;
+        machine.keyboard().end_input();
+    }
+    bool awaited_ = false;
+
+private:
+    machine::Cycles at_;
+    bool pressed_ = false;
+};
+
+TEST_F(TimelineTest, AKeyPressedDuringThePresentationEndsTheFinalWaitAtOnce) {
+    KeyAt host(machine::seconds_to_cycles(10));
+    machine().set_host(&host);
+    EXPECT_EQ(run_intro(), 0);
+    EXPECT_FALSE(host.awaited_) << "the buffered key ended the wait";
+    EXPECT_EQ(vga().mode(), 0x03);
+    EXPECT_EQ(machine().pit().divisor(), 0);
+    // The presentation played to its end: 3,273 ticks of waits and five cards of 128
+    // fade steps; a wait that begins between ticks lasts less than its last tick.
+    double seconds = machine::cycles_to_seconds(machine().now());
+    EXPECT_GT(seconds, (3273 - 10) / 60.001 + 5 * 127 / 70.0863);
+    EXPECT_LT(seconds, 3273 / 60.001 + 5 * 128 / 70.0863);
+}
+
+TEST_F(TimelineTest, UnusableDataStopsBeforeTheTimerAndTheDisplayAreTouched) {
+    fs::remove(directory_ / "op3002.scr");
+    EXPECT_EQ(run_intro(), 1);
+    ASSERT_EQ(load_faults.size(), 1u);
+    EXPECT_EQ(load_faults[0].file, "op3002.scr");
+    EXPECT_EQ(vga().mode(), 0x03);
+    EXPECT_EQ(machine().pit().divisor(), 0);
+    EXPECT_EQ(machine().now(), 0);
+}
+
+TEST_F(TimelineTest, AFramePictureSmallerThanItsFramesIsRefused) {
+    synthetic::write_file(directory_ / "op3002.scr",
+                          synthetic::picture_file(0, 0, 25, 71, std::vector<uint8_t>(25 * 71 * 4)));
+    EXPECT_FALSE(load_data());
+    ASSERT_EQ(load_faults.size(), 1u);
+    EXPECT_EQ(load_faults[0].message, "covers x 0 to 200, y 0 to 71, but frames are cut from x 0 to 200, y 0 to 72");
+}
+
+}  // namespace
