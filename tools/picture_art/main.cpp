@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<Picture> pictures;
-    for (auto scene : {scene1_pictures, scene2_pictures, scene3_pictures, scene4_pictures,
-                       scene5_pictures})
+    for (auto scene :
+         {scene1_pictures, scene2_pictures, scene3_pictures, scene4_pictures, scene5_pictures})
         for (Picture& picture : scene()) pictures.push_back(std::move(picture));
     if (pictures.size() != PICTURE_NAMES.size()) {
         std::fprintf(stderr, "make-pictures: drew %zu pictures, expected 12\n", pictures.size());

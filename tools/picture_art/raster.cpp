@@ -9,11 +9,15 @@ namespace {
 
 constexpr int BAYER4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-int wrap4(int v) { return ((v % 4) + 4) % 4; }
+int wrap4(int v) {
+    return ((v % 4) + 4) % 4;
+}
 
 }  // namespace
 
-bool dither_on(int x, int y, int level) { return BAYER4[wrap4(y)][wrap4(x)] < level; }
+bool dither_on(int x, int y, int level) {
+    return BAYER4[wrap4(y)][wrap4(x)] < level;
+}
 
 Ink solid(uint8_t colour) {
     return [colour](int, int) { return colour; };
@@ -44,7 +48,9 @@ void Canvas::set(int x, int y, uint8_t colour) {
     pixels_[static_cast<std::size_t>(y * width_ + x)] = static_cast<uint8_t>(colour & 15);
 }
 
-void Canvas::plot(int x, int y, const Ink& ink) { set(x, y, ink(x, y)); }
+void Canvas::plot(int x, int y, const Ink& ink) {
+    set(x, y, ink(x, y));
+}
 
 void Canvas::fill_rect(int x, int y, int w, int h, const Ink& ink) {
     for (int row = y; row < y + h; ++row)
@@ -95,8 +101,8 @@ void Canvas::fill_ellipse(double cx, double cy, double rx, double ry, const Ink&
 void Canvas::ring(double cx, double cy, double rx, double ry, double thickness, const Ink& ink) {
     for (int y = static_cast<int>(std::floor(cy - ry)); y <= static_cast<int>(std::ceil(cy + ry));
          ++y)
-        for (int x = static_cast<int>(std::floor(cx - rx)); x <= static_cast<int>(std::ceil(cx + rx));
-             ++x) {
+        for (int x = static_cast<int>(std::floor(cx - rx));
+             x <= static_cast<int>(std::ceil(cx + rx)); ++x) {
             const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
             const double d = std::sqrt(dx * dx + dy * dy);
             if (d <= 1 && d >= 1 - thickness / std::min(rx, ry)) plot(x, y, ink);

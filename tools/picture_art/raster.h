@@ -32,7 +32,7 @@ bool dither_on(int x, int y, int level);
 uint8_t gradient_colour(std::span<const uint8_t> stops, double t, int x, int y);
 
 class Canvas {
-public:
+  public:
     Canvas(int width, int height, uint8_t fill = 0);
 
     int width() const { return width_; }
@@ -58,7 +58,7 @@ public:
     // Copies a rectangle of `source` to (dx, dy); parts outside either canvas are skipped.
     void paste(const Canvas& source, int sx, int sy, int dx, int dy, int w, int h);
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;

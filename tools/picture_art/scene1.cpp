@@ -39,6 +39,10 @@ void draw_sky(Canvas& c) {
     c.vertical_gradient(93, 114, night);
     constexpr uint8_t glow[] = {15, 9, 10, 11, 12, 13};
     c.vertical_gradient(114, HORIZON, glow);
+    // Night blue shows through the glow bands, so they read as haze before dawn lights them.
+    for (int y = 114; y < HORIZON; ++y)
+        for (int x = 0; x < VIEW_WIDTH; ++x)
+            if (dither_on(x, y, 7 - (y - 114) / 4)) c.set(x, y, 15);
 
     uint32_t seed = 1234567;
     for (int placed = 0; placed < 70;) {
@@ -77,9 +81,9 @@ void draw_sun_and_sea(Canvas& c) {
 }
 
 void draw_headland(Canvas& c) {
-    const Point land[] = {{-1, 104},  {10, 102}, {26, 110}, {40, 126}, {47, HORIZON},
-                          {176, HORIZON}, {184, 144}, {192, 152}, {200, 160}, {212, CAPTION_TOP},
-                          {-1, CAPTION_TOP}};
+    const Point land[] = {{-1, 104},     {10, 102},          {26, 110},        {40, 126},
+                          {47, HORIZON}, {176, HORIZON},     {184, 144},       {192, 152},
+                          {200, 160},    {212, CAPTION_TOP}, {-1, CAPTION_TOP}};
     c.fill_polygon(land, solid(0));
     // Its top edge faces the sunrise.
     for (int x = 0; x < 200; ++x)
@@ -89,7 +93,8 @@ void draw_headland(Canvas& c) {
                 break;
             }
     // A few grass blades along the edge, beyond the figure's place.
-    for (int x = 4; x < 44; x += 5) c.line({x + 0.0, 118.0 - x / 3.5}, {x + 2.0, 111.0 - x / 3.5}, 1, solid(0));
+    for (int x = 4; x < 44; x += 5)
+        c.line({x + 0.0, 118.0 - x / 3.5}, {x + 2.0, 111.0 - x / 3.5}, 1, solid(0));
 }
 
 // Marks the edge pixels of a silhouette drawn in colour 0 inside a box: 8 where it faces the
@@ -114,44 +119,46 @@ void rim_light(Canvas& c, const Canvas& before, int x0, int y0, int w, int h) {
 void draw_girl(Canvas& c, int raise) {
     const Canvas before = c;
     const Ink ink = solid(0);
-    const Point robe[] = {{138, 80}, {150, 80}, {154, 100}, {158, 126}, {161, 137},
-                          {131, 137}, {133, 118}, {135, 98}};
+    const Point robe[] = {{138, 80},  {150, 80},  {154, 100}, {158, 126},
+                          {161, 137}, {131, 137}, {133, 118}, {135, 98}};
     c.fill_polygon(robe, ink);
-    c.fill_ellipse(144.5, 67, 6, 7, ink);           // head
-    c.fill_rect(142, 72, 5, 9, ink);                // neck
-    const Point hair[] = {{139, 61}, {146, 59}, {142, 72}, {138, 96}, {134, 104}, {133, 92},
-                          {136, 74}};
+    c.fill_ellipse(144.5, 67, 6, 7, ink);  // head
+    c.fill_rect(142, 72, 5, 9, ink);       // neck
+    const Point hair[] = {{139, 61},  {146, 59}, {142, 72}, {138, 96},
+                          {134, 104}, {133, 92}, {136, 74}};
     c.fill_polygon(hair, ink);
-    c.fill_ellipse(139, 64, 4, 5, ink);             // knot of hair
+    c.fill_ellipse(139, 64, 4, 5, ink);                                            // knot of hair
     c.fill_polygon(std::array<Point, 3>{{{150, 64}, {152, 68}, {149, 68}}}, ink);  // nose
     const double angles[] = {-80, -50, -15, 25, 60};
     const double a = angles[raise] * 3.14159265 / 180;
     const Point shoulder{146, 84};
-    const Point elbow{shoulder.x + 11 * std::cos(a - 0.2) * 0.9, shoulder.y - 11 * std::sin(a - 0.2)};
+    const Point elbow{shoulder.x + 11 * std::cos(a - 0.2) * 0.9,
+                      shoulder.y - 11 * std::sin(a - 0.2)};
     const Point hand{elbow.x + 11 * std::cos(a + 0.15) * 0.85, elbow.y - 11 * std::sin(a + 0.15)};
     c.line(shoulder, elbow, 4, ink);
     c.line(elbow, hand, 3, ink);
     // The wide sleeve hangs from the forearm.
-    const Point sleeve[] = {shoulder, elbow, {elbow.x - 2, elbow.y + 15 - raise}, {shoulder.x - 3, shoulder.y + 12}};
+    const Point sleeve[] = {
+        shoulder, elbow, {elbow.x - 2, elbow.y + 15 - raise}, {shoulder.x - 3, shoulder.y + 12}};
     c.fill_polygon(sleeve, ink);
     rim_light(c, before, 120, 16, 48, 122);
-    c.fill_rect(151, 66, 1, 1, solid(7));           // an eye that catches the light
+    c.fill_rect(151, 66, 1, 1, solid(7));  // an eye that catches the light
 }
 
 // Crane plumage: white with black flight feathers and a red-gold crown.
 void draw_crane_standing(Canvas& c) {
-    c.fill_ellipse(144, 104, 11, 8, solid(14));                          // body
+    c.fill_ellipse(144, 104, 11, 8, solid(14));  // body
     const Point wing_l[] = {{138, 100}, {122, 70}, {126, 92}, {132, 108}};
     const Point wing_r[] = {{150, 100}, {167, 66}, {163, 90}, {156, 108}};
     c.fill_polygon(wing_l, solid(14));
     c.fill_polygon(wing_r, solid(14));
     c.line({123, 71}, {128, 96}, 3, solid(0));
     c.line({166, 67}, {161, 94}, 3, solid(0));
-    c.curve({150, 100}, {158, 86}, {152, 72}, 4, 3, solid(14));        // neck
+    c.curve({150, 100}, {158, 86}, {152, 72}, 4, 3, solid(14));  // neck
     c.fill_ellipse(153, 70, 3.5, 3, solid(14));
-    c.line({155, 70}, {162, 73}, 1, solid(7));                          // beak
+    c.line({155, 70}, {162, 73}, 1, solid(7));  // beak
     c.set(152, 68, 13);
-    c.line({141, 111}, {141, 137}, 1, solid(7));                        // legs
+    c.line({141, 111}, {141, 137}, 1, solid(7));  // legs
     c.line({147, 111}, {147, 137}, 1, solid(7));
     c.fill_polygon(std::array<Point, 3>{{{134, 104}, {127, 116}, {138, 110}}}, solid(0));  // tail
 }
@@ -171,23 +178,23 @@ void draw_crane_rising(Canvas& c) {
     c.line({143, 89}, {131, 114}, 1, solid(7));
 }
 
-// A crane in flight across the sky, wings spread, heading east; `s` scales it.
+// A crane in flight across the sky, wings raised, heading east; `s` scales it.
 void draw_crane_flying(Canvas& c, double cx, double cy, double s) {
     const Ink white = solid(14);
+    auto at = [&](double dx, double dy) { return Point{cx + dx * s, cy + dy * s}; };
+    c.line(at(-10, 1), at(-34, 4), std::max(1.0, s), solid(7));  // legs
+    const Point far_wing[] = {at(2, -2), at(18, -10), at(46, -15), at(34, -7), at(14, 1)};
+    c.fill_polygon(far_wing, solid(7));
+    c.line(at(44, -14), at(32, -7), 2 * s, solid(0));
     c.fill_ellipse(cx, cy, 12 * s, 3.5 * s, white);
-    const Point wing_l[] = {{cx - 6 * s, cy - 1 * s}, {cx - 30 * s, cy - 10 * s},
-                            {cx - 62 * s, cy - 8 * s}, {cx - 34 * s, cy + 2 * s},
-                            {cx - 4 * s, cy + 3 * s}};
-    const Point wing_r[] = {{cx + 2 * s, cy - 2 * s}, {cx + 22 * s, cy - 12 * s},
-                            {cx + 52 * s, cy - 12 * s}, {cx + 26 * s, cy + 1 * s},
-                            {cx + 4 * s, cy + 3 * s}};
-    c.fill_polygon(wing_l, white);
-    c.fill_polygon(wing_r, white);
-    c.line({cx - 60 * s, cy - 8 * s}, {cx - 38 * s, cy + 1 * s}, 2.5 * s, solid(0));
-    c.line({cx + 50 * s, cy - 12 * s}, {cx + 30 * s, cy}, 2.5 * s, solid(0));
-    c.line({cx + 10 * s, cy - 1 * s}, {cx + 26 * s, cy - 3 * s}, 2 * s, white);   // neck
-    c.line({cx + 26 * s, cy - 3 * s}, {cx + 31 * s, cy - 3 * s}, 1, solid(7));    // beak
-    c.line({cx - 10 * s, cy + 1 * s}, {cx - 28 * s, cy + 3 * s}, 1, solid(7));    // legs
+    const Point near_wing[] = {at(-2, -3),  at(-22, -10), at(-60, -13),
+                               at(-44, -5), at(-24, 2),   at(-4, 3)};
+    c.fill_polygon(near_wing, white);
+    c.line(at(-59, -13), at(-42, -5), 3 * s, solid(0));
+    c.line(at(-40, -4), at(-26, 1), std::max(1.0, s), solid(0));
+    c.line(at(10, -1), at(28, -4), 2 * s, white);  // neck
+    c.fill_ellipse(cx + 29 * s, cy - 4 * s, 2.2 * s, 1.8 * s, white);
+    c.line(at(31, -4), at(37, -3), 1, solid(7));  // beak
 }
 
 Canvas background() {

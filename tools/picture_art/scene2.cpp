@@ -21,8 +21,8 @@ void draw_cloud(Canvas& c, double x, double y, double s) {
     c.fill_ellipse(x - 7 * s, y, 7 * s, 5 * s, solid(2));
     c.fill_ellipse(x + 3 * s, y - 2 * s, 8 * s, 6 * s, solid(2));
     c.fill_ellipse(x + 11 * s, y + 1 * s, 6 * s, 4 * s, solid(2));
-    c.fill_rect(static_cast<int>(x - 14 * s), static_cast<int>(y + 4 * s),
-                static_cast<int>(28 * s), 1, solid(3));
+    c.fill_rect(static_cast<int>(x - 14 * s), static_cast<int>(y + 4 * s), static_cast<int>(28 * s),
+                1, solid(3));
 }
 
 void draw_tree(Canvas& c, double x, double base, double h) {
@@ -41,9 +41,9 @@ void draw_land(Canvas& c) {
     draw_cloud(c, 150, 44, 0.8);
     draw_cloud(c, 236, 60, 0.6);
     // Far mountains with snow on the highest.
-    const Point far[] = {{0, 90},   {22, 74},  {40, 80},  {66, 62},  {84, 72},  {104, 66},
-                         {128, 82}, {150, 76}, {176, 86}, {200, 78}, {228, 88}, {256, 80},
-                         {256, 100}, {0, 100}};
+    const Point far[] = {{0, 90},   {22, 74},  {40, 80},   {66, 62},  {84, 72},
+                         {104, 66}, {128, 82}, {150, 76},  {176, 86}, {200, 78},
+                         {228, 88}, {256, 80}, {256, 100}, {0, 100}};
     c.fill_polygon(far, solid(7));
     const Point snow[] = {{58, 67}, {66, 62}, {75, 67}, {70, 69}, {66, 66}, {62, 69}};
     c.fill_polygon(snow, solid(3));
@@ -63,7 +63,8 @@ void draw_land(Canvas& c) {
             c.set(x, y, colour);
         }
     // Hedges and trees on the far edge of the fields.
-    for (int x = 8; x < 256; x += 27) draw_tree(c, x + (x % 5), 99 + 4 * std::sin(x / 37.0), 12 + x % 9);
+    for (int x = 8; x < 256; x += 27)
+        draw_tree(c, x + (x % 5), 99 + 4 * std::sin(x / 37.0), 12 + x % 9);
     // A path from the front to the farm.
     for (int y = 100; y < VIEW_HEIGHT; ++y) {
         const double t = (y - 100.0) / 100;
@@ -75,16 +76,16 @@ void draw_land(Canvas& c) {
 }
 
 void draw_farmhouse(Canvas& c) {
-    c.fill_rect(70, 92, 36, 16, solid(2));                       // walls
+    c.fill_rect(70, 92, 36, 16, solid(2));  // walls
     c.fill_rect(70, 104, 36, 4, solid(15));
     const Point roof[] = {{64, 93}, {78, 78}, {98, 78}, {112, 93}};
     c.fill_polygon(roof, solid(10));
     for (int x = 66; x < 112; x += 3) c.line({x + 0.0, 93.0}, {x * 0.65 + 33.0, 80.0}, 1, solid(1));
     c.fill_rect(76, 78, 24, 2, solid(1));
-    c.fill_rect(84, 97, 7, 11, solid(0));                        // door
-    c.fill_rect(74, 96, 6, 5, solid(7));                         // windows
+    c.fill_rect(84, 97, 7, 11, solid(0));  // door
+    c.fill_rect(74, 96, 6, 5, solid(7));   // windows
     c.fill_rect(96, 96, 6, 5, solid(7));
-    c.line({92, 78}, {92, 72}, 2, solid(15));                   // chimney smoke
+    c.line({92, 78}, {92, 72}, 2, solid(15));  // chimney smoke
     c.curve({92, 70}, {97, 62}, {90, 54}, 3, 1, mix(3, 2, 8));
     draw_tree(c, 118, 108, 26);
     draw_tree(c, 58, 106, 20);
@@ -93,15 +94,21 @@ void draw_farmhouse(Canvas& c) {
 // The crane, wings raised, seen from below and to the side.
 void draw_crane(Canvas& c, double cx, double cy) {
     c.fill_ellipse(cx, cy, 11, 4, solid(2));
-    const Point near_wing[] = {{cx - 4, cy - 2}, {cx - 16, cy - 18}, {cx - 34, cy - 26},
-                               {cx - 24, cy - 10}, {cx + 4, cy + 2}};
-    const Point far_wing[] = {{cx + 2, cy - 2}, {cx + 12, cy - 16}, {cx + 28, cy - 22},
-                              {cx + 18, cy - 6}, {cx + 6, cy + 1}};
+    const Point near_wing[] = {{cx - 4, cy - 2},
+                               {cx - 16, cy - 18},
+                               {cx - 34, cy - 26},
+                               {cx - 24, cy - 10},
+                               {cx + 4, cy + 2}};
+    const Point far_wing[] = {{cx + 2, cy - 2},
+                              {cx + 12, cy - 16},
+                              {cx + 28, cy - 22},
+                              {cx + 18, cy - 6},
+                              {cx + 6, cy + 1}};
     c.fill_polygon(far_wing, solid(15));
     c.fill_polygon(near_wing, solid(2));
     c.line({cx - 33, cy - 25}, {cx - 22, cy - 10}, 3, solid(0));
     c.line({cx + 27, cy - 21}, {cx + 18, cy - 7}, 2, solid(0));
-    c.line({cx + 8, cy - 1}, {cx + 24, cy + 2}, 2, solid(2));   // neck
+    c.line({cx + 8, cy - 1}, {cx + 24, cy + 2}, 2, solid(2));  // neck
     c.fill_ellipse(cx + 25, cy + 2, 2.5, 2, solid(2));
     c.set(static_cast<int>(cx + 25), static_cast<int>(cy + 1), 14);
     c.line({cx + 27, cy + 3}, {cx + 32, cy + 5}, 1, solid(15));  // beak

@@ -41,8 +41,8 @@ void draw_sky_and_sea(Canvas& c) {
 }
 
 void draw_shore(Canvas& c) {
-    const Point rocks[] = {{150, 200}, {164, 176}, {178, 170}, {190, 158}, {204, 154}, {214, 146},
-                           {226, 148}, {240, 138}, {256, 136}, {256, 200}};
+    const Point rocks[] = {{150, 200}, {164, 176}, {178, 170}, {190, 158}, {204, 154},
+                           {214, 146}, {226, 148}, {240, 138}, {256, 136}, {256, 200}};
     c.fill_polygon(rocks, solid(7));
     const Point near_rock[] = {{0, 200}, {0, 178}, {14, 172}, {30, 176}, {44, 186}, {52, 200}};
     c.fill_polygon(near_rock, solid(7));

@@ -19,7 +19,9 @@ namespace {
 constexpr double ROOT_X = 124;
 constexpr double ROOT_Y = 124;
 
-double hill_top(int x) { return 122 + std::pow((x - 124) / 80.0, 2) * 14 + 2 * std::sin(x / 11.0); }
+double hill_top(int x) {
+    return 122 + std::pow((x - 124) / 80.0, 2) * 14 + 2 * std::sin(x / 11.0);
+}
 
 void draw_hill_and_sky(Canvas& c) {
     constexpr uint8_t sky[] = {1, 15, 14, 5, 4};
@@ -67,9 +69,10 @@ void draw_grass(Canvas& c, double phase, double growth) {
     for (int i = 0; i < 18; ++i) {
         const double x = 84 + i * 4.7 + (i % 3);
         const double base = hill_top(static_cast<int>(x)) + 2;
-        const double h = 5 + (i * 7) % 6 + growth * 4;
+        const double h = 3 + (i * 7) % 5 + growth * 3;
         const uint8_t colour = i % 2 ? 9 : 7;
-        c.curve({x, base}, {x + bend * 0.4, base - h * 0.6}, {x + bend + (i % 2), base - h}, 1, 1, solid(colour));
+        c.curve({x, base}, {x + bend * 0.4, base - h * 0.6}, {x + bend + (i % 2), base - h}, 1, 1,
+                solid(colour));
     }
     // Flowers open at the tree's foot as it grows.
     const int open = static_cast<int>(growth * 14);
@@ -85,8 +88,11 @@ void draw_tree(Canvas& c, double g, double phase) {
     const double height = 12 + 78 * g;
     const double width = 1 + 9 * g;
     const Point top{ROOT_X + sway, ROOT_Y - height};
-    c.curve({ROOT_X, ROOT_Y + 1}, {ROOT_X - 2 * g, ROOT_Y - height * 0.5}, top, width, std::max(1.0, width * 0.35), solid(10));
-    if (g > 0.2) c.curve({ROOT_X + width * 0.3, ROOT_Y}, {ROOT_X + 1, ROOT_Y - height * 0.4}, top, 1, 1, solid(11));
+    c.curve({ROOT_X, ROOT_Y + 1}, {ROOT_X - 2 * g, ROOT_Y - height * 0.5}, top, width,
+            std::max(1.0, width * 0.35), solid(10));
+    if (g > 0.2)
+        c.curve({ROOT_X + width * 0.3, ROOT_Y}, {ROOT_X + 1, ROOT_Y - height * 0.4}, top, 1, 1,
+                solid(11));
     // Roots take hold of the hill.
     if (g > 0.3) {
         const double r = (g - 0.3) * 24;
@@ -102,7 +108,8 @@ void draw_tree(Canvas& c, double g, double phase) {
         const Point start{ROOT_X + sway, from_y};
         const Point end{start.x + std::cos(a) * branch_len * (1.1 - i * 0.08),
                         start.y + std::sin(a) * branch_len * 0.6};
-        c.curve(start, {(start.x + end.x) / 2, start.y - 4}, end, std::max(1.0, width * 0.5), 1, solid(10));
+        c.curve(start, {(start.x + end.x) / 2, start.y - 4}, end, std::max(1.0, width * 0.5), 1,
+                solid(10));
     }
     // Leaves: a seedling's pair, then clusters that fill out into a crown.
     if (g < 0.3) {
@@ -114,15 +121,16 @@ void draw_tree(Canvas& c, double g, double phase) {
     }
     const double crown = std::min(43.0, (g - 0.3) * 62);
     const double cy = ROOT_Y - height * 0.8;
-    const double blobs[][3] = {{0, 0, 1.0}, {-0.6, 0.25, 0.6}, {0.6, 0.2, 0.62}, {-0.3, -0.35, 0.62},
-                               {0.35, -0.4, 0.6}, {-0.8, -0.05, 0.4}, {0.82, -0.1, 0.4}};
+    const double blobs[][3] = {{0, 0, 1.0},         {-0.6, 0.25, 0.6}, {0.6, 0.2, 0.62},
+                               {-0.3, -0.35, 0.62}, {0.35, -0.4, 0.6}, {-0.8, -0.05, 0.4},
+                               {0.82, -0.1, 0.4}};
     for (int layer = 0; layer < 3; ++layer) {
         const uint8_t colour = layer == 0 ? 6 : (layer == 1 ? 7 : 8);
         const double shrink = 1.0 - layer * 0.22;
         for (const auto& b : blobs) {
             const double rx = crown * 0.55 * b[2] * shrink;
-            c.fill_ellipse(ROOT_X + b[0] * crown - layer * 2, cy + b[1] * crown * 0.55 - layer * 2.5,
-                           rx, rx * 0.75, solid(colour));
+            c.fill_ellipse(ROOT_X + b[0] * crown - layer * 2,
+                           cy + b[1] * crown * 0.55 - layer * 2.5, rx, rx * 0.75, solid(colour));
         }
     }
     // Highlights where the sun falls, then blossom as the tree comes into flower.
@@ -130,7 +138,8 @@ void draw_tree(Canvas& c, double g, double phase) {
         for (int x = static_cast<int>(ROOT_X - crown); x < ROOT_X + crown; ++x) {
             const uint8_t here = c.at(x, y);
             if (here != 8 && here != 7) continue;
-            if (here == 8 && c.at(x - 2, y - 2) != 8 && c.at(x - 2, y - 2) != 7 && c.at(x - 2, y - 2) != 6)
+            if (here == 8 && c.at(x - 2, y - 2) != 8 && c.at(x - 2, y - 2) != 7 &&
+                c.at(x - 2, y - 2) != 6)
                 c.set(x, y, 9);
             const int bloom = static_cast<int>(std::max(0.0, g - 0.6) * 40);
             const int cell = (x * 7 + y * 13 + (x / 3) * (y / 3)) % 29;
@@ -152,16 +161,18 @@ std::vector<Picture> scene5_pictures() {
     draw_hill_and_sky(hill);
     Canvas background = hill;
     draw_grass(background, 0, 0);
-    Canvas early(264, 200);   // picture 10
-    Canvas late(264, 192);    // picture 11
+    Canvas early(264, 200);  // picture 10
+    Canvas late(264, 192);   // picture 11
 
     // The seedling in the wind: eight phases of one gust, four in each of two columns.
     for (int phase = 0; phase < 8; ++phase)
         put_frame(late, (phase / 4) * 88, (phase % 4) * 32, state(hill, 0, phase), 80, 96, 88, 32);
     // Growth, in the order the frames are shown.
-    for (int k = 0; k < 4; ++k) put_frame(early, 0, 72 + 32 * k, state(hill, 0.05 + 0.05 * k), 80, 96, 88, 32);
+    for (int k = 0; k < 4; ++k)
+        put_frame(early, 0, 72 + 32 * k, state(hill, 0.05 + 0.05 * k), 80, 96, 88, 32);
     put_frame(early, 0, 0, state(hill, 0.3), 80, 64, 88, 32);
-    for (int k = 0; k < 4; ++k) put_frame(late, 176, 32 * k, state(hill, 0.33 + 0.04 * k), 80, 96, 88, 32);
+    for (int k = 0; k < 4; ++k)
+        put_frame(late, 176, 32 * k, state(hill, 0.33 + 0.04 * k), 80, 96, 88, 32);
     put_frame(early, 0, 32, state(hill, 0.5), 80, 64, 88, 40);
     put_frame(late, 0, 144, state(hill, 0.54), 80, 112, 88, 16);
     put_frame(late, 0, 176, state(hill, 0.58), 80, 112, 88, 16);
