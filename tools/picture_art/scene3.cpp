@@ -1,0 +1,129 @@
+// Scene 3, daybreak over the sea: a spark on the horizon spreads into a band of light across
+// the water, then the sky turns from dusky purple through rose to pale cyan and the light
+// runs down the sea towards the shore, where the crane waits on a rock.
+//
+// Colours (third scene palette series): the sky is laid in bands 1, 3, 6, 4 and 5 from the
+// zenith down to the horizon, the order in which they end up brightest near the sun. The sea
+// is banded 9 (at the horizon) to 15 (at the shore): the series lights those steps one after
+// another, so the brightening runs down the water. 7 is the rocky shore and the crane, 2 the
+// spark and the band of light.
+#include <cmath>
+
+#include "scenes.h"
+
+namespace picture_art {
+
+namespace {
+
+constexpr int HORIZON = 112;
+constexpr double SPARK_X = 67.5;
+
+void draw_sky_and_sea(Canvas& c) {
+    constexpr uint8_t sky[] = {1, 3, 6, 4, 5};
+    c.vertical_gradient(0, HORIZON, sky);
+    // Wisps of cloud lit from below.
+    for (int i = 0; i < 5; ++i) {
+        const double y = 30 + i * 14, x = 40 + (i * 67) % 180;
+        c.fill_ellipse(x, y, 26 - i * 2, 1.5, solid(static_cast<uint8_t>(i < 2 ? 6 : 4)));
+        c.fill_ellipse(x + 18, y + 3, 14, 1, solid(static_cast<uint8_t>(i < 2 ? 3 : 6)));
+    }
+    constexpr uint8_t sea[] = {9, 10, 11, 12, 13, 14, 15};
+    for (int y = HORIZON; y < VIEW_HEIGHT; ++y) {
+        const double t = std::pow((y - HORIZON) / static_cast<double>(VIEW_HEIGHT - HORIZON), 0.8);
+        for (int x = 0; x < VIEW_WIDTH; ++x) {
+            uint8_t colour = gradient_colour(sea, t, x, y);
+            // Swell: short crests of the next brighter step.
+            const double wave = std::sin(x / (3.0 + t * 9) + y * 1.7) + std::sin(x / 7.0 - y * 0.9);
+            if (wave > 1.6 && colour > 9) colour = static_cast<uint8_t>(colour - 1);
+            c.set(x, y, colour);
+        }
+    }
+}
+
+void draw_shore(Canvas& c) {
+    const Point rocks[] = {{150, 200}, {164, 176}, {178, 170}, {190, 158}, {204, 154},
+                           {214, 146}, {226, 148}, {240, 138}, {256, 136}, {256, 200}};
+    c.fill_polygon(rocks, solid(7));
+    const Point near_rock[] = {{0, 200}, {0, 178}, {14, 172}, {30, 176}, {44, 186}, {52, 200}};
+    c.fill_polygon(near_rock, solid(7));
+    // Edges where the rocks meet the water, in the darker shade.
+    for (int x = 0; x < VIEW_WIDTH; ++x)
+        for (int y = 120; y < VIEW_HEIGHT; ++y)
+            if (c.at(x, y) == 7 && c.at(x, y - 1) != 7) {
+                c.set(x, y - 1, 0);
+                break;
+            }
+    // A pine leaning over the sea.
+    c.curve({238, 140}, {232, 110}, {216, 86}, 5, 2, solid(0));
+    c.curve({228, 106}, {214, 100}, {200, 104}, 2, 1, solid(0));
+    const double tufts[][3] = {{214, 84, 14}, {200, 102, 10}, {232, 112, 9}, {222, 96, 8}};
+    for (const auto& t : tufts) {
+        c.fill_ellipse(t[0], t[1], t[2], 3.5, solid(0));
+        c.fill_ellipse(t[0] - 2, t[1] - 1.5, t[2] - 3, 1.5, solid(7));
+    }
+    // The crane stands on the rock, looking out to sea.
+    const Ink bird = solid(0);
+    c.fill_ellipse(190, 146, 6, 3.5, bird);
+    c.curve({185, 145}, {181, 140}, {183, 134}, 2, 1.5, bird);
+    c.fill_ellipse(183, 133, 2, 1.5, bird);
+    c.line({181, 133}, {176, 135}, 1, bird);
+    c.line({191, 149}, {191, 156}, 1, bird);
+    c.line({194, 149}, {195, 156}, 1, bird);
+    c.fill_polygon(std::array<Point, 3>{{{195, 144}, {201, 150}, {194, 149}}}, bird);
+}
+
+Canvas background() {
+    Canvas c(VIEW_WIDTH, VIEW_HEIGHT);
+    draw_sky_and_sea(c);
+    draw_shore(c);
+    return c;
+}
+
+// The first spark of the sun, growing: `size` 0 to 2.
+void draw_spark(Canvas& c, int size) {
+    const double r = 1.5 + size * 2.5;
+    c.fill_ellipse(SPARK_X, HORIZON, r, r * 0.8, solid(2));
+    const double ray = 3 + size * 4.5;
+    c.line({SPARK_X - ray, HORIZON - 0.5}, {SPARK_X + ray, HORIZON - 0.5}, 1, solid(2));
+    c.line({SPARK_X, HORIZON - ray}, {SPARK_X, HORIZON + ray * 0.8}, 1, solid(2));
+    if (size > 0) {
+        const double d = ray * 0.6;
+        c.line({SPARK_X - d, HORIZON - d}, {SPARK_X + d, HORIZON + d}, 1, solid(9));
+        c.line({SPARK_X + d, HORIZON - d}, {SPARK_X - d, HORIZON + d}, 1, solid(9));
+    }
+    // The sun's rim, rising out of the sea.
+    for (int x = static_cast<int>(SPARK_X - r * 1.6); x <= SPARK_X + r * 1.6; ++x)
+        c.set(x, HORIZON, 2);
+}
+
+// The band of light along the horizon and its glitter on the water; `reach` 1 to 3.
+void draw_band(Canvas& c, int reach) {
+    draw_spark(c, 2);
+    const double end = SPARK_X + 54.0 * reach;
+    c.fill_rect(56, HORIZON - 1, static_cast<int>(end - 56), 2, solid(2));
+    c.fill_rect(56, HORIZON - 3, static_cast<int>(end - 60), 1, mix(5, 2, 8));
+    for (int y = HORIZON + 2; y < HORIZON + 16; ++y) {
+        const double fade = (y - HORIZON) / 16.0;
+        for (int x = 56; x < end - fade * 20; ++x)
+            if ((x * 5 + y * 7) % (5 + (y - HORIZON) / 3) == 0) c.set(x, y, fade < 0.5 ? 2 : 9);
+    }
+    c.fill_ellipse(SPARK_X, HORIZON - 2, 9, 4, solid(2));
+}
+
+}  // namespace
+
+std::vector<Picture> scene3_pictures() {
+    const Canvas sea = background();
+    Canvas frames(200, 72);
+    for (int k = 0; k < 3; ++k) {
+        Canvas state = sea;
+        draw_spark(state, k);
+        put_frame(frames, 0, 24 * k, state, 56, 104, 24, 24);
+        Canvas wide = sea;
+        draw_band(wide, k + 1);
+        put_frame(frames, 24, 24 * k, wide, 56, 104, 176, 24);
+    }
+    return {{sea}, {frames}};
+}
+
+}  // namespace picture_art
