@@ -11,7 +11,7 @@ namespace {
 using machine::Cycles;
 
 class ClockTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override { set_tick_rate(TICK_DIVISOR); }
     Cycles tick_cycles() const { return TICK_DIVISOR; }
 };

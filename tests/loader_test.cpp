@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class LoaderTest : public MachineTest {
-protected:
+  protected:
     LoaderTest() {
         directory_ = fs::temp_directory_path() /
                      ("intro-loader-" + std::to_string(::getpid()) + "-" +
@@ -34,7 +34,8 @@ protected:
         load_faults.clear();
         load_picture("test.scr", 0);
         std::vector<std::string> messages;
-        for (const LoadFault& fault : load_faults) messages.push_back(fault.file + ": " + fault.message);
+        for (const LoadFault& fault : load_faults)
+            messages.push_back(fault.file + ": " + fault.message);
         return messages;
     }
 
@@ -71,12 +72,14 @@ TEST_F(LoaderTest, StoresEveryChunkWhateverTheLengthAndWhateverTheBytes) {
     struct Case {
         int16_t row_bytes, rows;
     };
-    for (Case c : {Case{512, 1}, Case{512, 4}, Case{1, 511}, Case{1, 513}, Case{3, 2}, Case{16383, 1}}) {
+    for (Case c :
+         {Case{512, 1}, Case{512, 4}, Case{1, 511}, Case{1, 513}, Case{3, 2}, Case{16383, 1}}) {
         std::vector<uint8_t> pixels = counting_bytes(static_cast<size_t>(c.row_bytes) * c.rows * 4);
         pixels[0] = 0x1A;
         pixels[1] = 0x0A;
         pixels[2] = 0x0D;
-        EXPECT_TRUE(load_as_picture(synthetic::picture_file(0, 0, c.row_bytes, c.rows, pixels)).empty());
+        EXPECT_TRUE(
+            load_as_picture(synthetic::picture_file(0, 0, c.row_bytes, c.rows, pixels)).empty());
         EXPECT_EQ(picture_table[0].pixels, pixels) << c.row_bytes << "x" << c.rows;
     }
 }
@@ -95,7 +98,8 @@ TEST_F(LoaderTest, FaultsNameTheFileAndWhatIsWrong) {
     const std::vector<Case> cases = {
         {{}, "test.scr: header is 0 bytes, it needs 8"},
         {{1, 0, 2, 0, 3}, "test.scr: header is 5 bytes, it needs 8"},
-        {synthetic::picture_file(0, 0, 0, 5, {}), "test.scr: bytes per row is 0, it must be positive"},
+        {synthetic::picture_file(0, 0, 0, 5, {}),
+         "test.scr: bytes per row is 0, it must be positive"},
         {synthetic::picture_file(0, 0, 4, -2, {}), "test.scr: rows is -2, it must be positive"},
         {synthetic::picture_file(0, 0, 32, 600, {}),
          "test.scr: 32 bytes per row x 600 rows x 4 planes is 76,800 bytes, more than the 65,535 a "
@@ -131,11 +135,14 @@ TEST_F(LoaderTest, AShortFontFillsTheRecordsItReachesAndLeavesTheRestBlank) {
     load_font("font.fnt");
     EXPECT_TRUE(load_faults.empty());
     for (int code = 0; code < 3; ++code) {
-        EXPECT_TRUE(std::equal(font_glyphs[code].begin(), font_glyphs[code].end(), font.begin() + 32 * code));
+        EXPECT_TRUE(std::equal(font_glyphs[code].begin(), font_glyphs[code].end(),
+                               font.begin() + 32 * code));
     }
     EXPECT_TRUE(std::equal(font_glyphs[3].begin(), font_glyphs[3].begin() + 4, font.begin() + 96));
-    EXPECT_TRUE(std::all_of(font_glyphs[3].begin() + 4, font_glyphs[3].end(), [](uint8_t b) { return b == 0; }));
-    for (int code = 4; code < GLYPH_COUNT; ++code) EXPECT_EQ(font_glyphs[code], GlyphRecord{}) << code;
+    EXPECT_TRUE(std::all_of(font_glyphs[3].begin() + 4, font_glyphs[3].end(),
+                            [](uint8_t b) { return b == 0; }));
+    for (int code = 4; code < GLYPH_COUNT; ++code)
+        EXPECT_EQ(font_glyphs[code], GlyphRecord{}) << code;
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ struct Entry {
     uint8_t r, g, b;
     friend bool operator==(const Entry&, const Entry&) = default;
 };
-Entry entry(const DacPalette& p, int n) { return {p[3 * n], p[3 * n + 1], p[3 * n + 2]}; }
+Entry entry(const DacPalette& p, int n) {
+    return {p[3 * n], p[3 * n + 1], p[3 * n + 2]};
+}
 
 TEST(Palettes, EveryScenePaletteHasBlackGroundAndWhiteText) {
     auto all = all_scene_palettes();
@@ -48,18 +50,22 @@ TEST(Palettes, ComponentsAreNinthStepsButForTwoExactExceptions) {
 // Entries that `fixed` lists stay the same through the series, the entries that
 // `rising` lists never lose a component from one palette to the next.
 template <size_t N>
-void expect_series(const std::array<DacPalette, N>& series, std::vector<int> fixed, std::vector<int> rising) {
+void expect_series(const std::array<DacPalette, N>& series, std::vector<int> fixed,
+                   std::vector<int> rising) {
     for (size_t k = 1; k < N; ++k) {
-        for (int n : fixed) EXPECT_EQ(entry(series[k], n), entry(series[0], n)) << k << " entry " << n;
+        for (int n : fixed)
+            EXPECT_EQ(entry(series[k], n), entry(series[0], n)) << k << " entry " << n;
         for (int n : rising) {
-            for (int c = 0; c < 3; ++c) EXPECT_GE(series[k][3 * n + c], series[k - 1][3 * n + c]) << k << " entry " << n;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_GE(series[k][3 * n + c], series[k - 1][3 * n + c]) << k << " entry " << n;
         }
     }
 }
 
 TEST(Palettes, Scene1BrightensItsDawnEntriesFromBlack) {
     expect_series(scene1_palettes, {0, 1, 2, 3, 4, 5, 7, 14, 15}, {6, 8, 9, 10, 11, 12, 13});
-    for (int n : {6, 8, 9, 10, 11, 12, 13}) EXPECT_EQ(entry(scene1_palettes[0], n), (Entry{0, 0, 0}));
+    for (int n : {6, 8, 9, 10, 11, 12, 13})
+        EXPECT_EQ(entry(scene1_palettes[0], n), (Entry{0, 0, 0}));
 }
 
 TEST(Palettes, Scene3ChangesTwelveEntriesAndKeepsFour) {

@@ -10,26 +10,30 @@
 namespace {
 
 class PrimitivesTest : public MachineTest {
-protected:
+  protected:
     // Fills the visible screen with a pattern that differs in every byte and plane.
     void fill_screen() {
         for (uint16_t offset = 0; offset < 8000; ++offset) {
-            set_planes(offset, uint8_t(offset), uint8_t(offset >> 3), uint8_t(offset * 5), uint8_t(~offset));
+            set_planes(offset, uint8_t(offset), uint8_t(offset >> 3), uint8_t(offset * 5),
+                       uint8_t(~offset));
         }
     }
     std::array<uint8_t, 4> planes_at(int offset) {
-        return {vga().plane(0)[offset], vga().plane(1)[offset], vga().plane(2)[offset], vga().plane(3)[offset]};
+        return {vga().plane(0)[offset], vga().plane(1)[offset], vga().plane(2)[offset],
+                vga().plane(3)[offset]};
     }
     // The picture's four plane bytes at byte column `column` of picture row `row`.
     static std::array<uint8_t, 4> picture_bytes(const Picture& p, int row, int column) {
         std::array<uint8_t, 4> bytes{};
-        for (int plane = 0; plane < 4; ++plane) bytes[plane] = p.pixels[(row * 4 + plane) * p.row_bytes + column];
+        for (int plane = 0; plane < 4; ++plane)
+            bytes[plane] = p.pixels[(row * 4 + plane) * p.row_bytes + column];
         return bytes;
     }
     // A snapshot of the four planes' visible bytes.
     std::vector<uint8_t> screen() {
         std::vector<uint8_t> bytes;
-        for (int p = 0; p < 4; ++p) bytes.insert(bytes.end(), vga().plane(p).begin(), vga().plane(p).begin() + 8000);
+        for (int p = 0; p < 4; ++p)
+            bytes.insert(bytes.end(), vga().plane(p).begin(), vga().plane(p).begin() + 8000);
         return bytes;
     }
 };
@@ -40,9 +44,11 @@ TEST_F(PrimitivesTest, BlitCopiesWholeBytesFromTruncatedColumns) {
     const Picture& p = picture_table[1];
     for (int row = 0; row < 14; ++row) {
         for (int column = 0; column < 4; ++column) {
-            EXPECT_EQ(planes_at((72 + row) * 40 + 20 + column), picture_bytes(p, 140 + row, column));
+            EXPECT_EQ(planes_at((72 + row) * 40 + 20 + column),
+                      picture_bytes(p, 140 + row, column));
         }
-        EXPECT_EQ(planes_at((72 + row) * 40 + 24), (std::array<uint8_t, 4>{})) << "a width of 36 is 4 bytes";
+        EXPECT_EQ(planes_at((72 + row) * 40 + 24), (std::array<uint8_t, 4>{}))
+            << "a width of 36 is 4 bytes";
         EXPECT_EQ(planes_at((72 + row) * 40 + 19), (std::array<uint8_t, 4>{}));
     }
     EXPECT_EQ(planes_at(86 * 40 + 20), (std::array<uint8_t, 4>{}));
@@ -56,13 +62,16 @@ TEST_F(PrimitivesTest, BlitWidthsAndDestinationsTruncateToBytes) {
         int16_t dst_x, width;
         int first_column, bytes;
     };
-    for (Case c : {Case{56, 84, 11, 10}, Case{60, 84, 11, 10}, Case{0, 7, 4, 0}, Case{0, 0, 4, 0}}) {
+    for (Case c :
+         {Case{56, 84, 11, 10}, Case{60, 84, 11, 10}, Case{0, 7, 4, 0}, Case{0, 0, 4, 0}}) {
         vga().set_mode(0x0D);
         blit_picture(0, 0, c.dst_x, 10, c.width, 2, 2);
         for (int column = 0; column < 40; ++column) {
             bool inside = column >= c.first_column && column < c.first_column + c.bytes;
-            auto expected = inside ? picture_bytes(p, 1, column - c.first_column) : std::array<uint8_t, 4>{};
-            EXPECT_EQ(planes_at(11 * 40 + column), expected) << c.dst_x << "," << c.width << " column " << column;
+            auto expected =
+                inside ? picture_bytes(p, 1, column - c.first_column) : std::array<uint8_t, 4>{};
+            EXPECT_EQ(planes_at(11 * 40 + column), expected)
+                << c.dst_x << "," << c.width << " column " << column;
         }
     }
 }
@@ -97,10 +106,12 @@ TEST_F(PrimitivesTest, WholePicturesLandAtTheirOriginAndShowPictureHidesThem) {
     const Picture& p = picture_table[4];
     vga().set_colour_register(0, 10, 10, 10);
     show_picture(4);
-    for (int column : {0, 19}) EXPECT_EQ(planes_at(40 * 40 + 3 + column), picture_bytes(p, 0, column));
+    for (int column : {0, 19})
+        EXPECT_EQ(planes_at(40 * 40 + 3 + column), picture_bytes(p, 0, column));
     EXPECT_EQ(planes_at(139 * 40 + 3), picture_bytes(p, 99, 0));
     EXPECT_EQ(planes_at(140 * 40 + 3), (std::array<uint8_t, 4>{}));
-    for (int entry = 0; entry < 16; ++entry) EXPECT_EQ(vga().colour_table()[entry], machine::Rgb6{}) << entry;
+    for (int entry = 0; entry < 16; ++entry)
+        EXPECT_EQ(vga().colour_table()[entry], machine::Rgb6{}) << entry;
 }
 
 TEST_F(PrimitivesTest, ScreenCopiesGoThroughTheLatchesInAllPlanes) {
@@ -136,7 +147,8 @@ TEST_F(PrimitivesTest, ClearBoxClearsTheBytesHoldingItsLeftEdge) {
         int16_t x, width;
         int first, end;  // byte columns cleared
     };
-    for (Case c : {Case{0, 256, 4, 36}, Case{4, 8, 4, 5}, Case{0, 4, 4, 4}, Case{-4, 8, 3, 4}, Case{-32, 320, 0, 40}}) {
+    for (Case c : {Case{0, 256, 4, 36}, Case{4, 8, 4, 5}, Case{0, 4, 4, 4}, Case{-4, 8, 3, 4},
+                   Case{-32, 320, 0, 40}}) {
         fill_screen();
         auto before = screen();
         clear_box(c.x, 166, c.width, 32);
@@ -145,9 +157,11 @@ TEST_F(PrimitivesTest, ClearBoxClearsTheBytesHoldingItsLeftEdge) {
                 bool cleared = row >= 166 && row < 198 && column >= c.first && column < c.end;
                 int offset = row * 40 + column;
                 auto expected = cleared ? std::array<uint8_t, 4>{}
-                                        : std::array<uint8_t, 4>{before[offset], before[8000 + offset], before[16000 + offset],
-                                                                 before[24000 + offset]};
-                EXPECT_EQ(planes_at(offset), expected) << "x " << c.x << " row " << row << " column " << column;
+                                        : std::array<uint8_t, 4>{
+                                              before[offset], before[8000 + offset],
+                                              before[16000 + offset], before[24000 + offset]};
+                EXPECT_EQ(planes_at(offset), expected)
+                    << "x " << c.x << " row " << row << " column " << column;
             }
         }
     }

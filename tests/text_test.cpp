@@ -15,7 +15,9 @@
 
 namespace {
 
-std::vector<uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> bytes_of(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 void set_glyph(int code, std::array<uint8_t, 8> rows) {
     font_glyphs[code] = {};
@@ -32,12 +34,16 @@ TEST(MeasureText, CountsTheWidestLineAndEveryLine) {
     const std::vector<Case> cases = {
         {"\xff", 0, 1},
         {"\n\n\xff", 0, 3},
-        {"ABCDEFGH\xde" "IJKLMNOP\xdf\xff", 16, 1},
+        {"ABCDEFGH\xde"
+         "IJKLMNOP\xdf\xff",
+         16, 1},
         {"   ABCDEFGHIJKL\xff", 15, 1},
         {"AB\nABCDE\nABC\xff", 5, 3},
         {"ABC\n\xff", 3, 2},
         {std::string("A\0B", 3) + "\xff", 3, 1},
-        {"AB\xff" "CDEFG", 2, 1},
+        {"AB\xff"
+         "CDEFG",
+         2, 1},
         {"ABCD", 4, 1},  // no end code: the text ends with its bytes
     };
     for (const Case& c : cases) {
@@ -62,7 +68,7 @@ TEST(MeasureText, CentringDropsTheHalfColumn) {
 }
 
 class DrawTextTest : public MachineTest {
-protected:
+  protected:
     DrawTextTest() {
         set_glyph('A', SOLID);
         set_glyph(' ', {});
@@ -136,7 +142,9 @@ TEST_F(DrawTextTest, AMarkWithNoGlyphAfterItKeepsAllItsPixels) {
 
 TEST_F(DrawTextTest, AMarkFirstOnALineIsReplacedInsideTheFirstCell) {
     set_glyph('B', {});
-    auto text = bytes_of("\xde" "B\xff");
+    auto text = bytes_of(
+        "\xde"
+        "B\xff");
     draw_text(text, 80, 88);
     EXPECT_TRUE(box_is(78, 86, 86, 88, 2));
     EXPECT_TRUE(box_is(78, 88, 80, 94, 2));
@@ -154,7 +162,7 @@ TEST_F(DrawTextTest, AFortyColumnBlockFillsTheWidth) {
 // Records every value colour-table entry 2 is given, through the retrace that each
 // single colour write waits for.
 class ColourLog final : public machine::Host {
-public:
+  public:
     void idle(machine::Machine& machine, machine::Cycles deadline) override {
         note(machine);
         machine.clock().idle_until(deadline);
@@ -166,7 +174,8 @@ public:
             levels.push_back(vga.colour_table()[2].red);
             others_changed |= !std::equal(vga.colour_table().begin() + 3, vga.colour_table().end(),
                                           snapshot.begin() + 3) ||
-                              vga.colour_table()[0] != snapshot[0] || vga.colour_table()[1] != snapshot[1];
+                              vga.colour_table()[0] != snapshot[0] ||
+                              vga.colour_table()[1] != snapshot[1];
         }
     }
     void start(machine::Machine& machine) {
@@ -177,12 +186,12 @@ public:
     bool others_changed = false;
     std::array<machine::Rgb6, 256> snapshot{};
 
-private:
+  private:
     uint64_t serial_ = 0;
 };
 
 class CardTest : public DrawTextTest {
-protected:
+  protected:
     CardTest() {
         set_tick_rate(TICK_DIVISOR);
         set_dac_block(0, 16, scene3_palettes[4]);
@@ -295,8 +304,8 @@ TEST(BuiltInTexts, CardsUseOnlyCapitalsDigitsSpacesFullStopsAndTheEmblem) {
         if (text.name.starts_with("caption")) continue;
         for (size_t b = 0; b + 1 < text.size; ++b) {
             uint8_t c = text.bytes[b];
-            bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '.' ||
-                           c == LINE_BREAK || c == 0x19 || c == 0x1A;
+            bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                           c == '.' || c == LINE_BREAK || c == 0x19 || c == 0x1A;
             EXPECT_TRUE(allowed) << text.name << " byte " << b;
         }
     }

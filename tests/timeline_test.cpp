@@ -19,13 +19,13 @@ namespace fs = std::filesystem;
 
 struct Step {
     uint64_t ticks;
-    std::string op;   // "blit_picture"
-    std::string call; // "blit_picture(0,0,120,16,48,122,2)"
+    std::string op;    // "blit_picture"
+    std::string call;  // "blit_picture(0,0,120,16,48,122,2)"
     std::string digest;
 };
 
 class TimelineTest : public MachineTest {
-protected:
+  protected:
     TimelineTest() {
         directory_ = fs::temp_directory_path() / ("intro-timeline-" + std::to_string(::getpid()));
         synthetic::write_data_set(directory_, 4);
@@ -66,12 +66,15 @@ TEST_F(TimelineTest, TheTracePlaysEveryStepInOrderWithItsTicks) {
     std::vector<Step> steps = trace();
     ASSERT_GE(steps.size(), 10u);
     std::vector<std::string> first;
-    for (size_t i = 0; i < 9; ++i) first.push_back(std::to_string(steps[i].ticks) + " " + steps[i].call);
-    EXPECT_EQ(first, (std::vector<std::string>{
-                         "0 set_video_mode(13)", "0 set_palette_registers(identity_palette_registers)",
-                         "0 set_dac_block(0,16,black_palette)", "0 show_text_card(dedication_text)",
-                         "168 show_text_card(title_text)", "336 clear_screen()", "336 blit_whole_picture(0)",
-                         "336 set_dac_block(0,16,scene1_palettes[0])", "336 wait_ticks(48)"}));
+    for (size_t i = 0; i < 9; ++i)
+        first.push_back(std::to_string(steps[i].ticks) + " " + steps[i].call);
+    EXPECT_EQ(
+        first,
+        (std::vector<std::string>{
+            "0 set_video_mode(13)", "0 set_palette_registers(identity_palette_registers)",
+            "0 set_dac_block(0,16,black_palette)", "0 show_text_card(dedication_text)",
+            "168 show_text_card(title_text)", "336 clear_screen()", "336 blit_whole_picture(0)",
+            "336 set_dac_block(0,16,scene1_palettes[0])", "336 wait_ticks(48)"}));
     EXPECT_EQ(steps.back().call, "blit_picture(88,32,80,32,88,96,10)");
     EXPECT_EQ(steps.back().ticks, 3273u);
     for (size_t i = 1; i < steps.size(); ++i) {
@@ -91,12 +94,12 @@ TEST_F(TimelineTest, SegmentsWaitAndDrawWhatTheyShould) {
         int frames, copies, palettes, cards, captions;
     };
     const std::vector<Expected> expected = {
-        {0, 0, 0, 1, 2, 0},         // opening (with the start-up's black-out)
-        {1205, 13, 3, 16, 0, 3},    // scene 1
-        {300, 0, 0, 1, 1, 0},       // scene 2
-        {468, 6, 0, 10, 1, 0},      // scene 3
-        {268, 54, 0, 1, 1, 0},      // scene 4
-        {192, 101, 0, 1, 0, 0},     // scene 5
+        {0, 0, 0, 1, 2, 0},       // opening (with the start-up's black-out)
+        {1205, 13, 3, 16, 0, 3},  // scene 1
+        {300, 0, 0, 1, 1, 0},     // scene 2
+        {468, 6, 0, 10, 1, 0},    // scene 3
+        {268, 54, 0, 1, 1, 0},    // scene 4
+        {192, 101, 0, 1, 0, 0},   // scene 5
     };
     for (size_t s = 0; s < parts.size(); ++s) {
         Expected got{};
@@ -124,10 +127,11 @@ TEST_F(TimelineTest, Scene3WaitsShrinkAfterEachPaletteAndScene5StartsAtOnce) {
     for (size_t i = 0; i + 1 < scene3.size(); ++i) {
         if (scene3[i].op == "set_dac_block") after_palettes.push_back(scene3[i + 1].call);
     }
-    EXPECT_EQ(after_palettes, (std::vector<std::string>{"wait_ticks(48)", "wait_ticks(42)", "wait_ticks(36)",
-                                                        "wait_ticks(30)", "wait_ticks(24)", "wait_ticks(18)",
-                                                        "wait_ticks(18)", "wait_ticks(18)", "wait_ticks(18)",
-                                                        "wait_ticks(18)"}));
+    EXPECT_EQ(after_palettes,
+              (std::vector<std::string>{"wait_ticks(48)", "wait_ticks(42)", "wait_ticks(36)",
+                                        "wait_ticks(30)", "wait_ticks(24)", "wait_ticks(18)",
+                                        "wait_ticks(18)", "wait_ticks(18)", "wait_ticks(18)",
+                                        "wait_ticks(18)"}));
     const auto& scene5 = parts[5];
     EXPECT_EQ(scene5[1].call, "set_dac_block(0,16,scene5_palette)");
     EXPECT_EQ(scene5[2].op, "blit_picture");
@@ -142,7 +146,7 @@ TEST_F(TimelineTest, TheTraceIsTheSameOnEveryRun) {
 
 // Presses a key at the first idle after `at`, and notes when the final wait began.
 class KeyAt final : public machine::Host {
-public:
+  public:
     explicit KeyAt(machine::Cycles at) : at_(at) {}
     void idle(machine::Machine& machine, machine::Cycles deadline) override {
         if (!pressed_ && machine.now() >= at_) {
@@ -157,7 +161,7 @@ public:
     }
     bool awaited_ = false;
 
-private:
+  private:
     machine::Cycles at_;
     bool pressed_ = false;
 };
@@ -191,7 +195,8 @@ TEST_F(TimelineTest, AFramePictureSmallerThanItsFramesIsRefused) {
                           synthetic::picture_file(0, 0, 25, 71, std::vector<uint8_t>(25 * 71 * 4)));
     EXPECT_FALSE(load_data());
     ASSERT_EQ(load_faults.size(), 1u);
-    EXPECT_EQ(load_faults[0].message, "covers x 0 to 200, y 0 to 71, but frames are cut from x 0 to 200, y 0 to 72");
+    EXPECT_EQ(load_faults[0].message,
+              "covers x 0 to 200, y 0 to 71, but frames are cut from x 0 to 200, y 0 to 72");
 }
 
 }  // namespace

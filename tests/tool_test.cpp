@@ -27,14 +27,15 @@ Result run(const std::string& command) {
     if (pipe == nullptr) return result;
     std::array<char, 4096> buffer;
     size_t got;
-    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), got);
+    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.out.append(buffer.data(), got);
     int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
 
 class ToolTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         directory_ = fs::temp_directory_path() / ("intro-tool-" + std::to_string(::getpid()));
         synthetic::write_data_set(directory_, 2);
@@ -116,8 +117,9 @@ TEST_F(ToolTest, CheckReportsEveryFaultAndItsExitStatus) {
     synthetic::write_file(broken / "op2001.scr", {1, 2, 3});
     Result check = run(std::string(INTRO_TOOL_PATH) + " check --data " + broken.string() + " 2>&1");
     EXPECT_EQ(check.status, 1);
-    EXPECT_EQ(check.out, (broken / "opfont.fnt").string() + ": cannot be opened: No such file or directory\n" +
-                             (broken / "op2001.scr").string() + ": header is 3 bytes, it needs 8\n");
+    EXPECT_EQ(check.out,
+              (broken / "opfont.fnt").string() + ": cannot be opened: No such file or directory\n" +
+                  (broken / "op2001.scr").string() + ": header is 3 bytes, it needs 8\n");
 }
 
 TEST_F(ToolTest, IntroRefusesUnusableDataWithOneLinePerFault) {

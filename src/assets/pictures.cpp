@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/load_faults.h"
+#include "assets/picture_file.h"
 #include "machine/platform.h"
 
 namespace {
@@ -34,20 +35,9 @@ void load_picture(const char* path, int16_t index) {
     }
     Picture loaded{
         word_at(header), word_at(header + 2), word_at(header + 4), word_at(header + 6), {}};
-    if (loaded.row_bytes <= 0) {
-        return fault(
-            path, "bytes per row is " + std::to_string(loaded.row_bytes) + ", it must be positive");
-    }
-    if (loaded.rows <= 0) {
-        return fault(path, "rows is " + std::to_string(loaded.rows) + ", it must be positive");
-    }
+    if (auto size_fault = picture_size_fault(loaded.row_bytes, loaded.rows))
+        return fault(path, *size_fault);
     long size = long{loaded.row_bytes} * loaded.rows * 4;
-    if (size > PICTURE_MAX_BYTES) {
-        return fault(path, std::to_string(loaded.row_bytes) + " bytes per row x " +
-                               std::to_string(loaded.rows) + " rows x 4 planes is " +
-                               with_commas(size) +
-                               " bytes, more than the 65,535 a picture may hold");
-    }
     loaded.pixels.resize(static_cast<size_t>(size));
 
     uint8_t chunk[PICTURE_CHUNK_BYTES];

@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "intro/palettes.h"
-#include "text/texts.h"
+#include "host/table_names.h"
 
 namespace host {
 
@@ -23,24 +22,6 @@ uint64_t screen_digest(const machine::Vga& vga) {
         mix(colour.blue);
     }
     return hash;
-}
-
-std::string table_name(const void* table) {
-    if (table == identity_palette_registers.data()) return "identity_palette_registers";
-    if (table == black_palette.data()) return "black_palette";
-    if (table == scene2_palette.data()) return "scene2_palette";
-    if (table == scene4_palette.data()) return "scene4_palette";
-    if (table == scene5_palette.data()) return "scene5_palette";
-    for (size_t k = 0; k < scene1_palettes.size(); ++k) {
-        if (table == scene1_palettes[k].data()) return "scene1_palettes[" + std::to_string(k) + "]";
-    }
-    for (size_t k = 0; k < scene3_palettes.size(); ++k) {
-        if (table == scene3_palettes[k].data()) return "scene3_palettes[" + std::to_string(k) + "]";
-    }
-    for (const NamedText& text : built_in_texts) {
-        if (table == text.bytes) return std::string(text.name);
-    }
-    return "unnamed_table";
 }
 
 void StepTracer::step_begin(std::string_view op, std::span<const StepArg> args) {

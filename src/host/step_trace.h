@@ -16,8 +16,6 @@
 namespace host {
 
 uint64_t screen_digest(const machine::Vga& vga);
-// The constant table at `table` by its name in the program ("scene1_palettes[3]").
-std::string table_name(const void* table);
 
 class StepTracer final : public StepWatcher {
   public:

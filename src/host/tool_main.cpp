@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
     host::add_snapshot_command(app);
     host::add_texts_command(app);
     host::add_check_command(app);
+    host::add_asset_commands(app);
+    host::add_contact_sheet_command(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

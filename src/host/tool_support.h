@@ -60,5 +60,7 @@ void add_trace_command(CLI::App& app);
 void add_snapshot_command(CLI::App& app);
 void add_texts_command(CLI::App& app);
 void add_check_command(CLI::App& app);
+void add_asset_commands(CLI::App& app);
+void add_contact_sheet_command(CLI::App& app);
 
 }  // namespace host

@@ -5,19 +5,14 @@
 #include <stdexcept>
 
 #include "assets/font.h"
+#include "assets/picture_file.h"
 #include "intro/timeline.h"
 
 namespace synthetic {
 
 std::vector<uint8_t> picture_file(int16_t origin_x, int16_t origin_y, int16_t row_bytes,
                                   int16_t rows, const std::vector<uint8_t>& pixels) {
-    std::vector<uint8_t> bytes;
-    for (int16_t word : {origin_x, origin_y, row_bytes, rows}) {
-        bytes.push_back(static_cast<uint8_t>(word & 0xFF));
-        bytes.push_back(static_cast<uint8_t>((word >> 8) & 0xFF));
-    }
-    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
-    return bytes;
+    return picture_file_bytes(Picture{origin_x, origin_y, row_bytes, rows, pixels});
 }
 
 Picture random_picture(int16_t origin_x, int16_t origin_y, int16_t row_bytes, int16_t rows,

@@ -14,7 +14,7 @@
 #include "machine/machine.h"
 
 class MachineTest : public ::testing::Test {
-protected:
+  protected:
     MachineTest() : machine_(machine::Machine::virtual_machine()), bound_(*machine_) {
         picture_table = {};
         font_glyphs = {};
@@ -41,7 +41,7 @@ protected:
         return true;
     }
 
-private:
+  private:
     std::unique_ptr<machine::Machine> machine_;
     machine::BoundMachine bound_;
 };

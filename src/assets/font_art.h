@@ -1,0 +1,20 @@
+// Glyph art, the readable source of a font: a header line "glyph 0xNN" (an optional
+// comment may follow the code), then eight rows of eight characters, '.' for ground
+// and '#' for ink, top row first. Lines starting with '#' are comments and blank lines
+// separate glyphs. Codes that are not listed are blank.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The 8,192 bytes of the font file, or nothing with `error` saying where and why
+// ("line 12: a glyph row has 7 characters, it needs 8").
+std::optional<std::vector<uint8_t>> compile_glyph_art(std::string_view art, std::string& error);
+
+// Glyph art of a font file's bytes: every glyph with ink, in code order. A shorter
+// file gives blank glyphs past its end, as the loader does.
+std::string glyph_art(std::span<const uint8_t> font);
