@@ -173,6 +173,10 @@ void draw_maiden(Canvas& c, const Maiden& m) {
         c.fill_polygon(middle, solid(12));
         c.fill_ellipse(120.5 + sway * 0.3, 31 - h * 0.15, 2, 2.5 + h * 0.08, solid(2));
         if (m.flame > 0) c.set(static_cast<int>(119 - sway * 2), static_cast<int>(28 - h), 11);
+        if (m.flame == 0) {
+            // Sparks fly up as the flame catches; the flickering frames leave them behind.
+            c.set(117, 18, 2), c.set(124, 17, 12), c.set(121, 20, 11), c.set(115, 21, 12);
+        }
     }
     if (m.sparkles) {
         const int points[][2] = {{90, 18},  {150, 20},  {110, 19}, {138, 17}, {100, 21},
