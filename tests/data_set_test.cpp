@@ -28,7 +28,7 @@ std::vector<uint8_t> read_bytes(const fs::path& path) {
 }
 
 class DataSetTest : public MachineTest {
-protected:
+  protected:
     DataSetTest() { machine().set_data_directory(INTRO_DATA_DIR); }
 };
 
@@ -39,10 +39,12 @@ TEST_F(DataSetTest, IsUsable) {
 }
 
 TEST_F(DataSetTest, PicturesSurviveARoundTripThroughPng) {
-    fs::path png = fs::temp_directory_path() / ("intro-round-trip-" + std::to_string(::getpid()) + ".png");
+    fs::path png =
+        fs::temp_directory_path() / ("intro-round-trip-" + std::to_string(::getpid()) + ".png");
     for (const char* name : picture_names) {
         std::vector<uint8_t> original = read_bytes(fs::path(INTRO_DATA_DIR) / name);
-        std::string command = std::string(INTRO_TOOL_PATH) + " scr2png " + INTRO_DATA_DIR + "/" + name + " " + png.string();
+        std::string command = std::string(INTRO_TOOL_PATH) + " scr2png " + INTRO_DATA_DIR + "/" +
+                              name + " " + png.string();
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         std::string error;
         auto picture = host::picture_from_png(read_bytes(png), "", error);
@@ -62,7 +64,7 @@ TEST_F(DataSetTest, TheFontSurvivesARoundTripThroughGlyphArt) {
 
 // Renders the screen after every step of the timeline.
 class RenderedSteps : public DataSetTest {
-protected:
+  protected:
     struct Shot {
         std::string call;
         std::unique_ptr<machine::Frame> frame;
@@ -71,7 +73,8 @@ protected:
         std::vector<Shot> shots;
         host::StepTracer tracer(vga(), [&](long, const std::string& line) {
             size_t from = line.find(' ') + 1;
-            shots.push_back({line.substr(from, line.rfind(' ') - from), std::make_unique<machine::Frame>()});
+            shots.push_back(
+                {line.substr(from, line.rfind(' ') - from), std::make_unique<machine::Frame>()});
             machine::render_screen(vga(), *shots.back().frame);
         });
         host::WatchSteps watch(tracer);
@@ -99,7 +102,8 @@ TEST_F(RenderedSteps, EveryFrameChangesWhatIsOnTheScreen) {
 
 TEST_F(RenderedSteps, TheClosingFramesOfScene1AreWipedWithoutASeam) {
     auto shots = play();
-    const machine::Frame& background = *shots[find(shots, "set_dac_block(0,16,scene1_palettes[0])")].frame;
+    const machine::Frame& background =
+        *shots[find(shots, "set_dac_block(0,16,scene1_palettes[0])")].frame;
     const machine::Frame& after = *shots[find(shots, "copy_screen_box(124,58,128,72,36,14)")].frame;
     // The three places the closing frames were drawn, in screen pixels.
     struct Box {
@@ -135,7 +139,8 @@ TEST_F(DataSetTest, MarksSurviveTheKanaAfterThem) {
             for (int column = 0; column < 8; ++column) {
                 bool ink = glyph_row(glyph, row) & (0x80 >> column);
                 if (ink && (row < 2 || column < 2)) ++surviving_ink;
-                EXPECT_FALSE(ink && row >= 2 && column >= 2) << "ink the next kana would erase, row " << row;
+                EXPECT_FALSE(ink && row >= 2 && column >= 2)
+                    << "ink the next kana would erase, row " << row;
             }
         }
         EXPECT_GE(surviving_ink, 2) << int(mark);
@@ -146,7 +151,8 @@ TEST_F(DataSetTest, MarksSurviveTheKanaAfterThem) {
         for (int row = 0; row < 8; ++row) {
             for (int column = 0; column < 8; ++column) {
                 if ((glyph_row(glyph, row) & (0x80 >> column)) && (row < 2 || column < 2)) {
-                    EXPECT_EQ(vga().pixel(86 + column, 86 + row), 2) << int(mark) << " " << row << "," << column;
+                    EXPECT_EQ(vga().pixel(86 + column, 86 + row), 2)
+                        << int(mark) << " " << row << "," << column;
                 }
             }
         }

@@ -1,0 +1,123 @@
+// Converting pictures and fonts: what is refused, and why.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "assets/font_art.h"
+#include "assets/picture_file.h"
+#include "host/file_bytes.h"
+#include "host/indexed_png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bytes of an indexed PNG of that size whose pixels all use `index`.
+std::vector<uint8_t> indexed_png(int width, int height, uint8_t index, int palette_size = 16,
+                                 std::optional<std::array<int32_t, 2>> origin = std::nullopt) {
+    host::IndexedImage image;
+    image.width = width;
+    image.height = height;
+    image.indexes = std::vector<uint8_t>(static_cast<size_t>(width) * height, index);
+    for (int i = 0; i < palette_size; ++i) image.palette.push_back({1, 2, static_cast<uint8_t>(i)});
+    image.origin = origin;
+    fs::path path =
+        fs::temp_directory_path() / ("intro-asset-" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    EXPECT_TRUE(host::write_indexed_png(path.string(), image, error)) << error;
+    auto bytes = host::read_file_bytes(path.string(), error);
+    fs::remove(path);
+    return bytes.value_or(std::vector<uint8_t>{});
+}
+
+TEST(Png2Scr, RefusesWhatNoPictureCanHold) {
+    struct Case {
+        std::vector<uint8_t> png;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {indexed_png(12, 4, 1), "is 12 pixels wide; a picture's width is a multiple of 8"},
+        {indexed_png(8, 4, 16, 17), "uses colour 16; a picture has 16 colours, 0 to 15"},
+        {indexed_png(512, 256, 0),
+         "is 512 x 256 pixels: 64 bytes per row x 256 rows x 4 planes is 65,536 bytes, more "
+         "than the 65,535 a picture may hold"},
+        {{1, 2, 3}, "is not a PNG file"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(host::picture_from_png(c.png, "", error));
+        EXPECT_EQ(error, c.error);
+    }
+    std::string error;
+    EXPECT_TRUE(host::picture_from_png(indexed_png(512, 255, 3), "", error))
+        << "65,280 bytes fit: " << error;
+}
+
+TEST(Png2Scr, TakesTheOriginFromTheOptionOrElseFromThePng) {
+    std::string error;
+    auto png = indexed_png(16, 2, 5, 16, std::array<int32_t, 2>{-8, 40});
+    auto from_png = host::picture_from_png(png, "", error);
+    ASSERT_TRUE(from_png) << error;
+    EXPECT_EQ(from_png->origin_x, -8);
+    EXPECT_EQ(from_png->origin_y, 40);
+    EXPECT_EQ(picture_values(*from_png), std::vector<uint8_t>(32, 5));
+    auto from_option = host::picture_from_png(png, "24,-3", error);
+    ASSERT_TRUE(from_option);
+    EXPECT_EQ(from_option->origin_x, 24);
+    EXPECT_EQ(from_option->origin_y, -3);
+    EXPECT_FALSE(host::picture_from_png(png, "24", error));
+    EXPECT_EQ(error, "--origin 24 is not X,Y with whole numbers from -32768 to 32767");
+}
+
+TEST(PictureValues, PlanesAndValuesConvertBothWays) {
+    std::vector<uint8_t> values(16 * 3);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint8_t>((i * 7) % 16);
+    Picture picture = picture_from_values(0, 0, 16, 3, values);
+    EXPECT_EQ(picture.pixels.size(), 2u * 3 * 4);
+    // Pixel 0 of row 0 has value 0, pixel 1 value 7: bit 6 set in planes 0, 1, 2.
+    EXPECT_EQ(picture.pixels[0] & 0xC0, 0x40);
+    EXPECT_EQ(picture.pixels[6] & 0xC0, 0x00) << "plane 3";
+    EXPECT_EQ(picture_values(picture), values);
+}
+
+TEST(GlyphArt, FaultsNameTheLine) {
+    struct Case {
+        const char* art;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"glyph 0x41\n########\n", "line 2: the text ends after 1 of the 8 rows of glyph 0x41"},
+        {"# comment\nglyph 0x41\n#######\n",
+         "line 3: a row of glyph 0x41 has 7 characters, it needs 8"},
+        {"glyph 0x41\n###x####\n",
+         "line 2: a row of glyph 0x41 holds 'x', only '.' and '#' may stand there"},
+        {"letter A\n", "line 1: expected a header like \"glyph 0x41\", found \"letter A\""},
+        {"glyph 0x4\n", "line 1: expected a header like \"glyph 0x41\", found \"glyph 0x4\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(compile_glyph_art(c.art, error)) << c.art;
+        EXPECT_EQ(error, c.error);
+    }
+    std::string twice = "glyph 0x41\n";
+    for (int row = 0; row < 8; ++row) twice += "........\n";
+    twice += "\nglyph 0x41\n";
+    std::string error;
+    EXPECT_FALSE(compile_glyph_art(twice, error));
+    EXPECT_EQ(error, "line 11: glyph 0x41 is given twice");
+}
+
+TEST(GlyphArt, RowsLandInTheRecordsRowBytes) {
+    std::string error;
+    auto font = compile_glyph_art(
+        "glyph 0x1a sun\n#.......\n.#......\n..#.....\n...#....\n"
+        "....#...\n.....#..\n......#.\n.......#\r\n",
+        error);
+    ASSERT_TRUE(font) << error;
+    ASSERT_EQ(font->size(), 8192u);
+    for (int row = 0; row < 8; ++row) EXPECT_EQ((*font)[0x1a * 32 + 4 * row + 1], 0x80 >> row);
+    EXPECT_EQ(std::count((*font).begin(), (*font).end(), 0), 8192 - 8);
+    EXPECT_EQ(*compile_glyph_art(glyph_art(*font), error), *font);
+}
+
+}  // namespace
