@@ -35,9 +35,15 @@ void StepTracer::step_begin(std::string_view op, std::span<const StepArg> args) 
 }
 
 void StepTracer::step_end() {
+    // A step that changed neither memory nor colours (most waits) has the digest of
+    // the step before it.
+    if (!digest_ || vga_.memory_serial() != digest_serials_.first ||
+        vga_.colour_serial() != digest_serials_.second) {
+        digest_ = screen_digest(vga_);
+        digest_serials_ = {vga_.memory_serial(), vga_.colour_serial()};
+    }
     char digest[17];
-    std::snprintf(digest, sizeof digest, "%016llx",
-                  static_cast<unsigned long long>(screen_digest(vga_)));
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(*digest_));
     pending_ += " ";
     pending_ += digest;
     on_line_(lines_++, pending_);

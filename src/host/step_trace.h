@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "display/step_hook.h"
 #include "machine/vga.h"
@@ -35,6 +37,8 @@ class StepTracer final : public StepWatcher {
     const machine::Vga& vga_;
     LineHandler on_line_;
     std::string pending_;
+    std::optional<uint64_t> digest_;
+    std::pair<uint64_t, uint64_t> digest_serials_;  // memory and colour serials it was taken at
     uint64_t ticks_ = 0;
     long lines_ = 0;
 };

@@ -30,8 +30,15 @@ struct ScreenColours {
 ScreenColours screen_colours(const Vga& vga);
 
 // Renders the visible screen (offsets 0 to 7999 of the four planes). Outside mode
-// 0Dh the screen is black.
+// 0Dh the screen is black. Takes the fastest way the processor offers.
 void render_screen(const Vga& vga, std::span<uint32_t, SCREEN_PIXELS> out);
+
+// The ways of rendering, which give the same pixels: tables of whole plane bytes on
+// any processor, and 256-bit vectors where the processor has AVX2.
+enum class RenderPath { Tables, Vectors };
+bool render_path_available(RenderPath path);
+// Falls back to the tables when `path` is not available.
+void render_screen_by(RenderPath path, const Vga& vga, std::span<uint32_t, SCREEN_PIXELS> out);
 
 // Pixel values 0..15 of the visible screen, one byte each.
 void screen_values(const Vga& vga, std::span<uint8_t, SCREEN_PIXELS> out);

@@ -1,0 +1,27 @@
+#!/bin/sh
+# The whole presentation under the memory checkers, on a synthetic data set:
+# the test suite and `intro-tool trace` built with ASan and UBSan (preset asan), then
+# `intro-tool trace` and `intro-tool snapshot` of the debug build under valgrind's
+# memcheck. Exits 1 on any error or leak.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan >/dev/null
+ctest --preset asan >/dev/null || { echo "asan: the test suite failed (run ctest --preset asan)"; exit 1; }
+build/asan/make-synthetic-data "$data" 7
+build/asan/intro-tool trace --data "$data" >/dev/null
+echo "asan: test suite and trace clean"
+
+cmake --preset debug >/dev/null
+cmake --build --preset debug >/dev/null
+for command in "trace" "snapshot --at 30 $data/screen.png"; do
+    # shellcheck disable=SC2086
+    valgrind --quiet --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
+        --error-exitcode=1 build/debug/intro-tool $command --data "$data" >/dev/null
+done
+echo "valgrind: trace and snapshot clean"

@@ -1,0 +1,39 @@
+// Any bytes as a whole data directory, split into the thirteen files (see
+// data_set_input.h), then the program run on it: either it plays to its end, or it
+// stops with plain faults before touching the timer, the display or the clock. Either
+// way it ends with the display in text mode and the timer at its standard rate.
+#include "assets/load_faults.h"
+#include "data_set_input.h"
+#include "fuzz_support.h"
+#include "intro/run_intro.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::BoundScratch scratch;
+    fuzz::split_data_set({data, size}, [](const std::string& name, const uint8_t* bytes,
+                                          size_t length, bool present) {
+        if (present) {
+            fuzz::write_file(name, {bytes, length});
+        } else {
+            fuzz::remove_file(name);
+        }
+    });
+    const machine::Vga& vga = scratch.machine->vga();
+    const uint64_t memory_serial = vga.memory_serial();
+    const uint64_t colour_serial = vga.colour_serial();
+
+    int16_t status = run_intro();
+
+    fuzz::require(vga.mode() == 0x03, "the display is not in text mode at the end");
+    fuzz::require(scratch.machine->pit().divisor() == 0, "the timer is not at its standard rate");
+    fuzz::require_plain_faults();
+    if (status == 0) {
+        fuzz::require(load_faults.empty(), "the program played with faults recorded");
+        return 0;
+    }
+    fuzz::require(status == 1, "an exit status other than 0 or 1");
+    fuzz::require(!load_faults.empty(), "the program stopped without saying why");
+    fuzz::require(scratch.machine->now() == 0, "time passed before the faults were found");
+    fuzz::require(vga.memory_serial() == memory_serial && vga.colour_serial() == colour_serial,
+                  "the display was touched before the faults were found");
+    return 0;
+}

@@ -1,0 +1,228 @@
+// Data directories with one thing wrong, as a user might make them: each must be
+// reported in one plain line per fault by `intro-tool check` and by `intro` (which
+// then exits 1 with nothing on standard output), and must leave the machine as it
+// was: no mode set, no timer rate, no time spent, no video memory or colour written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "intro/run_intro.h"
+#include "machine/machine.h"
+#include "synthetic_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void set_header_word(const fs::path& path, int word, int16_t value) {
+    std::vector<uint8_t> bytes = read_bytes(path);
+    bytes[2 * word] = static_cast<uint8_t>(value & 0xFF);
+    bytes[2 * word + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    synthetic::write_file(path, bytes);
+}
+
+struct BadData {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+    // The fault lines, each after the file's path; none when the data loads.
+    std::vector<std::string> faults;
+};
+
+const BadData CASES[] = {
+    {"missing_picture",
+     [](const fs::path& d) { fs::remove(d / "op3002.scr"); },
+     {"op3002.scr: cannot be opened: No such file or directory"}},
+    {"missing_font",
+     [](const fs::path& d) { fs::remove(d / "opfont.fnt"); },
+     {"opfont.fnt: cannot be opened: No such file or directory"}},
+    {"empty_picture",
+     [](const fs::path& d) { fs::resize_file(d / "op1001.scr", 0); },
+     {"op1001.scr: header is 0 bytes, it needs 8"}},
+    {"header_cut_short",
+     [](const fs::path& d) { fs::resize_file(d / "op2001.scr", 5); },
+     {"op2001.scr: header is 5 bytes, it needs 8"}},
+    {"pixel_data_short",
+     [](const fs::path& d) { fs::resize_file(d / "op4001.scr", 8 + 24600); },
+     {"op4001.scr: pixel data is 24,600 bytes, the header needs 25,600"}},
+    {"pixel_data_long",
+     [](const fs::path& d) {
+         std::vector<uint8_t> bytes = read_bytes(d / "op9002.scr");
+         bytes.resize(bytes.size() + 3000, 0x1A);
+         synthetic::write_file(d / "op9002.scr", bytes);
+     },
+     {}},
+    {"row_bytes_zero",
+     [](const fs::path& d) { set_header_word(d / "op9001.scr", 2, 0); },
+     {"op9001.scr: bytes per row is 0, it must be positive"}},
+    {"rows_negative",
+     [](const fs::path& d) { set_header_word(d / "op2002.scr", 3, -3); },
+     {"op2002.scr: rows is -3, it must be positive"}},
+    {"size_over_16_bits",
+     [](const fs::path& d) { set_header_word(d / "op3001.scr", 2, 160); },
+     {"op3001.scr: 160 bytes per row x 200 rows x 4 planes is 128,000 bytes, more than the "
+      "65,535 a picture may hold"}},
+    {"frame_picture_too_small",
+     [](const fs::path& d) {
+         Picture small = synthetic::random_picture(0, 0, 24, 72, 5);
+         synthetic::write_file(d / "op3002.scr",
+                               synthetic::picture_file(0, 0, 24, 72, small.pixels));
+     },
+     {"op3002.scr: covers x 0 to 192, y 0 to 72, but frames are cut from x 0 to 200, y 0 to "
+      "72"}},
+    {"frame_picture_off_origin",
+     [](const fs::path& d) { set_header_word(d / "op1003.scr", 1, 8); },
+     {"op1003.scr: covers x 0 to 240, y 8 to 130, but frames are cut from x 0 to 240, y 0 to "
+      "122"}},
+    {"font_of_100_bytes", [](const fs::path& d) { fs::resize_file(d / "opfont.fnt", 100); }, {}},
+    {"empty_font", [](const fs::path& d) { fs::resize_file(d / "opfont.fnt", 0); }, {}},
+    {"two_faults",
+     [](const fs::path& d) {
+         fs::remove(d / "op1002.scr");
+         fs::resize_file(d / "op9003.scr", 7);
+     },
+     {"op1002.scr: cannot be opened: No such file or directory",
+      "op9003.scr: header is 7 bytes, it needs 8"}},
+    {"directory_for_a_picture",
+     [](const fs::path& d) {
+         fs::remove(d / "op4002.scr");
+         fs::create_directory(d / "op4002.scr");
+     },
+     {"op4002.scr: cannot be read"}},
+};
+
+struct ProcessRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `argv` in `directory` with empty standard input.
+ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& directory) {
+    fs::path out_path = directory.parent_path() / (directory.filename().string() + ".out");
+    fs::path err_path = directory.parent_path() / (directory.filename().string() + ".err");
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(directory.c_str()) != 0) _exit(126);
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    ProcessRun run;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    auto text = [](const fs::path& path) {
+        std::vector<uint8_t> bytes = read_bytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    run.out = text(out_path);
+    run.err = text(err_path);
+    fs::remove(out_path);
+    fs::remove(err_path);
+    return run;
+}
+
+std::string fault_lines(const std::vector<std::string>& faults, const std::string& prefix) {
+    std::string lines;
+    for (const std::string& fault : faults) lines += prefix + fault + "\n";
+    return lines;
+}
+
+class BadDataTest : public testing::TestWithParam<BadData> {
+  protected:
+    void SetUp() override {
+        directory_ = fs::temp_directory_path() / ("intro-bad-data-" + std::string(GetParam().name) +
+                                                  "-" + std::to_string(getpid()));
+        fs::remove_all(directory_);
+        synthetic::write_data_set(directory_, 42);
+        GetParam().spoil(directory_);
+    }
+    void TearDown() override { fs::remove_all(directory_); }
+    bool loads() const { return GetParam().faults.empty(); }
+    fs::path directory_;
+};
+
+TEST_P(BadDataTest, CheckReportsEveryFaultAndFails) {
+    ProcessRun run =
+        run_process({INTRO_TOOL_PATH, "check", "--data", directory_.string()}, directory_);
+    if (loads()) {
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, directory_.string() + ": the font and all twelve pictures are usable\n");
+    } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, fault_lines(GetParam().faults, directory_.string() + "/"));
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// Only the data that fails: data that loads would play for a minute in real time (the
+// in-process test plays it on the virtual clock instead).
+class IntroOnBadData : public BadDataTest {};
+
+TEST_P(IntroOnBadData, PrintsOnlyTheFaultsAndExits1) {
+    ProcessRun run = run_process({INTRO_PATH}, directory_);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, fault_lines(GetParam().faults, ""));
+    EXPECT_EQ(run.out, "") << "nothing may reach the terminal but the faults";
+}
+
+TEST_P(BadDataTest, RunIntroLeavesTheMachineUntouchedOrPlaysToTheEnd) {
+    auto machine = machine::Machine::virtual_machine();
+    machine->set_data_directory(directory_);
+    machine::BoundMachine bound(*machine);
+    const uint64_t memory_serial = machine->vga().memory_serial();
+    const uint64_t colour_serial = machine->vga().colour_serial();
+
+    int16_t status = run_intro();
+
+    EXPECT_EQ(machine->vga().mode(), 0x03);
+    EXPECT_EQ(machine->pit().divisor(), 0);
+    if (loads()) {
+        EXPECT_EQ(status, 0);
+        EXPECT_GT(machine::cycles_to_seconds(machine->now()), 50.0) << "the presentation played";
+    } else {
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(machine->now(), 0) << "no time passed";
+        EXPECT_EQ(machine->vga().memory_serial(), memory_serial) << "no video memory written";
+        EXPECT_EQ(machine->vga().colour_serial(), colour_serial) << "no colour set";
+    }
+}
+
+std::string case_name(const testing::TestParamInfo<BadData>& info) {
+    return info.param.name;
+}
+
+std::vector<BadData> failing_cases() {
+    std::vector<BadData> failing;
+    for (const BadData& c : CASES) {
+        if (!c.faults.empty()) failing.push_back(c);
+    }
+    return failing;
+}
+
+INSTANTIATE_TEST_SUITE_P(, BadDataTest, testing::ValuesIn(CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(, IntroOnBadData, testing::ValuesIn(failing_cases()), case_name);
+
+}  // namespace
