@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libpng-dev libgif-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux
+  clang libclang-rt-14-dev valgrind
 )
 
 missing=()
