@@ -1,8 +1,8 @@
 // Presents the program's screen on the canvas and hands it the page's keys.
 //
-// The program runs on its own (it sleeps inside the module between its steps); on
-// every animation frame the player asks it for the screen, which it gets only when
-// video memory or the colours changed since the frame before.
+// The program runs on its own (it sleeps inside the module between its steps). When
+// it changed video memory or the colours it asks for an animation frame, and on that
+// frame the player copies the screen onto the canvas; a still screen costs nothing.
 "use strict";
 
 (() => {
@@ -29,6 +29,8 @@
 
   const player = {
     state: "loading",
+    // Every state the program reported, in order, with the program's clock then.
+    history: [],
     // Frames put on the canvas so far.
     presented: 0,
     // The program's clock, in seconds since the presentation started.
@@ -43,6 +45,7 @@
 
   function setState(state, detail) {
     player.state = state;
+    player.history.push({state, seconds: player.seconds()});
     status.textContent = STATUS_TEXT[state] || state;
     const ended = state === "over" || state === "failed";
     notice.hidden = !ended;
@@ -52,16 +55,25 @@
     replay.hidden = state !== "over";
     if (state === "failed" && detail) console.error(detail.trimEnd());
     if (state === "over") replay.focus();
+    requestFrame();
+  }
+
+  let framePending = false;
+
+  function requestFrame() {
+    if (framePending || !runtimeReady) return;
+    framePending = true;
+    requestAnimationFrame(present);
   }
 
   function present() {
+    framePending = false;
     const pointer = Module._web_frame();
     if (pointer !== 0) {
       image.data.set(Module.HEAPU8.subarray(pointer, pointer + image.data.length));
       context.putImageData(image, 0, 0);
       player.presented += 1;
     }
-    requestAnimationFrame(present);
   }
 
   function toggleFullscreen() {
@@ -94,9 +106,9 @@
 
   window.Module = {
     onIntroState: setState,
+    onIntroFrameDue: requestFrame,
     onRuntimeInitialized() {
       runtimeReady = true;
-      requestAnimationFrame(present);
     },
     print: text => console.log(text),
     printErr: text => console.error(text),

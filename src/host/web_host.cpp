@@ -10,14 +10,13 @@
 namespace {
 
 // Sleeps `ms` milliseconds of the page's clock, letting the browser run meanwhile.
-// A timer wakes a whole millisecond or more after it is set (and after 4 ms once
-// timers are nested deeply), so the last fraction of a millisecond is spent in
-// message-channel turns of the event loop, which come back at once.
+// A timer rounded up to the next whole millisecond wakes at most about a millisecond
+// late, which no wait of the program notices: the tick count is reckoned from the
+// clock, not from wake-ups. Less than a millisecond is spent in turns of the event
+// loop through a message channel, which come back at once. A timer set from a
+// timer's callback waits 4 ms at the least once such timers nest deeply; one set
+// from a message does not, so a short sleep starts with one turn.
 EM_ASYNC_JS(void, yield_to_browser, (double ms), {
-    if (ms >= 1) {
-        await new Promise(resolve => setTimeout(resolve, Math.floor(ms)));
-        return;
-    }
     if (!Module.introNextTurn) {
         const channel = new MessageChannel();
         const waiting = [];
@@ -27,7 +26,12 @@ EM_ASYNC_JS(void, yield_to_browser, (double ms), {
             channel.port2.postMessage(0);
         });
     }
-    await Module.introNextTurn();
+    if (ms < 1) {
+        await Module.introNextTurn();
+        return;
+    }
+    if (ms < 5) await Module.introNextTurn();
+    await new Promise(resolve => setTimeout(resolve, Math.ceil(ms)));
 });
 
 EM_ASYNC_JS(void, wait_for_key_event, (), {
@@ -56,6 +60,10 @@ EM_JS(void, make_directory, (const char* path), {
     if (!FS.analyzePath(name).exists) FS.mkdir(name);
 });
 
+EM_JS(void, request_frame, (), {
+    if (Module.onIntroFrameDue) Module.onIntroFrameDue();
+});
+
 EM_JS(void, send_state, (const char* state, const char* detail), {
     if (Module.onIntroState) Module.onIntroState(UTF8ToString(state), UTF8ToString(detail));
 });
@@ -65,6 +73,7 @@ EM_JS(void, send_state, (const char* state, const char* detail), {
 namespace host {
 
 void WebHost::idle(machine::Machine& machine, machine::Cycles deadline) {
+    if (screen_changed_()) request_frame();
     for (;;) {
         machine::Cycles left = deadline - machine.now();
         if (left <= 0) return;

@@ -3,10 +3,12 @@
 // browser its event loop until the wait is over, so the page keeps drawing frames
 // and taking keys while the program busy-waits on the tick count.
 //
-// The page (player.js) presents the screen on its own animation frames through
-// `web_frame` and delivers keys through `web_key`; this side only sleeps and reports
-// the presentation's state.
+// The page (player.js) presents the screen on animation frames through `web_frame`
+// and delivers keys through `web_key`; this side sleeps, asks for a frame when the
+// screen changed and reports the presentation's state.
 #pragma once
+
+#include <functional>
 
 #include "machine/machine.h"
 
@@ -14,8 +16,16 @@ namespace host {
 
 class WebHost final : public machine::Host {
   public:
+    // `screen_changed` tells whether the screen differs from the one last presented;
+    // when it does, each wait asks the page for an animation frame. A page whose
+    // screen stands still runs no frames at all.
+    explicit WebHost(std::function<bool()> screen_changed)
+        : screen_changed_(std::move(screen_changed)) {}
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
     void await_key(machine::Machine& machine) override;
+
+  private:
+    std::function<bool()> screen_changed_;
 };
 
 // Tells the page what the presentation is doing: "loading", "playing",

@@ -29,18 +29,24 @@ struct Shown {
     friend bool operator==(const Shown&, const Shown&) = default;
 } shown;
 
+Shown showing() {
+    const machine::Vga& vga = playing->vga();
+    return {plays, vga.memory_serial(), vga.colour_serial(), vga.mode()};
+}
+
+bool screen_changed() {
+    return playing != nullptr && showing() != shown;
+}
+
 }  // namespace
 
 extern "C" {
 
 // The screen as 320 x 200 RGBA bytes when it changed since the last call, else null.
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_frame() {
-    if (playing == nullptr) return nullptr;
-    const machine::Vga& vga = playing->vga();
-    Shown now{plays, vga.memory_serial(), vga.colour_serial(), vga.mode()};
-    if (now == shown) return nullptr;
-    shown = now;
-    machine::render_screen(vga, frame);
+    if (!screen_changed()) return nullptr;
+    shown = showing();
+    machine::render_screen(playing->vga(), frame);
     return reinterpret_cast<const uint8_t*>(frame.data());
 }
 
@@ -67,7 +73,7 @@ int main() {
     for (;;) {
         auto machine = machine::Machine::real_time_machine();
         machine->set_data_directory(DATA_DIRECTORY);
-        host::WebHost web_host;
+        host::WebHost web_host(screen_changed);
         machine->set_host(&web_host);
         machine::BoundMachine bound(*machine);
         playing = machine.get();
