@@ -195,6 +195,31 @@ describe("the page", { concurrency: true }, () => {
     await page.close();
   });
 
+  test("names a data file that cannot be fetched and does not start", async () => {
+    const missing = "data/op3002.scr";
+    const partial = await serveDirectory(SITE_DIR, { missing: [missing] });
+    const page = await browser.newPage();
+    const errors = collectErrors(page);
+    try {
+      await page.goto(partial.url);
+      await waitForState(page, "failed");
+      const history = await page.evaluate(() => introPlayer.history);
+      assert.deepEqual(states(history), ["loading", "playing", "failed"]);
+      assert.ok(await page.isVisible("#notice"));
+      assert.ok(await page.isHidden("#replay"));
+      const detail = await page.textContent("#notice-detail");
+      assert.match(detail, new RegExp(`^${missing}: `));
+      assert.equal(detail.trim().split("\n").length, 1, "one fault, one line");
+      // The browser reports the failed fetch; the page reports the fault.
+      assert.ok(errors.some(error => error === `HTTP 404: ${partial.url}${missing}`), errors);
+      assert.ok(errors.includes(`console: ${detail.trim()}`), errors);
+      assert.ok(errors.every(error => error.includes("404") || error.includes(missing)), errors);
+    } finally {
+      await page.close();
+      await partial.close();
+    }
+  });
+
   test("a key pressed during the presentation ends the final wait when it comes", async () => {
     const { page, errors } = await openPage();
     await page.keyboard.press("Enter");

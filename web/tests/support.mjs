@@ -28,11 +28,16 @@ const MIME_TYPES = {
   ".wasm": "application/wasm",
 };
 
-// Serves `directory` on a free port of 127.0.0.1; resolves to { url, close }.
-export function serveDirectory(directory) {
+// Serves `directory` on a free port of 127.0.0.1, answering 404 for the paths in
+// `missing` ("data/opfont.fnt"); resolves to { url, close }.
+export function serveDirectory(directory, { missing = [] } = {}) {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     const file = join(directory, path.endsWith("/") ? join(path, "index.html") : path);
+    if (missing.some(name => file === join(directory, name))) {
+      response.writeHead(404).end();
+      return;
+    }
     if (!file.startsWith(directory)) {
       response.writeHead(403).end();
       return;
