@@ -27,7 +27,10 @@ struct Step {
 class TimelineTest : public MachineTest {
   protected:
     TimelineTest() {
-        directory_ = fs::temp_directory_path() / ("intro-timeline-" + std::to_string(::getpid()));
+        // Named after the test too: under node every process has the same pid.
+        directory_ = fs::temp_directory_path() /
+                     ("intro-timeline-" + std::to_string(::getpid()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         synthetic::write_data_set(directory_, 4);
         machine().vga().set_mode(0x03);
         machine().set_data_directory(directory_);

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the web page into build/web/site with the default data set (or the thirteen
+# files of INTRO_WEB_DATA_DIR). Installs what is missing first.
+#
+#   web/build.sh
+#   python3 -m http.server --bind 127.0.0.1 8000 --directory build/web/site
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+root=$PWD
+
+scripts/setup-debian.sh
+# A command and the Debian package that brings it.
+needs=(emcc:emscripten node:nodejs npm:npm chromium:chromium chromedriver:chromium-driver)
+missing=()
+for need in "${needs[@]}"; do
+  what=${need%%:*} package=${need#*:}
+  if [[ $what == lib* ]]; then
+    dpkg-query -W -f='${Status}' "$what" 2>/dev/null | grep -q 'install ok installed' && continue
+  else
+    command -v "$what" >/dev/null && continue
+  fi
+  missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "Installing ${missing[*]}"
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo=sudo
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The node that emscripten runs finds Debian's JavaScript modules there.
+export NODE_PATH=/usr/share/nodejs
+# Debian's emscripten keeps its prebuilt libraries in a cache that it must be able to
+# lock; a user who cannot write there gets a private copy made of links.
+if [[ ! -w /usr/share/emscripten/cache ]]; then
+  export EM_CACHE=$root/build/emscripten-cache
+  [[ -d $EM_CACHE ]] || cp -as /usr/share/emscripten/cache "$EM_CACHE"
+fi
+
+# The native build draws the default data set, and its intro-tool renders the
+# reference screens of the page's tests.
+cmake --preset release >/dev/null
+cmake --build --preset release --target intro-tool intro-data
+data=$(realpath "${INTRO_WEB_DATA_DIR:-build/release/data}")
+
+cmake --preset web -DINTRO_WEB_DATA_DIR="$data" >/dev/null
+cmake --build --preset web

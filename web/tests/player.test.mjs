@@ -1,0 +1,235 @@
+// Plays the built page in headless Chromium and holds what it shows against the
+// screens intro-tool renders on the virtual clock.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { join } from "node:path";
+
+import {
+  collectErrors,
+  colourCount,
+  launchChromium,
+  ReferenceScreens,
+  serveDirectory,
+  SITE_DIR,
+} from "./support.mjs";
+
+// The page's screen at a moment of its clock is the virtual screen of a moment up to
+// this much earlier: the canvas is redrawn on the next animation frame, and a step
+// starts when the page's timer lets the program run again.
+const UNCERTAINTY_S = 0.1;
+const CAPTURE_EVERY_S = 0.4;
+const TICK_HZ = 1193182 / 19886;
+const PAGE_TIMEOUT_MS = 180_000;
+
+let server;
+let browser;
+let references;
+let timelineEnd;
+
+before(async () => {
+  server = await serveDirectory(SITE_DIR);
+  browser = await launchChromium();
+  references = new ReferenceScreens(join(SITE_DIR, "data"));
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  references?.dispose();
+});
+
+// The first moment of the virtual clock from which the screen stays the last frame.
+function endOfTimeline() {
+  timelineEnd ??= (async () => {
+    const last = await references.at(100_000);
+    let shown = 0;
+    let changing = 1;
+    while (!(await references.at(changing)).equals(last)) shown = changing, (changing *= 2);
+    let [low, high] = [shown, changing];
+    while (high - low > 0.001) {
+      const middle = (low + high) / 2;
+      if ((await references.at(middle)).equals(last)) high = middle;
+      else low = middle;
+    }
+    return high;
+  })();
+  return timelineEnd;
+}
+
+// Where on the virtual clock a screen that the page showed at `seconds` was shown.
+async function whenShown(pixels, seconds) {
+  for (let back = 0.01; back <= 3; back += 0.01) {
+    if (pixels.equals(await references.at(seconds - back))) {
+      return `is the screen of ${back.toFixed(2)} s earlier`;
+    }
+    if (pixels.equals(await references.at(seconds + back))) {
+      return `is the screen of ${back.toFixed(2)} s later`;
+    }
+  }
+  return "is no screen of the 3 s around it";
+}
+
+async function openPage() {
+  const page = await browser.newPage({ viewport: { width: 960, height: 760 } });
+  const errors = collectErrors(page);
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.introPlayer?.state === "playing");
+  return { page, errors };
+}
+
+async function waitForState(page, state) {
+  await page.waitForFunction(s => introPlayer.state === s, state, {
+    timeout: PAGE_TIMEOUT_MS,
+    polling: 100,
+  });
+}
+
+// The canvas's pixels with the program's state and clock, read in one turn of the
+// page's event loop.
+async function readCanvas(page) {
+  const { base64, state, seconds } = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const bytes = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return { base64: btoa(text), state: introPlayer.state, seconds: introPlayer.seconds() };
+  });
+  return { pixels: Buffer.from(base64, "base64"), state, seconds };
+}
+
+async function canvasPixels(page) {
+  return (await readCanvas(page)).pixels;
+}
+
+function states(history) {
+  return history.map(entry => entry.state);
+}
+
+describe("the page", { concurrency: true }, () => {
+  test("shows what the program draws, the first card and the later scenes included", async t => {
+    const { page, errors } = await openPage();
+    const sample = () => page.evaluate(() => [performance.now(), introPlayer.tickCount()]);
+    let firstMs, firstTicks;
+    const captures = [];
+    for (let at = CAPTURE_EVERY_S; ; at += CAPTURE_EVERY_S) {
+      await page.waitForFunction(
+        s => introPlayer.state !== "playing" || introPlayer.seconds() >= s,
+        at,
+        { timeout: PAGE_TIMEOUT_MS },
+      );
+      const { pixels, state, seconds } = await readCanvas(page);
+      if (state !== "playing") break;
+      captures.push({ seconds, pixels });
+      // The timer runs at the raised rate from the first moment on.
+      if (captures.length === 1) [firstMs, firstTicks] = await sample();
+    }
+    const [lastMs, lastTicks] = await sample();
+
+    // Both counts are read with the page's clock, so they agree to a tick.
+    const span = (lastMs - firstMs) / 1000;
+    const tickRate = (lastTicks - firstTicks) / span;
+    t.diagnostic(`tick rate ${tickRate.toFixed(4)} Hz over ${span.toFixed(1)} s`);
+    assert.ok(Math.abs(tickRate - TICK_HZ) * span <= 1.5, `${tickRate} Hz`);
+
+    const end = await endOfTimeline();
+    let certain = 0;
+    let firstCardHeld = null;
+    let laterScene = null;
+    const steady = await Promise.all(
+      captures.map(({ seconds }) => references.steady(seconds - UNCERTAINTY_S, seconds)),
+    );
+    for (const [index, { seconds, pixels }] of captures.entries()) {
+      if (!steady[index]) continue;
+      const latest = await references.at(seconds);
+      certain += 1;
+      if (!pixels.equals(latest)) {
+        assert.fail(`the canvas at ${seconds} s ${await whenShown(pixels, seconds)}`);
+      }
+      const colours = colourCount(pixels);
+      const held = latest.equals(await references.at(seconds + 0.3));
+      if (firstCardHeld === null && colours > 1 && held) firstCardHeld = { seconds, colours };
+      if (seconds > end / 2 && colours > 2) laterScene ??= { seconds, colours };
+    }
+    t.diagnostic(`${certain} of ${captures.length} moments certain, all equal`);
+    assert.ok(certain >= captures.length / 2, "too few moments could be compared");
+    assert.ok(firstCardHeld, "no held text card was seen");
+    assert.equal(firstCardHeld.colours, 2, "the first screen held shows the card's two colours");
+    assert.ok(laterScene, "no scene of the second half was seen");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("waits at the last frame for a key that gives a character, then plays again", async () => {
+    const { page, errors } = await openPage();
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => document.fullscreenElement?.id === "stage");
+    await page.keyboard.press("F11");
+    await page.waitForFunction(() => document.fullscreenElement === null);
+
+    await waitForState(page, "awaiting key");
+    assert.ok((await canvasPixels(page)).equals(await references.at(100_000)));
+    await page.keyboard.press("Shift");
+    await page.waitForFunction(
+      () => introPlayer.history.filter(entry => entry.state === "awaiting key").length === 2,
+    );
+    assert.equal(await page.evaluate(() => introPlayer.state), "awaiting key");
+    assert.ok(await page.isHidden("#notice"));
+
+    await page.keyboard.press("x");
+    await waitForState(page, "over");
+    assert.ok(await page.isVisible("#notice"));
+    assert.match(await page.textContent("#notice-text"), /over/);
+    const blank = Buffer.alloc(320 * 200 * 4);
+    for (let i = 3; i < blank.length; i += 4) blank[i] = 255;
+    await page.waitForFunction(() => introPlayer.presented > 0);
+    assert.ok((await canvasPixels(page)).equals(blank), "text mode shows a black canvas");
+
+    await page.click("#replay");
+    await waitForState(page, "playing");
+    assert.ok(await page.isHidden("#notice"));
+    const restarted = await page.evaluate(() => introPlayer.seconds());
+    assert.ok(restarted < 1, `the clock starts again (${restarted} s)`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("names a data file that cannot be fetched and does not start", async () => {
+    const missing = "data/op3002.scr";
+    const partial = await serveDirectory(SITE_DIR, { missing: [missing] });
+    const page = await browser.newPage();
+    const errors = collectErrors(page);
+    try {
+      await page.goto(partial.url);
+      await waitForState(page, "failed");
+      const history = await page.evaluate(() => introPlayer.history);
+      assert.deepEqual(states(history), ["loading", "playing", "failed"]);
+      assert.ok(await page.isVisible("#notice"));
+      assert.ok(await page.isHidden("#replay"));
+      const detail = await page.textContent("#notice-detail");
+      assert.match(detail, new RegExp(`^${missing}: `));
+      assert.equal(detail.trim().split("\n").length, 1, "one fault, one line");
+      // The browser reports the failed fetch; the page reports the fault.
+      assert.ok(errors.some(error => error === `HTTP 404: ${partial.url}${missing}`), errors);
+      assert.ok(errors.includes(`console: ${detail.trim()}`), errors);
+      assert.ok(errors.every(error => error.includes("404") || error.includes(missing)), errors);
+    } finally {
+      await page.close();
+      await partial.close();
+    }
+  });
+
+  test("a key pressed during the presentation ends the final wait when it comes", async () => {
+    const { page, errors } = await openPage();
+    await page.keyboard.press("Enter");
+    await waitForState(page, "over");
+    const history = await page.evaluate(() => introPlayer.history);
+    assert.deepEqual(states(history), ["loading", "playing", "over"]);
+    const over = history.at(-1).seconds;
+    const end = await endOfTimeline();
+    assert.ok(over >= end, `ended at ${over} s, before the last frame at ${end} s`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

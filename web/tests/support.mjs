@@ -1,0 +1,170 @@
+// What the page tests share: a static server for the site folder, headless Chromium
+// through Playwright, and reference screens from intro-tool.
+import { execFile } from "node:child_process";
+import { createHash } from "node:crypto";
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:http";
+import { availableParallelism, tmpdir } from "node:os";
+import { delimiter, dirname, extname, join, normalize, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { promisify } from "node:util";
+
+import { chromium } from "playwright-core";
+
+import { decodeRgbaPng } from "./png.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, "..", "..");
+
+export const SITE_DIR = process.env.INTRO_SITE_DIR || join(root, "build", "web", "site");
+export const INTRO_TOOL =
+  process.env.INTRO_TOOL || join(root, "build", "release", "intro-tool");
+
+const MIME_TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".wasm": "application/wasm",
+};
+
+// Serves `directory` on a free port of 127.0.0.1, answering 404 for the paths in
+// `missing` ("data/opfont.fnt"); resolves to { url, close }.
+export function serveDirectory(directory, { missing = [] } = {}) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    const file = join(directory, path.endsWith("/") ? join(path, "index.html") : path);
+    if (missing.some(name => file === join(directory, name))) {
+      response.writeHead(404).end();
+      return;
+    }
+    if (!file.startsWith(directory)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = readFileSync(file);
+      const type = MIME_TYPES[extname(file)] || "application/octet-stream";
+      response.writeHead(200, { "Content-Type": type }).end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise(done => {
+    server.listen(0, "127.0.0.1", () => {
+      done({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise(closed => server.close(closed)),
+      });
+    });
+  });
+}
+
+function findOnPath(names) {
+  for (const folder of (process.env.PATH || "").split(delimiter)) {
+    for (const name of names) {
+      const candidate = join(folder, name);
+      try {
+        accessSync(candidate, constants.X_OK);
+        return candidate;
+      } catch {}
+    }
+  }
+  throw new Error(`none of ${names.join(", ")} is on PATH`);
+}
+
+export function launchChromium() {
+  const args = [
+    "--headless",
+    "--disable-gpu",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+  ];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return chromium.launch({
+    executablePath: findOnPath(["chromium", "chromium-browser"]),
+    headless: true,
+    args,
+  });
+}
+
+// The page's console errors, uncaught exceptions and failed requests, as text.
+export function collectErrors(page) {
+  const errors = [];
+  page.on("console", message => {
+    if (message.type() === "error") errors.push(`console: ${message.text()}`);
+  });
+  page.on("pageerror", error => errors.push(`exception: ${error.message}`));
+  page.on("requestfailed", request => errors.push(`request failed: ${request.url()}`));
+  page.on("response", response => {
+    if (response.status() >= 400) errors.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  return errors;
+}
+
+const run = promisify(execFile);
+
+// The reference screen at `seconds` of the virtual clock, as RGBA bytes.
+export class ReferenceScreens {
+  constructor(dataDirectory) {
+    this.dataDirectory = dataDirectory;
+    this.folder = mkdtempSync(join(tmpdir(), "intro-web-"));
+    this.cache = new Map();
+    this.digests = new Map();
+    this.count = 0;
+    this.running = 0;
+    this.queue = [];
+  }
+
+  at(seconds) {
+    const key = Math.max(0, seconds).toFixed(6);
+    if (!this.cache.has(key)) this.cache.set(key, this.render(key));
+    return this.cache.get(key);
+  }
+
+  // A digest of the screen at `seconds`, keeping no pixels.
+  digest(seconds) {
+    const key = Math.max(0, seconds).toFixed(6);
+    if (!this.digests.has(key)) {
+      const pixels = this.cache.get(key) || this.render(key);
+      this.digests.set(key, pixels.then(p => createHash("sha256").update(p).digest("hex")));
+    }
+    return this.digests.get(key);
+  }
+
+  // True when the screen is the same at every hundredth of a second from `from` to
+  // `to`: no step of the presentation shows for less than that.
+  async steady(from, to) {
+    const moments = [];
+    for (let at = from; at < to; at += 0.01) moments.push(at);
+    moments.push(to);
+    const digests = await Promise.all(moments.map(at => this.digest(at)));
+    return digests.every(digest => digest === digests[0]);
+  }
+
+  async render(key) {
+    while (this.running >= availableParallelism()) await new Promise(go => this.queue.push(go));
+    this.running += 1;
+    try {
+      const out = join(this.folder, `${this.count++}.png`);
+      await run(INTRO_TOOL, ["snapshot", "--at", key, out, "--data", this.dataDirectory]);
+      return decodeRgbaPng(readFileSync(out)).pixels;
+    } finally {
+      this.running -= 1;
+      this.queue.shift()?.();
+    }
+  }
+
+  dispose() {
+    rmSync(this.folder, { recursive: true, force: true });
+  }
+}
+
+// How many distinct colours a screen of RGBA bytes shows.
+export function colourCount(pixels) {
+  const colours = new Set();
+  for (let i = 0; i < pixels.length; i += 4) colours.add(pixels.readUInt32LE(i));
+  return colours.size;
+}
