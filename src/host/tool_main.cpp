@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     host::add_snapshot_command(app);
     host::add_texts_command(app);
     host::add_check_command(app);
+    host::add_play_command(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

@@ -60,5 +60,6 @@ void add_trace_command(CLI::App& app);
 void add_snapshot_command(CLI::App& app);
 void add_texts_command(CLI::App& app);
 void add_check_command(CLI::App& app);
+void add_play_command(CLI::App& app);
 
 }  // namespace host
