@@ -40,6 +40,11 @@ int play_intro(const PlayOptions& options) {
         }
         front_end = isatty(STDOUT_FILENO) ? FrontEnd::Terminal : FrontEnd::Headless;
     }
+    // Until the terminal can show the screen, a terminal plays without showing it.
+    if (options.front_end == FrontEnd::Terminal) {
+        std::cerr << "play: --terminal is not available yet\n";
+        return 1;
+    }
     HeadlessHost headless;
     return run_on(*machine, headless);
 }
