@@ -1,0 +1,52 @@
+#include "host/play.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "host/headless_host.h"
+#include "host/presentation.h"
+#include "host/program_end.h"
+#include "intro/run_intro.h"
+
+namespace host {
+
+namespace {
+
+int run_on(machine::Machine& machine, machine::Host& host) {
+    machine.set_host(&host);
+    int status = run_intro();
+    if (status != 0) print_load_faults(std::cerr, machine.data_directory());
+    return status;
+}
+
+}  // namespace
+
+int play_intro(const PlayOptions& options) {
+    auto machine = options.virtual_clock ? machine::Machine::virtual_machine()
+                                         : machine::Machine::real_time_machine();
+    machine->set_data_directory(options.data_directory);
+    machine::BoundMachine bound(*machine);
+
+    FrontEnd front_end = options.front_end;
+    if (front_end == FrontEnd::Automatic || front_end == FrontEnd::Window) {
+        std::string error;
+        if (auto window = WindowHost::start(options.window, error)) {
+            return window->run([&] { return run_on(*machine, *window); });
+        }
+        if (front_end == FrontEnd::Window) {
+            std::cerr << "play: no window can be opened: " << error << "\n";
+            return 1;
+        }
+        front_end = isatty(STDOUT_FILENO) ? FrontEnd::Terminal : FrontEnd::Headless;
+    }
+    // Until the terminal can show the screen, a terminal plays without showing it.
+    if (options.front_end == FrontEnd::Terminal) {
+        std::cerr << "play: --terminal is not available yet\n";
+        return 1;
+    }
+    HeadlessHost headless;
+    return run_on(*machine, headless);
+}
+
+}  // namespace host

@@ -1,0 +1,29 @@
+// A private X server for tests that need a display: Xvfb on a display number it picks
+// itself, stopped when the object goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace testing_support {
+
+class Xvfb {
+  public:
+    // Starts Xvfb with one screen of that size; `running()` is false when Xvfb is not
+    // installed or did not start.
+    Xvfb(int width, int height);
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    bool running() const { return !display_.empty(); }
+    // ":N", for DISPLAY.
+    const std::string& display() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+}  // namespace testing_support

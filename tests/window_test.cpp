@@ -1,0 +1,243 @@
+// The window under a private X server: what it shows, the keys it passes on, and how
+// closing it or a signal ends the program.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "host/presentation.h"
+#include "host/screen_fit.h"
+#include "machine/render.h"
+#include "support/child_process.h"
+#include "support/synthetic_data.h"
+#include "support/xvfb.h"
+
+// X11's headers define names such as None and Bool as macros: they come last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int DISPLAY_WIDTH = 1000;
+constexpr int DISPLAY_HEIGHT = 600;
+
+class WindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        data_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                          ("window-test-" + std::to_string(getpid())));
+        std::filesystem::create_directories(*data_);
+        synthetic::write_data_set(*data_, 7);
+        xvfb_ = new testing_support::Xvfb(DISPLAY_WIDTH, DISPLAY_HEIGHT);
+    }
+    static void TearDownTestSuite() {
+        delete xvfb_;
+        std::filesystem::remove_all(*data_);
+        delete data_;
+    }
+    void SetUp() override {
+        if (!xvfb_->running()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        setenv("DISPLAY", xvfb_->display().c_str(), 1);
+        x_ = XOpenDisplay(xvfb_->display().c_str());
+        // A window read back while the program maps or resizes it may fail: try again.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        ASSERT_NE(x_, nullptr);
+    }
+    void TearDown() override {
+        if (x_ != nullptr) XCloseDisplay(x_);
+    }
+
+    static inline std::filesystem::path* data_ = nullptr;
+    static inline testing_support::Xvfb* xvfb_ = nullptr;
+    Display* x_ = nullptr;
+};
+
+void send_key(Display* x, Window window, KeySym symbol) {
+    XKeyEvent key{};
+    key.display = x;
+    key.window = window;
+    key.root = DefaultRootWindow(x);
+    key.time = CurrentTime;
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(x, symbol);
+    for (int type : {KeyPress, KeyRelease}) {
+        key.type = type;
+        XEvent event{};
+        event.xkey = key;
+        XSendEvent(x, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(x, False);
+}
+
+struct WindowImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;  // 0xRRGGBB
+};
+
+WindowImage read_window(Display* x, Window window) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(x, window, &attributes);
+    WindowImage image{attributes.width, attributes.height, {}};
+    XImage* got = XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (got == nullptr) return {};
+    for (int y = 0; y < image.height; ++y) {
+        for (int x_pos = 0; x_pos < image.width; ++x_pos)
+            image.rgb.push_back(static_cast<uint32_t>(XGetPixel(got, x_pos, y)) & 0xFFFFFF);
+    }
+    XDestroyImage(got);
+    return image;
+}
+
+uint32_t rgb_of(uint32_t rgba) {
+    return (rgba & 0xFF) << 16 | (rgba & 0xFF00) | (rgba >> 16 & 0xFF);
+}
+
+// Window pixels that differ from the frame shown at 4:3 in the middle of the window
+// with `border` around it. Pixels whose centre lies within 2% of a screen pixel's edge
+// are not checked: either neighbour is a right answer there.
+long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t border) {
+    host::Placement place = host::fit_screen(image.width, image.height, false);
+    long wrong = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            uint32_t got = image.rgb[static_cast<size_t>(y) * image.width + x];
+            bool inside = x >= place.x && x < place.x + place.width && y >= place.y &&
+                          y < place.y + place.height;
+            if (!inside) {
+                wrong += got != rgb_of(border);
+                continue;
+            }
+            double u = (x - place.x + 0.5) * machine::SCREEN_WIDTH / place.width;
+            double v = (y - place.y + 0.5) * machine::SCREEN_HEIGHT / place.height;
+            double fu = u - std::floor(u);
+            double fv = v - std::floor(v);
+            if (fu < 0.02 || fu > 0.98 || fv < 0.02 || fv > 0.98) continue;
+            uint32_t want = frame[static_cast<int>(v) * machine::SCREEN_WIDTH + static_cast<int>(u)];
+            wrong += got != rgb_of(want);
+        }
+    }
+    return wrong;
+}
+
+// The top-level windows of the server named `name`.
+std::vector<Window> windows_named(Display* x, const char* name) {
+    Window root;
+    Window parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> found;
+    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; ++i) {
+        char* window_name = nullptr;
+        if (XFetchName(x, children[i], &window_name) && window_name != nullptr) {
+            if (std::string(window_name) == name) found.push_back(children[i]);
+            XFree(window_name);
+        }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+// The last frame as the model renders it, on the virtual clock.
+machine::Frame last_frame(const std::filesystem::path& data) {
+    auto machine = machine::Machine::virtual_machine();
+    machine->set_data_directory(data);
+    machine::BoundMachine bound(*machine);
+    machine::Frame frame{};
+    if (host::load_presentation(std::cerr)) {
+        host::play_to_last_frame();
+        machine::render_screen(machine->vga(), frame);
+    }
+    return frame;
+}
+
+// Reads the window named "intro" until it has that size and shows `frame`, for up to
+// five seconds. (The window may be made again when its renderer starts.)
+long mismatches_when_shown(Display* x, int width, int height, const machine::Frame& frame,
+                           uint32_t border) {
+    long wrong = -1;
+    for (int i = 0; i < 500 && wrong != 0; ++i) {
+        std::this_thread::sleep_for(10ms);
+        std::vector<Window> windows = windows_named(x, "intro");
+        if (windows.size() != 1) continue;
+        WindowImage image = read_window(x, windows[0]);
+        if (image.width == width && image.height == height)
+            wrong = mismatches(image, frame, border);
+    }
+    return wrong;
+}
+
+std::vector<Window> wait_for_window(Display* x) {
+    std::vector<Window> windows;
+    for (int i = 0; i < 500 && windows.empty(); ++i) {
+        std::this_thread::sleep_for(10ms);
+        windows = windows_named(x, "intro");
+    }
+    return windows;
+}
+
+TEST_F(WindowTest, ShowsTheScreenAt4To3LetterboxedAndAKeyEndsTheFinalWait) {
+    const machine::Frame frame = last_frame(*data_);
+    testing_support::ChildProcess intro(
+        {INTRO_TOOL_PATH, "play", "--window", "--virtual-clock", "--data", data_->string()},
+        {"DISPLAY=" + xvfb_->display()});
+    const uint32_t border = frame[0];  // colour-table entry 0: black in the last scene
+    host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
+    ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, frame, border), 0);
+    std::vector<Window> windows = windows_named(x_, "intro");
+    ASSERT_EQ(windows.size(), 1u);
+    // Wider than 4:3: the picture keeps its shape between borders.
+    // (All of it on the screen: the server reads back only what is.)
+    XMoveResizeWindow(x_, windows[0], 0, 0, 900, 480);
+    XSync(x_, False);
+    EXPECT_EQ(mismatches_when_shown(x_, 900, 480, frame, border), 0);
+
+    XSetInputFocus(x_, windows[0], RevertToParent, CurrentTime);
+    XSync(x_, False);
+    // Shift alone yields nothing; the program reads the arrow's first code and ends.
+    send_key(x_, windows[0], XK_Shift_L);
+    send_key(x_, windows[0], XK_Left);
+    EXPECT_EQ(intro.wait_for_exit(5s), 0);
+}
+
+void ask_to_close(Display* x, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &event);
+    XSync(x, False);
+}
+
+TEST_F(WindowTest, ClosingTheWindowOrASignalEndsTheProgramAtOnce) {
+    struct Case {
+        const char* how;
+        int status;
+    };
+    for (Case c : {Case{"close", 0}, Case{"SIGINT", 130}, Case{"SIGTERM", 143}}) {
+        testing_support::ChildProcess intro(
+            {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()},
+            {"DISPLAY=" + xvfb_->display()});
+            std::vector<Window> windows = wait_for_window(x_);
+        ASSERT_EQ(windows.size(), 1u) << c.how;
+        if (std::string(c.how) == "close") ask_to_close(x_, windows[0]);
+        if (std::string(c.how) == "SIGINT") kill(intro.pid(), SIGINT);
+        if (std::string(c.how) == "SIGTERM") kill(intro.pid(), SIGTERM);
+        EXPECT_EQ(intro.wait_for_exit(5s), c.status) << c.how;
+        XSync(x_, False);
+        EXPECT_TRUE(windows_named(x_, "intro").empty()) << c.how;
+    }
+}
+
+}  // namespace
