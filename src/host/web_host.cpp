@@ -16,37 +16,39 @@ namespace {
 // loop through a message channel, which come back at once. A timer set from a
 // timer's callback waits 4 ms at the least once such timers nest deeply; one set
 // from a message does not, so a short sleep starts with one turn.
+// JavaScript bodies: kept out of the C++ formatter's reach.
+// clang-format off
 EM_ASYNC_JS(void, yield_to_browser, (double ms), {
     if (!Module.introNextTurn) {
         const channel = new MessageChannel();
         const waiting = [];
-        channel.port1.onmessage = () = > waiting.shift()();
-        Module.introNextTurn = () = > new Promise(resolve = > {
-                                        waiting.push(resolve);
-                                        channel.port2.postMessage(0);
-                                    });
+        channel.port1.onmessage = () => waiting.shift()();
+        Module.introNextTurn = () => new Promise(resolve => {
+            waiting.push(resolve);
+            channel.port2.postMessage(0);
+        });
     }
     if (ms < 1) {
         await Module.introNextTurn();
         return;
     }
     if (ms < 5) await Module.introNextTurn();
-    await new Promise(resolve = > setTimeout(resolve, Math.ceil(ms)));
+    await new Promise(resolve => setTimeout(resolve, Math.ceil(ms)));
 });
 
 EM_ASYNC_JS(void, wait_for_key_event, (), {
-    await new Promise(resolve = > { Module.introKeyArrived = resolve; });
+    await new Promise(resolve => { Module.introKeyArrived = resolve; });
     Module.introKeyArrived = null;
 });
 
 EM_ASYNC_JS(void, wait_for_replay, (), {
-    await new Promise(resolve = > { Module.introReplay = resolve; });
+    await new Promise(resolve => { Module.introReplay = resolve; });
     Module.introReplay = null;
 });
 
 EM_ASYNC_JS(int, fetch_file, (const char* url, const char* path), {
     try {
-        const response = await fetch(UTF8ToString(url), {cache : "no-cache"});
+        const response = await fetch(UTF8ToString(url), {cache: "no-cache"});
         if (!response.ok) return response.status;
         FS.writeFile(UTF8ToString(path), new Uint8Array(await response.arrayBuffer()));
         return 0;
@@ -67,6 +69,7 @@ EM_JS(void, request_frame, (), {
 EM_JS(void, send_state, (const char* state, const char* detail), {
     if (Module.onIntroState) Module.onIntroState(UTF8ToString(state), UTF8ToString(detail));
 });
+// clang-format on
 
 }  // namespace
 
