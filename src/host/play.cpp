@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "host/headless_host.h"
 #include "host/presentation.h"
 #include "host/program_end.h"
+#include "host/terminal_host.h"
 #include "intro/run_intro.h"
 
 namespace host {
@@ -40,10 +42,14 @@ int play_intro(const PlayOptions& options) {
         }
         front_end = isatty(STDOUT_FILENO) ? FrontEnd::Terminal : FrontEnd::Headless;
     }
-    // Until the terminal can show the screen, a terminal plays without showing it.
-    if (options.front_end == FrontEnd::Terminal) {
-        std::cerr << "play: --terminal is not available yet\n";
-        return 1;
+    if (front_end == FrontEnd::Terminal) {
+        TerminalHost terminal(STDIN_FILENO, STDOUT_FILENO,
+                              colour_depth_for(std::getenv("COLORTERM")));
+        try {
+            return run_on(*machine, terminal);
+        } catch (const ProgramEnded& end) {
+            return end.status;
+        }
     }
     HeadlessHost headless;
     return run_on(*machine, headless);

@@ -1,0 +1,109 @@
+#include "host/cell_fit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace host {
+
+namespace {
+
+float linear_of_srgb(int code) {
+    double c = code / 255.0;
+    return static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+}
+
+struct LightTables {
+    std::array<float, 256> linear{};
+    // The linear values halfway between neighbouring codes: a linear value goes back to
+    // the code whose interval holds it, so an even area keeps its exact colour.
+    std::array<float, 255> midpoints{};
+    LightTables() {
+        for (int code = 0; code < 256; ++code) linear[code] = linear_of_srgb(code);
+        for (int code = 0; code < 255; ++code)
+            midpoints[code] = (linear[code] + linear[code + 1]) / 2;
+    }
+    uint32_t code_of(float value) const {
+        return static_cast<uint32_t>(std::upper_bound(midpoints.begin(), midpoints.end(), value) -
+                                     midpoints.begin());
+    }
+};
+
+const LightTables& light() {
+    static const LightTables tables;
+    return tables;
+}
+
+}  // namespace
+
+uint32_t rgb_of_rgba(uint32_t rgba) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&rgba);
+    return uint32_t{bytes[0]} << 16 | uint32_t{bytes[1]} << 8 | bytes[2];
+}
+
+Placement fit_cells(int columns, int rows) {
+    if (columns <= 0 || rows <= 0) return {};
+    return fit_screen(columns, 2 * rows, false);
+}
+
+std::vector<CellCanvas::Span> CellCanvas::spans(int source, int target) {
+    std::vector<Span> result(static_cast<size_t>(std::max(target, 0)));
+    for (int i = 0; i < target; ++i) {
+        // Canvas pixel i covers screen pixels [i, i + 1) * source / target.
+        double begin = static_cast<double>(i) * source / target;
+        double end = static_cast<double>(i + 1) * source / target;
+        int first = static_cast<int>(std::floor(begin));
+        int last = std::min(source - 1, static_cast<int>(std::ceil(end)) - 1);
+        Span& span = result[i];
+        span.first = first;
+        for (int s = first; s <= last; ++s) {
+            double covered = std::min(end, s + 1.0) - std::max(begin, static_cast<double>(s));
+            span.weights.push_back(static_cast<float>(covered / (end - begin)));
+        }
+    }
+    return result;
+}
+
+CellCanvas::CellCanvas(int columns, int rows)
+    : columns_(std::max(columns, 0)),
+      rows_(std::max(rows, 0)),
+      placement_(fit_cells(columns_, rows_)),
+      across_(spans(machine::SCREEN_WIDTH, placement_.width)),
+      down_(spans(machine::SCREEN_HEIGHT, placement_.height)),
+      scaled_across_(static_cast<size_t>(machine::SCREEN_HEIGHT) * placement_.width * 3),
+      pixels_(static_cast<size_t>(columns_) * rows_ * 2) {}
+
+void CellCanvas::draw(std::span<const uint32_t, machine::SCREEN_PIXELS> frame, uint32_t border) {
+    const LightTables& tables = light();
+    const int width = placement_.width;
+    for (int y = 0; y < machine::SCREEN_HEIGHT; ++y) {
+        const uint32_t* row = frame.data() + static_cast<size_t>(y) * machine::SCREEN_WIDTH;
+        float* out = scaled_across_.data() + static_cast<size_t>(y) * width * 3;
+        for (int x = 0; x < width; ++x) {
+            const Span& span = across_[x];
+            float sum[3] = {0, 0, 0};
+            for (size_t k = 0; k < span.weights.size(); ++k) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(&row[span.first + k]);
+                for (int c = 0; c < 3; ++c) sum[c] += span.weights[k] * tables.linear[bytes[c]];
+            }
+            for (int c = 0; c < 3; ++c) out[x * 3 + c] = sum[c];
+        }
+    }
+    std::fill(pixels_.begin(), pixels_.end(), border);
+    for (int y = 0; y < placement_.height; ++y) {
+        const Span& span = down_[y];
+        uint32_t* out =
+            pixels_.data() + static_cast<size_t>(placement_.y + y) * columns_ + placement_.x;
+        for (int x = 0; x < width; ++x) {
+            float sum[3] = {0, 0, 0};
+            for (size_t k = 0; k < span.weights.size(); ++k) {
+                const float* in = scaled_across_.data() + ((span.first + k) * width + x) * 3;
+                for (int c = 0; c < 3; ++c) sum[c] += span.weights[k] * in[c];
+            }
+            out[x] =
+                tables.code_of(sum[0]) << 16 | tables.code_of(sum[1]) << 8 | tables.code_of(sum[2]);
+        }
+    }
+}
+
+}  // namespace host
