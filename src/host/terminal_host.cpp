@@ -196,17 +196,17 @@ void TerminalHost::idle(machine::Machine& machine, machine::Cycles deadline) {
 
 void TerminalHost::await_key(machine::Machine& machine) {
     start();
-    while (!machine.keyboard().has_character() && !machine.keyboard().input_ended()) {
-        std::optional<TimePoint> until;
+    for (;;) {
+        // The screen as it is now goes out first, when its frame is due.
         if (frame_waiting(machine)) {
-            auto now = std::chrono::steady_clock::now();
-            if (now >= next_frame_time()) {
-                present(machine);
-            } else {
-                until = next_frame_time();
+            if (std::chrono::steady_clock::now() < next_frame_time()) {
+                wait(machine, next_frame_time());
+                continue;
             }
+            present(machine);
         }
-        if (!frame_waiting(machine) || until) wait(machine, until);
+        if (machine.keyboard().has_character() || machine.keyboard().input_ended()) return;
+        wait(machine, std::nullopt);
     }
 }
 

@@ -1,82 +1,46 @@
 #include "host/terminal_keys.h"
 
+#include <array>
 #include <optional>
 
 namespace host {
 
 namespace {
 
-std::optional<NamedKey> key_for_final(uint8_t final_byte) {
-    switch (final_byte) {
-        case 'A':
-            return NamedKey::Up;
-        case 'B':
-            return NamedKey::Down;
-        case 'C':
-            return NamedKey::Right;
-        case 'D':
-            return NamedKey::Left;
-        case 'H':
-            return NamedKey::Home;
-        case 'F':
-            return NamedKey::End;
-        case 'P':
-            return NamedKey::F1;
-        case 'Q':
-            return NamedKey::F2;
-        case 'R':
-            return NamedKey::F3;
-        case 'S':
-            return NamedKey::F4;
-        default:
-            return std::nullopt;
-    }
-}
+struct SequenceKey {
+    int code;
+    NamedKey key;
+};
 
-// ESC [ n ~, as the number before any modifier says.
-std::optional<NamedKey> key_for_tilde(int number) {
-    switch (number) {
-        case 1:
-        case 7:
-            return NamedKey::Home;
-        case 2:
-            return NamedKey::Insert;
-        case 3:
-            return NamedKey::Delete;
-        case 4:
-        case 8:
-            return NamedKey::End;
-        case 5:
-            return NamedKey::PageUp;
-        case 6:
-            return NamedKey::PageDown;
-        case 11:
-            return NamedKey::F1;
-        case 12:
-            return NamedKey::F2;
-        case 13:
-            return NamedKey::F3;
-        case 14:
-            return NamedKey::F4;
-        case 15:
-            return NamedKey::F5;
-        case 17:
-            return NamedKey::F6;
-        case 18:
-            return NamedKey::F7;
-        case 19:
-            return NamedKey::F8;
-        case 20:
-            return NamedKey::F9;
-        case 21:
-            return NamedKey::F10;
-        case 23:
-            return NamedKey::F11;
-        case 24:
-            return NamedKey::F12;
-        default:
-            return std::nullopt;
+// ESC [ letter and ESC O letter.
+constexpr std::array<SequenceKey, 10> FINAL_KEYS = {{
+    {'A', NamedKey::Up},
+    {'B', NamedKey::Down},
+    {'C', NamedKey::Right},
+    {'D', NamedKey::Left},
+    {'H', NamedKey::Home},
+    {'F', NamedKey::End},
+    {'P', NamedKey::F1},
+    {'Q', NamedKey::F2},
+    {'R', NamedKey::F3},
+    {'S', NamedKey::F4},
+}};
+
+// ESC [ number ~, by the number before any modifier.
+constexpr std::array<SequenceKey, 20> TILDE_KEYS = {{
+    {1, NamedKey::Home},   {2, NamedKey::Insert},   {3, NamedKey::Delete}, {4, NamedKey::End},
+    {5, NamedKey::PageUp}, {6, NamedKey::PageDown}, {7, NamedKey::Home},   {8, NamedKey::End},
+    {11, NamedKey::F1},    {12, NamedKey::F2},      {13, NamedKey::F3},    {14, NamedKey::F4},
+    {15, NamedKey::F5},    {17, NamedKey::F6},      {18, NamedKey::F7},    {19, NamedKey::F8},
+    {20, NamedKey::F9},    {21, NamedKey::F10},     {23, NamedKey::F11},   {24, NamedKey::F12},
+}};
+
+template <size_t N>
+std::optional<NamedKey> look_up(const std::array<SequenceKey, N>& table, int code) {
+    for (const SequenceKey& entry : table) {
+        if (entry.code == code) return entry.key;
     }
+    return std::nullopt;
 }
 
 int leading_number(const std::string& parameters) {
@@ -114,10 +78,10 @@ void TerminalKeys::ground(uint8_t byte, std::vector<DosKey>& keys) {
 void TerminalKeys::finish_csi(uint8_t final_byte, std::vector<DosKey>& keys) {
     std::optional<NamedKey> key;
     if (final_byte == '~') {
-        key = key_for_tilde(leading_number(parameters_));
+        key = look_up(TILDE_KEYS, leading_number(parameters_));
     } else if (final_byte < 'P' || final_byte > 'S' || !parameters_.empty()) {
         // F1 to F4 come as ESC [ P to S only with a modifier (ESC [ 1 ; 2 P).
-        key = key_for_final(final_byte);
+        key = look_up(FINAL_KEYS, final_byte);
     }
     if (key) keys.push_back(dos_key(*key));
 }
@@ -159,7 +123,7 @@ void TerminalKeys::feed(std::span<const uint8_t> bytes, std::vector<DosKey>& key
                 state_ = State::Ground;
                 if (byte == 'M') {
                     keys.push_back(dos_key(NamedKey::Enter));
-                } else if (auto key = key_for_final(byte)) {
+                } else if (auto key = look_up(FINAL_KEYS, byte)) {
                     keys.push_back(dos_key(*key));
                 }
                 break;
