@@ -138,7 +138,10 @@ std::string CellEncoder::encode(const CellCanvas& canvas) {
         columns_ = canvas.columns();
         rows_ = canvas.rows();
         shown_.assign(static_cast<size_t>(columns_) * rows_, Cell{UNKNOWN, UNKNOWN});
+        // A whole redraw states every colour, whatever the terminal did meanwhile.
         cursor_known_ = false;
+        foreground_ = UNKNOWN;
+        background_ = UNKNOWN;
     }
     for (int row = 0; row < rows_; ++row) {
         for (int column = 0; column < columns_; ++column) {
