@@ -106,6 +106,7 @@ void CellScreen::apply(std::string_view bytes) {
                 control_sequence(parameters, bytes[end]);
             i = end + 1;
         } else if (byte == '\n') {
+            while (fill_lines_ && column_ < columns_) put(" ");
             ++row_;
             column_ = 0;
             ++i;
@@ -118,6 +119,12 @@ void CellScreen::apply(std::string_view bytes) {
             i += length;
         }
     }
+}
+
+void CellScreen::apply_capture(std::string_view lines) {
+    fill_lines_ = true;
+    apply(lines);
+    fill_lines_ = false;
 }
 
 }  // namespace testing_support

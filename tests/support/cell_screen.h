@@ -26,6 +26,9 @@ class CellScreen {
     CellScreen(int columns, int rows);
 
     void apply(std::string_view bytes);
+    // A pane as `tmux capture-pane -e` gives it: tmux leaves out the spaces that end a
+    // line, which show in the colours set last.
+    void apply_capture(std::string_view lines);
 
     const Cell& at(int column, int row) const;
     // The colours of a cell's top and bottom halves; DEFAULT for a glyph that is not a
@@ -47,6 +50,7 @@ class CellScreen {
     uint32_t foreground_ = DEFAULT;
     uint32_t background_ = DEFAULT;
     int cells_written_ = 0;
+    bool fill_lines_ = false;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,223 @@
+// The terminal player in a real terminal (tmux on a private server): what it draws, the
+// key that ends the final wait, and the terminal given back exactly as it was on every
+// way out.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "host/cell_fit.h"
+#include "host/presentation.h"
+#include "machine/render.h"
+#include "support/cell_screen.h"
+#include "support/synthetic_data.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+        pclose(pipe);
+    }
+    return output;
+}
+
+bool tmux_installed() {
+    return std::system("tmux -V >/dev/null 2>&1") == 0;
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Checks `done` every 10 ms for up to five seconds.
+bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
+// A tmux server of its own, running one shell command in an 80x24 window.
+class Tmux {
+  public:
+    explicit Tmux(const std::string& command)
+        : socket_("intro-terminal-test-" + std::to_string(getpid()) + "-" +
+                  std::to_string(next_number_++)) {
+        run(tmux() + " -f /dev/null new-session -d -x 80 -y 24 " + quoted(command));
+    }
+    ~Tmux() { run(tmux() + " kill-server 2>/dev/null"); }
+    Tmux(const Tmux&) = delete;
+    Tmux& operator=(const Tmux&) = delete;
+
+    std::string format(const std::string& variables) {
+        std::string value = run(tmux() + " display-message -p " + quoted(variables));
+        if (!value.empty() && value.back() == '\n') value.pop_back();
+        return value;
+    }
+    int width() { return std::stoi(format("#{pane_width}")); }
+    int height() { return std::stoi(format("#{pane_height}")); }
+    std::string capture_with_colours() { return run(tmux() + " capture-pane -p -e"); }
+    void send_keys(const std::string& keys) { run(tmux() + " send-keys " + keys); }
+
+    static std::string quoted(const std::string& text) {
+        std::string out = "'";
+        for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    }
+
+  private:
+    std::string tmux() const { return "tmux -L " + socket_; }
+    std::string socket_;
+    static inline int next_number_ = 0;
+};
+
+class TerminalTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ =
+            new fs::path(fs::temp_directory_path() / ("terminal-test-" + std::to_string(getpid())));
+        fs::create_directories(*dir_ / "data");
+        synthetic::write_data_set(*dir_ / "data", 11);
+    }
+    static void TearDownTestSuite() {
+        fs::remove_all(*dir_);
+        delete dir_;
+    }
+    void SetUp() override {
+        if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+        fs::remove(*dir_ / "status");
+        fs::remove(*dir_ / "pid");
+        fs::remove(*dir_ / "before");
+        fs::remove(*dir_ / "after");
+    }
+
+    // The player started by a shell that notes its pid, its exit status and the
+    // terminal's settings before and after.
+    static std::string player(const std::string& options) {
+        std::string d = dir_->string();
+        return "cd " + d + " && ulimit -c 0 && stty -a > before; sh -c 'echo $$ > pid; exec env " +
+               "COLORTERM=truecolor " INTRO_TOOL_PATH " play --terminal " + options + " --data " +
+               d + "/data'; echo $? > status; stty -a > after; sleep 60";
+    }
+    static std::optional<int> status() {
+        std::string text;
+        if (!eventually([&] {
+                text = read_text(*dir_ / "status");
+                return !text.empty() && text.back() == '\n';
+            }))
+            return std::nullopt;
+        return std::stoi(text);
+    }
+    static pid_t player_pid() {
+        std::string text;
+        eventually([&] {
+            text = read_text(*dir_ / "pid");
+            return !text.empty() && text.back() == '\n';
+        });
+        return text.empty() ? -1 : std::stoi(text);
+    }
+
+    static inline fs::path* dir_ = nullptr;
+};
+
+// The last frame as the model renders it, on the virtual clock, and its border.
+machine::Frame last_frame(const fs::path& data, uint32_t& border) {
+    auto machine = machine::Machine::virtual_machine();
+    machine->set_data_directory(data);
+    machine::BoundMachine bound(*machine);
+    machine::Frame frame{};
+    if (host::load_presentation(std::cerr)) {
+        host::play_to_last_frame();
+        machine::render_screen(machine->vga(), frame);
+    }
+    border = machine::screen_colours(machine->vga()).border;
+    return frame;
+}
+
+// Cells of the pane that do not show their two half cells of `canvas`.
+int wrong_cells(const std::string& capture, const host::CellCanvas& canvas) {
+    testing_support::CellScreen screen(canvas.columns(), canvas.rows());
+    screen.apply_capture(capture);
+    int wrong = 0;
+    for (int row = 0; row < canvas.rows(); ++row) {
+        for (int column = 0; column < canvas.columns(); ++column) {
+            wrong += screen.top(column, row) != canvas.pixel(column, 2 * row) ||
+                     screen.bottom(column, row) != canvas.pixel(column, 2 * row + 1);
+        }
+    }
+    return wrong;
+}
+
+TEST_F(TerminalTest, DrawsTheScreenInHalfBlocksAndAKeyEndsTheFinalWait) {
+    uint32_t border = 0;
+    machine::Frame frame = last_frame(*dir_ / "data", border);
+    Tmux tmux(player("--virtual-clock"));
+    host::CellCanvas canvas(tmux.width(), tmux.height());
+    canvas.draw(frame, host::rgb_of_rgba(border));
+    std::string capture;
+    EXPECT_TRUE(eventually([&] {
+        capture = tmux.capture_with_colours();
+        return wrong_cells(capture, canvas) == 0;
+    })) << wrong_cells(capture, canvas)
+        << " cells wrong of " << canvas.columns() * canvas.rows();
+    EXPECT_NE(capture.find("\u2580"), std::string::npos);
+    EXPECT_EQ(tmux.format("#{alternate_on} #{cursor_flag}"), "1 0");
+    // An arrow's first code ends the final wait.
+    tmux.send_keys("Left");
+    EXPECT_EQ(status(), 0);
+    EXPECT_EQ(tmux.format("#{alternate_on} #{cursor_flag}"), "0 1");
+    EXPECT_EQ(read_text(*dir_ / "after"), read_text(*dir_ / "before"));
+}
+
+TEST_F(TerminalTest, TheTerminalComesBackAsItWasOnEveryWayOut) {
+    struct Case {
+        const char* how;
+        int signal;  // 0: Ctrl-C typed
+        int status;
+    };
+    const Case cases[] = {
+        {"Ctrl-C", 0, 130},
+        {"SIGTERM", SIGTERM, 143},
+        {"SIGHUP", SIGHUP, 129},
+        {"SIGSEGV", SIGSEGV, 139},  // a crash: given back, then the signal's own end
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Tmux tmux(player(""));
+        pid_t pid = player_pid();
+        ASSERT_GT(pid, 0) << c.how;
+        ASSERT_TRUE(eventually([&] { return tmux.format("#{alternate_on}") == "1"; })) << c.how;
+        if (c.signal == 0) {
+            tmux.send_keys("C-c");
+        } else {
+            kill(pid, c.signal);
+        }
+        EXPECT_EQ(status(), c.status) << c.how;
+        EXPECT_EQ(tmux.format("#{alternate_on} #{cursor_flag}"), "0 1") << c.how;
+        std::string before = read_text(*dir_ / "before");
+        EXPECT_FALSE(before.empty()) << c.how;
+        EXPECT_TRUE(eventually([&] { return read_text(*dir_ / "after") == before; })) << c.how;
+    }
+}
+
+}  // namespace
