@@ -85,9 +85,12 @@ bool TerminalMode::taken() const {
 }
 
 void TerminalMode::take_over() {
-    if (saved.taken) return;
-    install_fault_handlers();
-    saved.has_settings = tcgetattr(saved.input_fd, &saved.settings) == 0;
+    if (!saved.taken) {
+        install_fault_handlers();
+        saved.has_settings = tcgetattr(saved.input_fd, &saved.settings) == 0;
+    }
+    // Taken already (the process was stopped and continued): whoever had the terminal
+    // meanwhile may have changed it, so the raw settings and the screen go in again.
     if (saved.has_settings) {
         termios raw = saved.settings;
         raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |

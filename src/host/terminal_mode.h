@@ -18,6 +18,8 @@ class TerminalMode {
     TerminalMode(const TerminalMode&) = delete;
     TerminalMode& operator=(const TerminalMode&) = delete;
 
+    // Again while taken, sets the raw settings and the screen once more (after the
+    // process was stopped and continued).
     void take_over();
     void give_back();
     bool taken() const;
