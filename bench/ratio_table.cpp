@@ -54,6 +54,12 @@ const Ratio RATIOS[] = {
     {"copy_screen_box vs memcpy of the same bytes", "copy_screen_box", "memcpy_copy_bytes",
      Goal::None, 0},
     {"clear_box vs memcpy of the same bytes", "clear_box", "memcpy_clear_bytes", Goal::None, 0},
+    {"terminal frame, 80x24 cells all changed, vs render_screen", "terminal_frame/cells_80x24",
+     "render_screen", Goal::None, 0},
+    {"terminal frame, 200x60 cells all changed, vs render_screen", "terminal_frame/cells_200x60",
+     "render_screen", Goal::None, 0},
+    {"terminal frame, 320x120 cells all changed, vs render_screen", "terminal_frame/cells_320x120",
+     "render_screen", Goal::None, 0},
 };
 
 std::optional<double> ratio_of(const Ratio& ratio, const Measurements& measurements) {

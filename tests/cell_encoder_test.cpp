@@ -104,7 +104,7 @@ TEST(CellEncoder, FirstFrameDrawsEveryCellThenOnlyChangedCells) {
             return static_cast<uint32_t>((x * 7 + y * 3) % 256 * 0x010101);
         };
         canvas.draw(frame_of(picture), BORDER);
-        std::string first = encoder.encode(canvas);
+        std::string first(encoder.encode(canvas));
         ASSERT_TRUE(first.starts_with(host::BEGIN_UPDATE));
         ASSERT_TRUE(first.ends_with(host::END_UPDATE));
         screen.apply(first);
@@ -130,7 +130,7 @@ TEST(CellEncoder, FirstFrameDrawsEveryCellThenOnlyChangedCells) {
                         return spot ? 0xFF0000u : picture(x, y);
                     }),
                     BORDER);
-        std::string update = encoder.encode(canvas);
+        std::string update(encoder.encode(canvas));
         screen.apply(update);
         EXPECT_EQ(screen.cells_written(), 1);
         EXPECT_EQ(screen.top(8 + 32, 12), shown_as(canvas.pixel(8 + 32, 24)));

@@ -20,6 +20,23 @@ void append_number(std::string& out, int value) {
     out.append(digits, end);
 }
 
+// The decimal digits of 0 to 255, for colour components and palette indexes.
+struct ByteDigits {
+    std::array<std::array<char, 4>, 256> text{};  // digits, then their count
+    ByteDigits() {
+        for (int value = 0; value < 256; ++value) {
+            auto end = std::to_chars(text[value].data(), text[value].data() + 3, value).ptr;
+            text[value][3] = static_cast<char>(end - text[value].data());
+        }
+    }
+};
+const ByteDigits BYTE_DIGITS;
+
+void append_byte(std::string& out, uint32_t value) {
+    const auto& digits = BYTE_DIGITS.text[value & 0xFF];
+    out.append(digits.data(), static_cast<size_t>(digits[3]));
+}
+
 int nearest_cube_step(int component) {
     int best = 0;
     for (int i = 1; i < 6; ++i) {
@@ -94,14 +111,14 @@ void CellEncoder::set_pen(std::string& out, uint32_t foreground, uint32_t backgr
         append_number(out, selector);
         if (depth_ == ColourDepth::TrueColour) {
             out += ";2;";
-            append_number(out, static_cast<int>(value >> 16 & 0xFF));
+            append_byte(out, value >> 16);
             out += ';';
-            append_number(out, static_cast<int>(value >> 8 & 0xFF));
+            append_byte(out, value >> 8);
             out += ';';
-            append_number(out, static_cast<int>(value & 0xFF));
+            append_byte(out, value);
         } else {
             out += ";5;";
-            append_number(out, static_cast<int>(value));
+            append_byte(out, value);
         }
     };
     out += "\x1b[";
@@ -132,8 +149,9 @@ void CellEncoder::put(std::string& out, const Cell& cell) {
     }
 }
 
-std::string CellEncoder::encode(const CellCanvas& canvas) {
-    std::string out;
+std::string_view CellEncoder::encode(const CellCanvas& canvas) {
+    std::string& out = out_;
+    out.clear();
     if (canvas.columns() != columns_ || canvas.rows() != rows_) {
         columns_ = canvas.columns();
         rows_ = canvas.rows();

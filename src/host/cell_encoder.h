@@ -30,8 +30,9 @@ class CellEncoder {
     explicit CellEncoder(ColourDepth depth) : depth_(depth) {}
 
     // What brings the terminal from the last canvas encoded to `canvas`: empty when no
-    // cell changed. A canvas of another size redraws every cell.
-    std::string encode(const CellCanvas& canvas);
+    // cell changed. A canvas of another size redraws every cell. The bytes stay valid
+    // until the next call.
+    std::string_view encode(const CellCanvas& canvas);
     // The terminal's contents are no longer known (after a resize or a resume): the
     // next canvas is drawn whole.
     void forget();
@@ -52,6 +53,7 @@ class CellEncoder {
     int columns_ = 0;
     int rows_ = 0;
     std::vector<Cell> shown_;
+    std::string out_;
     // The terminal's cursor and pen, where known.
     bool cursor_known_ = false;
     int cursor_row_ = 0;

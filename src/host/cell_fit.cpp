@@ -15,17 +15,23 @@ float linear_of_srgb(int code) {
 
 struct LightTables {
     std::array<float, 256> linear{};
-    // The linear values halfway between neighbouring codes: a linear value goes back to
-    // the code whose interval holds it, so an even area keeps its exact colour.
-    std::array<float, 255> midpoints{};
+    // Linear light back to codes, in steps of 1/65535: each step goes to the code whose
+    // interval (between the midpoints to its neighbours) holds it, so an even area
+    // keeps its exact colour.
+    static constexpr int STEPS = 65535;
+    std::vector<uint8_t> codes = std::vector<uint8_t>(STEPS + 1);
     LightTables() {
         for (int code = 0; code < 256; ++code) linear[code] = linear_of_srgb(code);
-        for (int code = 0; code < 255; ++code)
-            midpoints[code] = (linear[code] + linear[code + 1]) / 2;
+        int code = 0;
+        for (int step = 0; step <= STEPS; ++step) {
+            float value = static_cast<float>(step) / STEPS;
+            while (code < 255 && value >= (linear[code] + linear[code + 1]) / 2) ++code;
+            codes[step] = static_cast<uint8_t>(code);
+        }
     }
     uint32_t code_of(float value) const {
-        return static_cast<uint32_t>(std::upper_bound(midpoints.begin(), midpoints.end(), value) -
-                                     midpoints.begin());
+        int step = static_cast<int>(value * STEPS + 0.5f);
+        return codes[static_cast<size_t>(std::clamp(step, 0, STEPS))];
     }
 };
 

@@ -90,7 +90,7 @@ void TerminalHost::present(machine::Machine& machine) {
     write_out(encoder_.encode(*canvas_));
 }
 
-void TerminalHost::write_out(const std::string& bytes) {
+void TerminalHost::write_out(std::string_view bytes) {
     const char* next = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {

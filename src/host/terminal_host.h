@@ -47,7 +47,7 @@ class TerminalHost final : public machine::Host {
     void wait(machine::Machine& machine, std::optional<TimePoint> until);
     void read_input(machine::Machine& machine);
     void handle_signal(int signal_number);
-    void write_out(const std::string& bytes);
+    void write_out(std::string_view bytes);
 
     int input_fd_;
     int output_fd_;
