@@ -37,13 +37,24 @@ void append_byte(std::string& out, uint32_t value) {
     out.append(digits.data(), static_cast<size_t>(digits[3]));
 }
 
-int nearest_cube_step(int component) {
-    int best = 0;
-    for (int i = 1; i < 6; ++i) {
-        if (std::abs(CUBE_LEVELS[i] - component) < std::abs(CUBE_LEVELS[best] - component))
-            best = i;
+// The nearest of the cube's six levels to each component value.
+struct CubeSteps {
+    std::array<uint8_t, 256> step{};
+    CubeSteps() {
+        for (int component = 0; component < 256; ++component) {
+            int best = 0;
+            for (int i = 1; i < 6; ++i) {
+                if (std::abs(CUBE_LEVELS[i] - component) < std::abs(CUBE_LEVELS[best] - component))
+                    best = i;
+            }
+            step[component] = static_cast<uint8_t>(best);
+        }
     }
-    return best;
+};
+const CubeSteps CUBE_STEPS;
+
+int nearest_cube_step(int component) {
+    return CUBE_STEPS.step[component];
 }
 
 int distance(int r, int g, int b, int r2, int g2, int b2) {
@@ -75,8 +86,14 @@ uint8_t palette256_index(uint32_t rgb) {
     return static_cast<uint8_t>(16 + 36 * cr + 6 * cg + cb);
 }
 
-uint32_t CellEncoder::colour(uint32_t rgb) const {
-    return depth_ == ColourDepth::TrueColour ? rgb : palette256_index(rgb);
+uint32_t CellEncoder::colour(uint32_t rgb) {
+    if (depth_ == ColourDepth::TrueColour) return rgb;
+    // Neighbouring half cells are often alike.
+    if (rgb != last_rgb_) {
+        last_rgb_ = rgb;
+        last_index_ = palette256_index(rgb);
+    }
+    return last_index_;
 }
 
 void CellEncoder::forget() {

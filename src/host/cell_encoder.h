@@ -44,7 +44,7 @@ class CellEncoder {
         friend bool operator==(const Cell&, const Cell&) = default;
     };
     // A colour as the terminal is told it: 0xRRGGBB, or a palette index.
-    uint32_t colour(uint32_t rgb) const;
+    uint32_t colour(uint32_t rgb);
     void move_to(std::string& out, int row, int column);
     void set_pen(std::string& out, uint32_t foreground, uint32_t background);
     void put(std::string& out, const Cell& cell);
@@ -54,6 +54,8 @@ class CellEncoder {
     int rows_ = 0;
     std::vector<Cell> shown_;
     std::string out_;
+    uint32_t last_rgb_ = UNKNOWN;
+    uint32_t last_index_ = 0;
     // The terminal's cursor and pen, where known.
     bool cursor_known_ = false;
     int cursor_row_ = 0;
