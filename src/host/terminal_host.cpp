@@ -176,12 +176,12 @@ void TerminalHost::idle(machine::Machine& machine, machine::Cycles deadline) {
     start();
     const bool virtual_clock = machine.clock().is_virtual();
     for (;;) {
-        auto now = std::chrono::steady_clock::now();
         bool waiting = frame_waiting(machine);
-        if (waiting && now >= next_frame_time()) {
+        if (waiting && std::chrono::steady_clock::now() >= next_frame_time()) {
             present(machine);
             waiting = false;
         }
+        auto now = std::chrono::steady_clock::now();
         machine::Cycles left = deadline - machine.now();
         if (virtual_clock || left <= 0) {
             wait(machine, now);
