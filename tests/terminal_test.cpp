@@ -192,14 +192,16 @@ TEST_F(TerminalTest, DrawsTheScreenInHalfBlocksAndAKeyEndsTheFinalWait) {
 TEST_F(TerminalTest, TheTerminalComesBackAsItWasOnEveryWayOut) {
     struct Case {
         const char* how;
-        int signal;  // 0: Ctrl-C typed
+        bool stop_first;  // stopped (the terminal given back meanwhile) and continued
+        int signal;       // 0: Ctrl-C typed
         int status;
     };
     const Case cases[] = {
-        {"Ctrl-C", 0, 130},
-        {"SIGTERM", SIGTERM, 143},
-        {"SIGHUP", SIGHUP, 129},
-        {"SIGSEGV", SIGSEGV, 139},  // a crash: given back, then the signal's own end
+        {"Ctrl-C", false, 0, 130},
+        {"SIGTERM", false, SIGTERM, 143},
+        {"SIGHUP", false, SIGHUP, 129},
+        {"SIGSEGV", false, SIGSEGV, 139},  // a crash: given back, then the signal's own end
+        {"SIGTSTP, SIGCONT, Ctrl-C", true, 0, 130},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -207,6 +209,14 @@ TEST_F(TerminalTest, TheTerminalComesBackAsItWasOnEveryWayOut) {
         pid_t pid = player_pid();
         ASSERT_GT(pid, 0) << c.how;
         ASSERT_TRUE(eventually([&] { return tmux.format("#{alternate_on}") == "1"; })) << c.how;
+        if (c.stop_first) {
+            kill(pid, SIGTSTP);
+            EXPECT_TRUE(eventually([&] {
+                return tmux.format("#{alternate_on} #{cursor_flag}") == "0 1";
+            })) << c.how;
+            kill(pid, SIGCONT);
+            ASSERT_TRUE(eventually([&] { return tmux.format("#{alternate_on}") == "1"; })) << c.how;
+        }
         if (c.signal == 0) {
             tmux.send_keys("C-c");
         } else {
