@@ -189,6 +189,16 @@ TEST_F(TerminalTest, DrawsTheScreenInHalfBlocksAndAKeyEndsTheFinalWait) {
     EXPECT_EQ(read_text(*dir_ / "after"), read_text(*dir_ / "before"));
 }
 
+TEST_F(TerminalTest, WithoutADisplayTheIntroPlaysInTheTerminal) {
+    std::string d = dir_->string();
+    Tmux tmux("cd " + d + "/data && env -u DISPLAY -u WAYLAND_DISPLAY " INTRO_PATH "; echo $? > " +
+              d + "/status; sleep 60");
+    EXPECT_TRUE(eventually([&] { return tmux.format("#{alternate_on}") == "1"; }));
+    tmux.send_keys("C-c");
+    EXPECT_EQ(status(), 130);
+    EXPECT_EQ(tmux.format("#{alternate_on} #{cursor_flag}"), "0 1");
+}
+
 TEST_F(TerminalTest, TheTerminalComesBackAsItWasOnEveryWayOut) {
     struct Case {
         const char* how;
