@@ -64,8 +64,16 @@ class Tmux {
         : socket_("intro-terminal-test-" + std::to_string(getpid()) + "-" +
                   std::to_string(next_number_++)) {
         run(tmux() + " -f /dev/null new-session -d -x 80 -y 24 " + quoted(command));
+        socket_path_ = format("#{socket_path}");
     }
-    ~Tmux() { run(tmux() + " kill-server 2>/dev/null"); }
+    // The server leaves its socket behind.
+    ~Tmux() {
+        run(tmux() + " kill-server 2>/dev/null");
+        if (!socket_path_.empty()) {
+            std::error_code ignored;
+            fs::remove(socket_path_, ignored);
+        }
+    }
     Tmux(const Tmux&) = delete;
     Tmux& operator=(const Tmux&) = delete;
 
@@ -88,6 +96,7 @@ class Tmux {
   private:
     std::string tmux() const { return "tmux -L " + socket_; }
     std::string socket_;
+    std::string socket_path_;
     static inline int next_number_ = 0;
 };
 
