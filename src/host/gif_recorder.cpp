@@ -1,0 +1,249 @@
+#include "host/gif_recorder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <ostream>
+
+#include "host/presentation.h"
+
+namespace host {
+
+namespace {
+
+using machine::Cycles;
+using machine::SCREEN_HEIGHT;
+using machine::SCREEN_WIDTH;
+
+GifColorType gif_colour(uint32_t rgba) {
+    uint8_t bytes[4];
+    std::memcpy(bytes, &rgba, 4);
+    return GifColorType{bytes[0], bytes[1], bytes[2]};
+}
+
+struct ColourMap {
+    explicit ColourMap(const std::array<uint32_t, 16>& colours) {
+        GifColorType entries[16];
+        for (int i = 0; i < 16; ++i) entries[i] = gif_colour(colours[i]);
+        map = GifMakeMapObject(16, entries);
+    }
+    ~ColourMap() { GifFreeMapObject(map); }
+    ColourMap(const ColourMap&) = delete;
+    ColourMap& operator=(const ColourMap&) = delete;
+    ColorMapObject* map;
+};
+
+}  // namespace
+
+void IndexedScreen::read(const machine::Vga& vga) {
+    if (vga.mode() != 0x0D) {
+        values.fill(0);
+        colours.fill(machine::pack_rgba(0, 0, 0));
+        return;
+    }
+    machine::screen_values(vga, values);
+    colours = machine::screen_colours(vga).pixel;
+}
+
+void IndexedScreen::render(std::span<uint32_t, machine::SCREEN_PIXELS> out) const {
+    for (int i = 0; i < machine::SCREEN_PIXELS; ++i) out[i] = colour_at(i);
+}
+
+Rectangle changed_rectangle(const IndexedScreen& before, const IndexedScreen& after) {
+    int top = SCREEN_HEIGHT, bottom = -1, left = SCREEN_WIDTH, right = -1;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        const int row = y * SCREEN_WIDTH;
+        int x = 0;
+        while (x < SCREEN_WIDTH && before.colour_at(row + x) == after.colour_at(row + x)) ++x;
+        if (x == SCREEN_WIDTH) continue;
+        int last = SCREEN_WIDTH - 1;
+        while (before.colour_at(row + last) == after.colour_at(row + last)) --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, x);
+        right = std::max(right, last);
+    }
+    if (bottom < 0) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+long cycles_to_centiseconds(Cycles cycles) {
+    return static_cast<long>((cycles * 100 + machine::PIT_HZ / 2) / machine::PIT_HZ);
+}
+
+ScreenChanges::ScreenChanges(Cycles from, Cycles to, Report report)
+    : from_(from), to_(to), report_(std::move(report)) {}
+
+void ScreenChanges::idle(machine::Machine& machine, Cycles deadline) {
+    const Cycles begin = std::max(machine.now(), from_);
+    const Cycles end = std::min(deadline, to_);
+    const machine::Vga& vga = machine.vga();
+    const bool untouched = seen_ && vga.memory_serial() == memory_serial_ &&
+                           vga.colour_serial() == colour_serial_ && vga.mode() == mode_;
+    if (begin < end && !untouched) {
+        memory_serial_ = vga.memory_serial();
+        colour_serial_ = vga.colour_serial();
+        mode_ = vga.mode();
+        current_.read(vga);
+        if (!seen_ || !changed_rectangle(last_, current_).empty()) {
+            std::swap(last_, current_);
+            seen_ = true;
+            report_(last_, begin);
+        }
+    }
+    machine.clock().idle_until(deadline);
+}
+
+AnimatedGif::~AnimatedGif() {
+    if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+}
+
+bool AnimatedGif::open(const std::string& path, int scale, std::string& error) {
+    int status = 0;
+    gif_ = EGifOpenFileName(path.c_str(), false, &status);
+    if (gif_ == nullptr) {
+        error = GifErrorString(status);
+        return false;
+    }
+    EGifSetGifVersion(gif_, true);
+    scale_ = scale;
+    return true;
+}
+
+bool AnimatedGif::check(int status) {
+    if (status == GIF_ERROR && !failed_) {
+        failed_ = true;
+        last_error_ = gif_->Error;
+    }
+    return status != GIF_ERROR;
+}
+
+void AnimatedGif::show(const IndexedScreen& screen, Cycles at) {
+    if (!started_) {
+        started_ = true;
+        start_ = at;
+    } else {
+        settle(cycles_to_centiseconds(at - start_));
+    }
+    pending_ = screen;
+}
+
+// The pending screen ends at `boundary_cs`: it becomes a frame if it lasts long
+// enough, and is dropped otherwise, the next screen starting where it would have.
+void AnimatedGif::settle(long boundary_cs) {
+    if (boundary_cs - position_cs_ < MIN_GIF_DELAY_CS) return;
+    encode_pending();
+    position_cs_ = boundary_cs;
+}
+
+// Makes the pending screen the held frame, written once its end is known. A screen
+// that looks like the canvas only lengthens the held frame.
+void AnimatedGif::encode_pending() {
+    Rectangle area{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+    if (held_) {
+        area = changed_rectangle(canvas_, pending_);
+        if (area.empty()) return;
+        write_held(position_cs_);
+    } else {
+        global_colours_ = pending_.colours;
+        const int width = SCREEN_WIDTH * scale_;
+        const int height = SCREEN_HEIGHT * scale_;
+        ColourMap global(global_colours_);
+        if (check(EGifPutScreenDesc(gif_, width, height, 8, 0, global.map))) {
+            // Loop forever: the application extension of NETSCAPE2.0 with count 0.
+            static const GifByteType application[] = "NETSCAPE2.0";
+            static const GifByteType loop[] = {1, 0, 0};
+            check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
+            check(EGifPutExtensionBlock(gif_, 11, application));
+            check(EGifPutExtensionBlock(gif_, 3, loop));
+            check(EGifPutExtensionTrailer(gif_));
+        }
+    }
+    Held held;
+    held.area = area;
+    held.start_cs = position_cs_;
+    if (pending_.colours != global_colours_) held.local_colours = pending_.colours;
+    const int width = area.width * scale_;
+    held.pixels.resize(static_cast<size_t>(width) * area.height * scale_);
+    GifPixelType* out = held.pixels.data();
+    for (int y = 0; y < area.height; ++y) {
+        const uint8_t* row = pending_.values.data() + (area.top + y) * SCREEN_WIDTH + area.left;
+        GifPixelType* first = out;
+        for (int x = 0; x < area.width; ++x) out = std::fill_n(out, scale_, row[x]);
+        for (int copy = 1; copy < scale_; ++copy) out = std::copy_n(first, width, out);
+    }
+    held_ = std::move(held);
+    canvas_ = pending_;
+}
+
+void AnimatedGif::write_held(long end_cs) {
+    const Held& held = *held_;
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = static_cast<int>(std::min<long>(end_cs - held.start_cs, 0xFFFF));
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension));
+    std::optional<ColourMap> local;
+    if (held.local_colours) local.emplace(*held.local_colours);
+    const int width = held.area.width * scale_;
+    const int height = held.area.height * scale_;
+    if (check(EGifPutImageDesc(gif_, held.area.left * scale_, held.area.top * scale_, width,
+                               height, false, local ? local->map : nullptr))) {
+        for (int y = 0; y < height && !failed_; ++y) {
+            check(EGifPutLine(gif_, const_cast<GifPixelType*>(held.pixels.data()) + y * width,
+                              width));
+        }
+    }
+    ++frames_written_;
+}
+
+bool AnimatedGif::finish(Cycles end, std::string& error) {
+    const long end_cs = cycles_to_centiseconds(end - start_);
+    if (!held_ || end_cs - position_cs_ >= MIN_GIF_DELAY_CS) encode_pending();
+    write_held(end_cs);
+    int status = 0;
+    if (EGifCloseFile(gif_, &status) == GIF_ERROR && !failed_) {
+        failed_ = true;
+        last_error_ = status;
+    }
+    gif_ = nullptr;
+    if (failed_) error = GifErrorString(last_error_);
+    return !failed_;
+}
+
+std::optional<GifRecording> record_gif(machine::Machine& machine, const std::string& path,
+                                       int scale, double from_seconds,
+                                       std::optional<double> to_seconds, std::ostream& err) {
+    AnimatedGif gif;
+    std::string error;
+    if (!gif.open(path, scale, error)) {
+        err << path << ": cannot be written: " << error << "\n";
+        return std::nullopt;
+    }
+    const Cycles from = machine::seconds_to_cycles(from_seconds);
+    const Cycles to = to_seconds ? machine::seconds_to_cycles(*to_seconds)
+                                 : std::numeric_limits<Cycles>::max();
+    ScreenChanges changes(from, to, [&gif](const IndexedScreen& screen, Cycles at) {
+        gif.show(screen, at);
+    });
+    machine.set_host(&changes);
+    if (!load_presentation(err)) return std::nullopt;
+    play_to_last_frame();
+    const Cycles end = std::min(to, machine.now());
+    if (!changes.seen_any()) {
+        err << "record: --from " << from_seconds << " is not before the end of the presentation ("
+            << machine::cycles_to_seconds(machine.now()) << " s)\n";
+        return std::nullopt;
+    }
+    if (!gif.finish(end, error)) {
+        err << path << ": cannot be written: " << error << "\n";
+        return std::nullopt;
+    }
+    return GifRecording{static_cast<double>(cycles_to_centiseconds(end - from)) / 100,
+                        gif.frames_written()};
+}
+
+}  // namespace host
