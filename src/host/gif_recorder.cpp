@@ -1,7 +1,12 @@
 #include "host/gif_recorder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <ostream>
 
@@ -99,9 +104,17 @@ AnimatedGif::~AnimatedGif() {
 }
 
 bool AnimatedGif::open(const std::string& path, int scale, std::string& error) {
+    // Opened here rather than by giflib, which would make the file readable by its
+    // owner only.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
     int status = 0;
-    gif_ = EGifOpenFileName(path.c_str(), false, &status);
+    gif_ = EGifOpenFileHandle(fd, &status);
     if (gif_ == nullptr) {
+        ::close(fd);
         error = GifErrorString(status);
         return false;
     }
@@ -217,33 +230,40 @@ bool AnimatedGif::finish(Cycles end, std::string& error) {
 std::optional<GifRecording> record_gif(machine::Machine& machine, const std::string& path,
                                        int scale, double from_seconds,
                                        std::optional<double> to_seconds, std::ostream& err) {
-    AnimatedGif gif;
+    std::optional<AnimatedGif> gif(std::in_place);
     std::string error;
-    if (!gif.open(path, scale, error)) {
+    if (!gif->open(path, scale, error)) {
         err << path << ": cannot be written: " << error << "\n";
         return std::nullopt;
     }
+    // No half-written GIF is left behind.
+    auto fail = [&] {
+        gif.reset();
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return std::nullopt;
+    };
     const Cycles from = machine::seconds_to_cycles(from_seconds);
     const Cycles to = to_seconds ? machine::seconds_to_cycles(*to_seconds)
                                  : std::numeric_limits<Cycles>::max();
     ScreenChanges changes(from, to, [&gif](const IndexedScreen& screen, Cycles at) {
-        gif.show(screen, at);
+        gif->show(screen, at);
     });
     machine.set_host(&changes);
-    if (!load_presentation(err)) return std::nullopt;
+    if (!load_presentation(err)) return fail();
     play_to_last_frame();
-    const Cycles end = std::min(to, machine.now());
     if (!changes.seen_any()) {
         err << "record: --from " << from_seconds << " is not before the end of the presentation ("
             << machine::cycles_to_seconds(machine.now()) << " s)\n";
-        return std::nullopt;
+        return fail();
     }
-    if (!gif.finish(end, error)) {
+    const Cycles end = std::min(to, machine.now());
+    if (!gif->finish(end, error)) {
         err << path << ": cannot be written: " << error << "\n";
-        return std::nullopt;
+        return fail();
     }
     return GifRecording{static_cast<double>(cycles_to_centiseconds(end - from)) / 100,
-                        gif.frames_written()};
+                        gif->frames_written()};
 }
 
 }  // namespace host
