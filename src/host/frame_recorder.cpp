@@ -12,6 +12,7 @@
 #include <limits>
 #include <ostream>
 
+#include "host/gif_recorder.h"
 #include "host/png_file.h"
 #include "host/presentation.h"
 
@@ -21,7 +22,9 @@ namespace {
 
 using machine::Cycles;
 
-Cycles cycles_of(double seconds) { return machine::seconds_to_cycles(seconds); }
+Cycles cycles_of(double seconds) {
+    return machine::seconds_to_cycles(seconds);
+}
 
 Cycles window_end(const FrameWindow& window) {
     return window.to_seconds ? cycles_of(*window.to_seconds) : std::numeric_limits<Cycles>::max();
@@ -29,10 +32,15 @@ Cycles window_end(const FrameWindow& window) {
 
 // Plays the presentation with `sampler` as the machine's host; false after printing
 // why it could not.
-bool play_sampled(machine::Machine& machine, FrameSampler& sampler, std::ostream& err) {
+bool play_sampled(machine::Machine& machine, FrameSampler& sampler, double from_seconds,
+                  std::ostream& err) {
     machine.set_host(&sampler);
     if (!load_presentation(err)) return false;
     play_to_last_frame();
+    if (cycles_of(from_seconds) >= machine.now()) {
+        print_window_past_end(err, from_seconds, machine.now());
+        return false;
+    }
     sampler.finish(machine);
     return true;
 }
@@ -77,8 +85,7 @@ void FrameSampler::idle(machine::Machine& machine, Cycles deadline) {
 }
 
 void FrameSampler::finish(const machine::Machine& machine) {
-    if (to_ == std::numeric_limits<Cycles>::max()) return;
-    while (!stopped_ && moment(frames_) < to_) hand_over(machine);
+    if (to_ >= machine.now() && moment(frames_) >= machine.now()) hand_over(machine);
 }
 
 void scale_frame(std::span<const uint32_t> frame, int scale, std::vector<uint32_t>& out) {
@@ -107,17 +114,17 @@ std::optional<long> record_png_frames(machine::Machine& machine, const std::stri
     long number = 0;
     std::string error;
     std::string failed_path;
-    FrameSampler sampler(
-        cycles_of(window.from_seconds), window_end(window), window.scale,
-        [&](std::span<const uint32_t> pixels) {
-            char name[32];
-            std::snprintf(name, sizeof name, "-%05ld.png", number++);
-            std::string path = (std::filesystem::path(directory) / (stem + name)).string();
-            if (write_rgba_png(path, width, height, pixels, error)) return true;
-            failed_path = path;
-            return false;
-        });
-    if (!play_sampled(machine, sampler, err)) return std::nullopt;
+    FrameSampler sampler(cycles_of(window.from_seconds), window_end(window), window.scale,
+                         [&](std::span<const uint32_t> pixels) {
+                             char name[32];
+                             std::snprintf(name, sizeof name, "-%05ld.png", number++);
+                             std::string path =
+                                 (std::filesystem::path(directory) / (stem + name)).string();
+                             if (write_rgba_png(path, width, height, pixels, error)) return true;
+                             failed_path = path;
+                             return false;
+                         });
+    if (!play_sampled(machine, sampler, window.from_seconds, err)) return std::nullopt;
     if (sampler.stopped()) {
         err << failed_path << ": cannot be written: " << error << "\n";
         return std::nullopt;
@@ -148,9 +155,9 @@ std::optional<long> record_video(machine::Machine& machine, const std::string& f
     const std::string size = std::to_string(machine::SCREEN_WIDTH * window.scale) + "x" +
                              std::to_string(machine::SCREEN_HEIGHT * window.scale);
     const std::string rate = std::to_string(RECORD_FRAMES_PER_SECOND);
-    std::vector<std::string> args = {ffmpeg,  "-loglevel", "error",  "-y",  "-f",
-                                     "rawvideo", "-pix_fmt", "rgba", "-video_size", size,
-                                     "-framerate", rate, "-i", "-", "-pix_fmt", "yuv420p", path};
+    std::vector<std::string> args = {
+        ffmpeg, "-loglevel",  "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size",
+        size,   "-framerate", rate,    "-i", "-",  "-pix_fmt", "yuv420p",  path};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -175,7 +182,8 @@ std::optional<long> record_video(machine::Machine& machine, const std::string& f
         return std::nullopt;
     }
     // A child that ends early must show as a failed write, not end this process.
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &previous);
     const int fd = pipe_ends[1];
@@ -183,7 +191,7 @@ std::optional<long> record_video(machine::Machine& machine, const std::string& f
                          [fd](std::span<const uint32_t> pixels) {
                              return write_all(fd, pixels.data(), pixels.size_bytes());
                          });
-    const bool played = play_sampled(machine, sampler, err);
+    const bool played = play_sampled(machine, sampler, window.from_seconds, err);
     ::close(fd);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -15,14 +15,16 @@ namespace host {
 
 inline constexpr int RECORD_FRAMES_PER_SECOND = 60;
 
-// Hands over the screen at every 1/60 s from `from` until before `to`, in order.
+// Hands over the screen at every 1/60 s from `from` until before `to` or the end of
+// the presentation, in order.
 class FrameSampler final : public machine::Host {
   public:
     // `frame` scaled by the sampler's scale; false stops the sampling.
     using Sink = std::function<bool(std::span<const uint32_t> pixels)>;
     FrameSampler(machine::Cycles from, machine::Cycles to, int scale, Sink sink);
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
-    // The frames from the machine's present moment to `to`, which all show its screen.
+    // After the presentation: a window that reaches its end gets one more frame, of
+    // the last screen, which the presentation draws at its very end.
     void finish(const machine::Machine& machine);
     long frames() const { return frames_; }
     bool stopped() const { return stopped_; }
@@ -47,7 +49,7 @@ void scale_frame(std::span<const uint32_t> frame, int scale, std::vector<uint32_
 struct FrameWindow {
     int scale = 1;
     double from_seconds = 0;
-    std::optional<double> to_seconds;  // none: to the end of the presentation
+    std::optional<double> to_seconds;  // none, or past the end: to the end
 };
 
 // Plays the presentation of the bound machine and writes every frame of the window as

@@ -141,6 +141,18 @@ void AnimatedGif::show(const IndexedScreen& screen, Cycles at) {
     pending_ = screen;
 }
 
+void AnimatedGif::show_last(const IndexedScreen& screen, Cycles end) {
+    const long boundary_cs = cycles_to_centiseconds(end - start_) - MIN_GIF_DELAY_CS;
+    if (boundary_cs - position_cs_ >= MIN_GIF_DELAY_CS) {
+        settle(boundary_cs);
+    } else if (held_ && boundary_cs < position_cs_) {
+        // The pending screen gives way, and so does the end of the held frame, which is
+        // not written yet.
+        position_cs_ = std::max(boundary_cs, held_->start_cs + MIN_GIF_DELAY_CS);
+    }
+    pending_ = screen;
+}
+
 // The pending screen ends at `boundary_cs`: it becomes a frame if it lasts long
 // enough, and is dropped otherwise, the next screen starting where it would have.
 void AnimatedGif::settle(long boundary_cs) {
@@ -203,8 +215,8 @@ void AnimatedGif::write_held(long end_cs) {
     if (held.local_colours) local.emplace(*held.local_colours);
     const int width = held.area.width * scale_;
     const int height = held.area.height * scale_;
-    if (check(EGifPutImageDesc(gif_, held.area.left * scale_, held.area.top * scale_, width,
-                               height, false, local ? local->map : nullptr))) {
+    if (check(EGifPutImageDesc(gif_, held.area.left * scale_, held.area.top * scale_, width, height,
+                               false, local ? local->map : nullptr))) {
         for (int y = 0; y < height && !failed_; ++y) {
             check(EGifPutLine(gif_, const_cast<GifPixelType*>(held.pixels.data()) + y * width,
                               width));
@@ -227,6 +239,11 @@ bool AnimatedGif::finish(Cycles end, std::string& error) {
     return !failed_;
 }
 
+void print_window_past_end(std::ostream& err, double from_seconds, Cycles end) {
+    err << "record: --from " << from_seconds << " is not before the end of the presentation ("
+        << machine::cycles_to_seconds(end) << " s)\n";
+}
+
 std::optional<GifRecording> record_gif(machine::Machine& machine, const std::string& path,
                                        int scale, double from_seconds,
                                        std::optional<double> to_seconds, std::ostream& err) {
@@ -244,20 +261,23 @@ std::optional<GifRecording> record_gif(machine::Machine& machine, const std::str
         return std::nullopt;
     };
     const Cycles from = machine::seconds_to_cycles(from_seconds);
-    const Cycles to = to_seconds ? machine::seconds_to_cycles(*to_seconds)
-                                 : std::numeric_limits<Cycles>::max();
-    ScreenChanges changes(from, to, [&gif](const IndexedScreen& screen, Cycles at) {
-        gif->show(screen, at);
-    });
+    const Cycles to =
+        to_seconds ? machine::seconds_to_cycles(*to_seconds) : std::numeric_limits<Cycles>::max();
+    ScreenChanges changes(
+        from, to, [&gif](const IndexedScreen& screen, Cycles at) { gif->show(screen, at); });
     machine.set_host(&changes);
     if (!load_presentation(err)) return fail();
     play_to_last_frame();
     if (!changes.seen_any()) {
-        err << "record: --from " << from_seconds << " is not before the end of the presentation ("
-            << machine::cycles_to_seconds(machine.now()) << " s)\n";
+        print_window_past_end(err, from_seconds, machine.now());
         return fail();
     }
     const Cycles end = std::min(to, machine.now());
+    if (to >= machine.now()) {
+        IndexedScreen last;
+        last.read(machine.vga());
+        if (!changed_rectangle(changes.last(), last).empty()) gif->show_last(last, end);
+    }
     if (!gif->finish(end, error)) {
         err << path << ": cannot be written: " << error << "\n";
         return fail();

@@ -62,6 +62,8 @@ class ScreenChanges final : public machine::Host {
     ScreenChanges(machine::Cycles from, machine::Cycles to, Report report);
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
     bool seen_any() const { return seen_; }
+    // The screen reported last.
+    const IndexedScreen& last() const { return last_; }
 
   private:
     machine::Cycles from_;
@@ -87,6 +89,9 @@ class AnimatedGif {
     bool open(const std::string& path, int scale, std::string& error);
     // `screen` is seen from `at` on; the first screen starts the GIF.
     void show(const IndexedScreen& screen, machine::Cycles at);
+    // The screen drawn at the very end, which then stays: it takes the last
+    // centiseconds from the screens before it.
+    void show_last(const IndexedScreen& screen, machine::Cycles end);
     // The last screen is seen until `end`. False, with the reason, when writing failed.
     bool finish(machine::Cycles end, std::string& error);
 
@@ -118,13 +123,17 @@ class AnimatedGif {
     long frames_written_ = 0;
 };
 
+// The fault of a window that starts at or after the end of the presentation.
+void print_window_past_end(std::ostream& err, double from_seconds, machine::Cycles end);
+
 struct GifRecording {
     double seconds = 0;  // the length of the GIF
     long frames = 0;
 };
 
 // Plays the presentation of the bound machine, whose host it becomes, and writes the
-// window [from, to) of it to `path` (`to` beyond the end, or none: to the end).
+// window [from, to) of it to `path`. A window that reaches the end (`to` at or past
+// it, or none) ends on the last frame, which the presentation draws at its very end.
 // Prints one line on `err` and returns nothing when it fails.
 std::optional<GifRecording> record_gif(machine::Machine& machine, const std::string& path,
                                        int scale, double from_seconds,
