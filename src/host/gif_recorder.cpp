@@ -38,6 +38,15 @@ struct ColourMap {
     ColorMapObject* map;
 };
 
+// Bit v set when some pixel has value v.
+uint16_t values_present(const IndexedScreen& screen) {
+    std::array<bool, 16> present{};
+    for (uint8_t value : screen.values) present[value] = true;
+    uint16_t mask = 0;
+    for (int value = 0; value < 16; ++value) mask |= present[value] << value;
+    return static_cast<uint16_t>(mask);
+}
+
 }  // namespace
 
 void IndexedScreen::read(const machine::Vga& vga) {
@@ -55,14 +64,22 @@ void IndexedScreen::render(std::span<uint32_t, machine::SCREEN_PIXELS> out) cons
 }
 
 Rectangle changed_rectangle(const IndexedScreen& before, const IndexedScreen& after) {
+    // Whether a pixel's colour differs, by its value before (high nibble) and after.
+    std::array<uint8_t, 256> differs;
+    for (int value = 0; value < 256; ++value)
+        differs[value] = before.colours[value >> 4] != after.colours[value & 0x0F];
+    const bool same_colours = before.colours == after.colours;
     int top = SCREEN_HEIGHT, bottom = -1, left = SCREEN_WIDTH, right = -1;
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        const int row = y * SCREEN_WIDTH;
+        const uint8_t* old_row = before.values.data() + y * SCREEN_WIDTH;
+        const uint8_t* new_row = after.values.data() + y * SCREEN_WIDTH;
+        if (same_colours && std::memcmp(old_row, new_row, SCREEN_WIDTH) == 0) continue;
+        auto changed = [&](int x) { return differs[old_row[x] << 4 | new_row[x]] != 0; };
         int x = 0;
-        while (x < SCREEN_WIDTH && before.colour_at(row + x) == after.colour_at(row + x)) ++x;
+        while (x < SCREEN_WIDTH && !changed(x)) ++x;
         if (x == SCREEN_WIDTH) continue;
         int last = SCREEN_WIDTH - 1;
-        while (before.colour_at(row + last) == after.colour_at(row + last)) --last;
+        while (!changed(last)) --last;
         top = std::min(top, y);
         bottom = y;
         left = std::min(left, x);
@@ -86,14 +103,39 @@ void ScreenChanges::idle(machine::Machine& machine, Cycles deadline) {
     const bool untouched = seen_ && vga.memory_serial() == memory_serial_ &&
                            vga.colour_serial() == colour_serial_ && vga.mode() == mode_;
     if (begin < end && !untouched) {
+        // A change of colours alone leaves the values as they were, and shows only if
+        // a value whose colour changed is on the screen.
+        const bool colours_only = seen_ && vga.memory_serial() == memory_serial_ &&
+                                  vga.mode() == mode_ && vga.mode() == 0x0D;
+        if (colours_only) {
+            latest_.colours = machine::screen_colours(vga).pixel;
+        } else {
+            latest_.read(vga);
+            values_on_screen_.reset();
+        }
         memory_serial_ = vga.memory_serial();
         colour_serial_ = vga.colour_serial();
         mode_ = vga.mode();
-        current_.read(vga);
-        if (!seen_ || !changed_rectangle(last_, current_).empty()) {
-            std::swap(last_, current_);
+        bool visible;
+        if (!seen_) {
+            visible = true;
+        } else if (colours_only && values_as_reported_) {
+            if (!values_on_screen_) values_on_screen_ = values_present(latest_);
+            uint16_t recoloured = 0;
+            for (int value = 0; value < 16; ++value) {
+                if (latest_.colours[value] != last_.colours[value]) recoloured |= 1 << value;
+            }
+            visible = (recoloured & *values_on_screen_) != 0;
+        } else {
+            visible = !changed_rectangle(last_, latest_).empty();
+        }
+        if (visible) {
+            last_ = latest_;
             seen_ = true;
+            values_as_reported_ = true;
             report_(last_, begin);
+        } else if (!colours_only) {
+            values_as_reported_ = false;
         }
     }
     machine.clock().idle_until(deadline);

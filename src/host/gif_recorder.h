@@ -73,8 +73,10 @@ class ScreenChanges final : public machine::Host {
     uint64_t memory_serial_ = 0;
     uint64_t colour_serial_ = 0;
     uint8_t mode_ = 0;
-    IndexedScreen last_;
-    IndexedScreen current_;
+    IndexedScreen last_;    // reported last
+    IndexedScreen latest_;  // read last
+    bool values_as_reported_ = false;
+    std::optional<uint16_t> values_on_screen_;  // of `latest_`, once needed
 };
 
 // An animated GIF that loops forever, written frame by frame as screens arrive.
