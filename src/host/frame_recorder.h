@@ -19,7 +19,7 @@ inline constexpr int RECORD_FRAMES_PER_SECOND = 60;
 // the presentation, in order.
 class FrameSampler final : public machine::Host {
   public:
-    // `frame` scaled by the sampler's scale; false stops the sampling.
+    // Takes one frame, enlarged by the sampler's scale; false stops the sampling.
     using Sink = std::function<bool(std::span<const uint32_t> pixels)>;
     FrameSampler(machine::Cycles from, machine::Cycles to, int scale, Sink sink);
     void idle(machine::Machine& machine, machine::Cycles deadline) override;

@@ -254,7 +254,14 @@ void AnimatedGif::write_held(long end_cs) {
     EGifGCBToExtension(&control, extension);
     check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension));
     std::optional<ColourMap> local;
-    if (held.local_colours) local.emplace(*held.local_colours);
+    if (held.local_colours) {
+        local.emplace(*held.local_colours);
+    } else if (gif_->Image.ColorMap != nullptr) {
+        // giflib forgets the previous frame's table, without freeing it, when a frame
+        // has none.
+        GifFreeMapObject(gif_->Image.ColorMap);
+        gif_->Image.ColorMap = nullptr;
+    }
     const int width = held.area.width * scale_;
     const int height = held.area.height * scale_;
     if (check(EGifPutImageDesc(gif_, held.area.left * scale_, held.area.top * scale_, width, height,
