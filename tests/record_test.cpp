@@ -404,6 +404,9 @@ TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
         {dir + "/out.png", "record: " + dir + "/out.png is a PNG: say where its frames go"},
         {dir + "/out.txt", "record: " + dir + "/out.txt must end in .gif, .mp4 or .png"},
         {dir + "/out.gif --frames " + dir, "record: --frames names PNG files after"},
+        {dir + "/out.gif --scale 9", "record: --scale must be 1 to 8, not 9"},
+        {dir + "/out.gif --scale 0", "record: --scale must be 1 to 8, not 0"},
+        {dir + "/out.gif --from -1", "record: --from and --to are seconds from the start"},
     };
     for (const Case& c : cases) {
         Result result = run("PATH=" + dir + "/empty " + tool + c.args + data);
@@ -412,8 +415,6 @@ TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
         EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
     }
     EXPECT_FALSE(fs::exists(directory_ / "out.gif"));
-    Result scale = run(tool + dir + "/out.gif --scale 9" + data);
-    EXPECT_NE(scale.status, 0);
 }
 
 }  // namespace

@@ -155,9 +155,11 @@ std::optional<long> record_video(machine::Machine& machine, const std::string& f
     const std::string size = std::to_string(machine::SCREEN_WIDTH * window.scale) + "x" +
                              std::to_string(machine::SCREEN_HEIGHT * window.scale);
     const std::string rate = std::to_string(RECORD_FRAMES_PER_SECOND);
+    // A name that starts with '-' is a file all the same.
+    const std::string output = path.starts_with('-') ? "file:" + path : path;
     std::vector<std::string> args = {
         ffmpeg, "-loglevel",  "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size",
-        size,   "-framerate", rate,    "-i", "-",  "-pix_fmt", "yuv420p",  path};
+        size,   "-framerate", rate,    "-i", "-",  "-pix_fmt", "yuv420p",  output};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -27,6 +27,15 @@ std::string extension_of(const std::string& path) {
 }
 
 int run_record(const RecordOptions& options) {
+    if (options.scale < 1 || options.scale > MAX_RECORD_SCALE) {
+        std::cerr << "record: --scale must be 1 to " << MAX_RECORD_SCALE << ", not "
+                  << options.scale << "\n";
+        return 2;
+    }
+    if (options.from_seconds < 0 || (options.to_seconds && *options.to_seconds < 0)) {
+        std::cerr << "record: --from and --to are seconds from the start, never negative\n";
+        return 2;
+    }
     if (options.to_seconds && *options.to_seconds <= options.from_seconds) {
         std::cerr << "record: --to must be later than --from\n";
         return 2;
@@ -84,17 +93,13 @@ void add_record_command(CLI::App& app) {
     command->add_option("out", options->out, "the file to write: .gif, .mp4, or .png with --frames")
         ->required();
     command->add_option("--scale", options->scale, "enlarge each pixel N times (1 to 8)")
-        ->check(CLI::Range(1, MAX_RECORD_SCALE))
         ->capture_default_str();
     command
         ->add_option("--from", options->from_seconds,
                      "start this many seconds into the presentation")
-        ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
-    command
-        ->add_option("--to", options->to_seconds,
-                     "end this many seconds into the presentation (default: its end)")
-        ->check(CLI::NonNegativeNumber);
+    command->add_option("--to", options->to_seconds,
+                        "end this many seconds into the presentation (default: its end)");
     command->add_option("--frames", options->frames_directory,
                         "write every 60 Hz frame as a PNG into this directory");
     command->callback([options] { exit_with(run_record(*options)); });
