@@ -396,8 +396,11 @@ TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
         std::string args;
         std::string message;
     };
+    std::ofstream(directory_ / "plain-file") << "not a directory\n";
     const Case cases[] = {
         {dir + "/no/such/dir/out.gif", dir + "/no/such/dir/out.gif: cannot be written: "},
+        {"f.png --frames " + dir + "/plain-file/frames",
+         dir + "/plain-file/frames: cannot be made: "},
         {dir + "/out.mp4", "record: " + dir + "/out.mp4 needs ffmpeg, which is not installed"},
         {dir + "/out.gif --from 5 --to 3", "record: --to must be later than --from"},
         {dir + "/out.gif --from 70", "record: --from 70 is not before the end"},

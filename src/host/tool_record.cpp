@@ -1,5 +1,6 @@
 // record: the presentation on the virtual clock as an animated GIF, as one PNG per
 // 60 Hz frame, or as a video made by ffmpeg.
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 
