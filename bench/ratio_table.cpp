@@ -47,6 +47,8 @@ const Ratio RATIOS[] = {
      Goal::AtLeast, 500},
     {"presentation, nothing rendered, vs real time", "presentation_unrendered", "", Goal::AtLeast,
      20000},
+    {"record, whole presentation as a GIF, vs real time", "record_gif_whole", "", Goal::AtLeast,
+     100},
     {"step trace (screen digest per step) vs real time", "presentation_trace", "", Goal::None, 0},
     {"load_data (13 files) vs one read() per file", "load_data", "read_data_files", Goal::None, 0},
     {"blit_picture vs memcpy of the same bytes", "blit_picture", "memcpy_blit_bytes", Goal::None,

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     host::add_asset_commands(app);
     host::add_contact_sheet_command(app);
     host::add_play_command(app);
+    host::add_record_command(app);
     CLI11_PARSE(app, argc, argv);
     return 0;
 }

@@ -63,5 +63,6 @@ void add_check_command(CLI::App& app);
 void add_asset_commands(CLI::App& app);
 void add_contact_sheet_command(CLI::App& app);
 void add_play_command(CLI::App& app);
+void add_record_command(CLI::App& app);
 
 }  // namespace host

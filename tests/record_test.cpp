@@ -1,0 +1,423 @@
+// record: the GIF decoded by giflib against the screen the machine shows, the timing
+// rules of its frames, the PNG frames, the video pipe and the command's errors.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+
+#include "host/frame_recorder.h"
+#include "host/gif_recorder.h"
+#include "host/presentation.h"
+#include "host/tool_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using machine::Cycles;
+using machine::Frame;
+
+const std::string DATA = INTRO_DATA_DIR;
+
+// A GIF as giflib reads it, with the canvas its frames compose at chosen moments.
+struct DecodedGif {
+    int width = 0;
+    int height = 0;
+    std::vector<int> delays_cs;
+    std::vector<bool> local_tables;
+    std::vector<GifWord> areas;  // width * height of each frame's rectangle
+    bool loops_forever = false;
+    std::vector<std::vector<uint32_t>> canvases;  // one per moment asked for
+    std::vector<uint32_t> last_canvas;
+    long length_cs() const { return std::accumulate(delays_cs.begin(), delays_cs.end(), 0L); }
+};
+
+bool is_loop_extension(const ExtensionBlock* blocks, int count) {
+    for (int i = 0; i + 1 < count; ++i) {
+        if (blocks[i].Function == APPLICATION_EXT_FUNC_CODE && blocks[i].ByteCount == 11 &&
+            std::memcmp(blocks[i].Bytes, "NETSCAPE2.0", 11) == 0 && blocks[i + 1].ByteCount == 3 &&
+            blocks[i + 1].Bytes[0] == 1 && blocks[i + 1].Bytes[1] == 0 &&
+            blocks[i + 1].Bytes[2] == 0)
+            return true;
+    }
+    return false;
+}
+
+uint32_t rgba(const GifColorType& colour) {
+    return machine::pack_rgba(colour.Red, colour.Green, colour.Blue);
+}
+
+// Decodes `path`; the canvas at each of `moments_cs` (ascending) is the composition of
+// the frames up to the one shown then.
+DecodedGif decode(const fs::path& path, const std::vector<long>& moments_cs = {}) {
+    DecodedGif decoded;
+    int status = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &status);
+    EXPECT_NE(gif, nullptr) << GifErrorString(status);
+    if (gif == nullptr) return decoded;
+    EXPECT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
+    decoded.width = gif->SWidth;
+    decoded.height = gif->SHeight;
+    std::vector<uint32_t> canvas(static_cast<size_t>(gif->SWidth) * gif->SHeight, 0);
+    size_t next_moment = 0;
+    long start_cs = 0;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        if (is_loop_extension(image.ExtensionBlocks, image.ExtensionBlockCount))
+            decoded.loops_forever = true;
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, i, &control);
+        decoded.delays_cs.push_back(control.DelayTime);
+        const GifImageDesc& area = image.ImageDesc;
+        decoded.local_tables.push_back(area.ColorMap != nullptr);
+        decoded.areas.push_back(area.Width * area.Height);
+        const ColorMapObject* map = area.ColorMap ? area.ColorMap : gif->SColorMap;
+        for (int y = 0; y < area.Height; ++y) {
+            for (int x = 0; x < area.Width; ++x) {
+                canvas[static_cast<size_t>(area.Top + y) * gif->SWidth + area.Left + x] =
+                    rgba(map->Colors[image.RasterBits[y * area.Width + x]]);
+            }
+        }
+        start_cs += control.DelayTime;
+        while (next_moment < moments_cs.size() && moments_cs[next_moment] < start_cs) {
+            decoded.canvases.push_back(canvas);
+            ++next_moment;
+        }
+    }
+    decoded.last_canvas = std::move(canvas);
+    DGifCloseFile(gif, nullptr);
+    return decoded;
+}
+
+// The screen at `seconds` of the virtual clock, as snapshot --at takes it.
+Frame screen_at(double seconds) {
+    host::Session session(DATA);
+    host::MomentCapture capture(machine::seconds_to_cycles(seconds));
+    session.machine->set_host(&capture);
+    EXPECT_TRUE(host::load_presentation(std::cerr));
+    host::play_to_last_frame();
+    if (!capture.frame()) capture.capture(*session.machine);
+    return *capture.frame();
+}
+
+double presentation_seconds() {
+    host::Session session(DATA);
+    EXPECT_TRUE(host::load_presentation(std::cerr));
+    host::play_to_last_frame();
+    return machine::cycles_to_seconds(session.machine->now());
+}
+
+std::vector<uint32_t> enlarged(const Frame& frame, int scale) {
+    std::vector<uint32_t> out;
+    host::scale_frame(frame, scale, out);
+    return out;
+}
+
+class RecordTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        directory_ = fs::temp_directory_path() / ("intro-record-" + std::to_string(::getpid()));
+        fs::create_directories(directory_);
+    }
+    static void TearDownTestSuite() { fs::remove_all(directory_); }
+
+    static fs::path record(const std::string& name, int scale, double from,
+                           std::optional<double> to) {
+        fs::path out = directory_ / name;
+        host::Session session(DATA);
+        std::ostringstream err;
+        auto recording = host::record_gif(*session.machine, out, scale, from, to, err);
+        EXPECT_TRUE(recording) << err.str();
+        return out;
+    }
+    static fs::path directory_;
+};
+fs::path RecordTest::directory_;
+
+// Moments well inside the holds of the cards and the scenes: the screen is the same a few
+// centiseconds either side, so the GIF's rounding to centiseconds cannot matter.
+constexpr double MOMENTS[] = {2.0, 6.5, 9.6, 18.0, 31.0, 36.5, 45.0, 49.0, 58.0};
+
+TEST_F(RecordTest, WholeGifShowsTheScreenOfEachMomentEndsOnTheLastFrameAndLastsThePresentation) {
+    for (double at : MOMENTS) {
+        ASSERT_EQ(screen_at(at - 0.03), screen_at(at + 0.03)) << "no steady screen at " << at;
+    }
+    fs::path out = record("whole.gif", 1, 0, std::nullopt);
+    std::vector<long> moments_cs;
+    for (double at : MOMENTS) moments_cs.push_back(std::lround(at * 100));
+    DecodedGif gif = decode(out, moments_cs);
+    EXPECT_EQ(gif.width, 320);
+    EXPECT_EQ(gif.height, 200);
+    EXPECT_TRUE(gif.loops_forever);
+    EXPECT_NEAR(gif.length_cs(), presentation_seconds() * 100, 1.0);
+    EXPECT_GT(gif.delays_cs.size(), 50u);
+    for (size_t i = 0; i < gif.delays_cs.size(); ++i)
+        EXPECT_GE(gif.delays_cs[i], host::MIN_GIF_DELAY_CS) << "frame " << i;
+    EXPECT_FALSE(gif.local_tables.front());
+    EXPECT_TRUE(std::count(gif.local_tables.begin(), gif.local_tables.end(), true) > 0);
+    EXPECT_TRUE(std::any_of(gif.areas.begin(), gif.areas.end(), [](GifWord area) {
+        return area < 320 * 200 / 4;
+    })) << "no frame was trimmed";
+    ASSERT_EQ(gif.canvases.size(), std::size(MOMENTS));
+    for (size_t i = 0; i < std::size(MOMENTS); ++i) {
+        Frame expected = screen_at(MOMENTS[i]);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), gif.canvases[i].begin()))
+            << "at " << MOMENTS[i] << " s";
+    }
+    Frame last = screen_at(1000);
+    EXPECT_TRUE(std::equal(last.begin(), last.end(), gif.last_canvas.begin()));
+}
+
+TEST_F(RecordTest, WindowLastsFromFromToToAndScaleEnlargesEachPixel) {
+    struct Case {
+        int scale;
+        double from, to;
+        double look_at;  // seconds into the presentation
+    };
+    const Case cases[] = {{1, 20.0, 26.5, 24.0}, {2, 20.0, 26.5, 24.0}, {3, 44.0, 50.0, 45.0}};
+    for (const Case& c : cases) {
+        fs::path out = record("window.gif", c.scale, c.from, c.to);
+        DecodedGif gif = decode(out, {std::lround((c.look_at - c.from) * 100)});
+        EXPECT_EQ(gif.width, 320 * c.scale);
+        EXPECT_EQ(gif.height, 200 * c.scale);
+        EXPECT_EQ(gif.length_cs(), std::lround((c.to - c.from) * 100));
+        ASSERT_EQ(gif.canvases.size(), 1u);
+        EXPECT_EQ(gif.canvases[0], enlarged(screen_at(c.look_at), c.scale))
+            << "scale " << c.scale << " at " << c.look_at;
+    }
+}
+
+TEST_F(RecordTest, WindowPastTheEndStopsAtTheEnd) {
+    const double end = presentation_seconds();
+    DecodedGif gif = decode(record("tail.gif", 1, 60.0, 100.0));
+    EXPECT_NEAR(gif.length_cs(), (end - 60.0) * 100, 1.0);
+}
+
+// Screens whose only difference is the colour of value 0, or one pixel.
+host::IndexedScreen plain(uint32_t colour) {
+    host::IndexedScreen screen;
+    screen.colours.fill(machine::pack_rgba(0, 0, 0));
+    screen.colours[0] = colour;
+    screen.colours[1] = machine::pack_rgba(255, 255, 255);
+    return screen;
+}
+
+TEST_F(RecordTest, ShortScreensGiveWayToTheNextAndTimingStaysExact) {
+    struct Shown {
+        double at_cs;
+        int screen;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Shown> shown;
+        int drawn_at_end;  // the screen drawn at the very end, or -1
+        double end_cs;
+        std::vector<int> delays_cs;
+        std::vector<int> screens;  // which screen each frame shows
+    };
+    const Case cases[] = {
+        {"long enough", {{0, 0}, {10, 1}, {30, 2}}, -1, 50, {10, 20, 20}, {0, 1, 2}},
+        {"first too short", {{0, 0}, {1, 1}, {10, 2}}, -1, 20, {10, 10}, {1, 2}},
+        // a 70 Hz fade: ends round to 0, 1, 3, 4, 6, 7, 9 and 10 cs
+        {"fade",
+         {{0, 0},
+          {100 / 70.0, 1},
+          {200 / 70.0, 2},
+          {300 / 70.0, 3},
+          {400 / 70.0, 4},
+          {500 / 70.0, 5},
+          {600 / 70.0, 6}},
+         -1,
+         10,
+         {3, 3, 4},
+         {1, 3, 5}},
+        {"flash undone", {{0, 0}, {10, 1}, {11, 0}}, -1, 20, {20}, {0}},
+        {"last too short", {{0, 0}, {10, 1}, {19, 2}}, -1, 20, {10, 10}, {0, 1}},
+        {"drawn at the end", {{0, 0}, {10, 1}}, 2, 20, {10, 8, 2}, {0, 1, 2}},
+        {"drawn at the end, after a short one", {{0, 0}, {19, 1}}, 2, 20, {18, 2}, {0, 2}},
+    };
+    const uint32_t colours[] = {machine::pack_rgba(10, 0, 0), machine::pack_rgba(20, 0, 0),
+                                machine::pack_rgba(30, 0, 0), machine::pack_rgba(40, 0, 0),
+                                machine::pack_rgba(50, 0, 0), machine::pack_rgba(60, 0, 0),
+                                machine::pack_rgba(70, 0, 0)};
+    for (const Case& c : cases) {
+        fs::path out = directory_ / "timing.gif";
+        host::AnimatedGif gif;
+        std::string error;
+        ASSERT_TRUE(gif.open(out, 1, error)) << error;
+        auto cycles = [](double cs) { return static_cast<Cycles>(cs * machine::PIT_HZ / 100); };
+        for (const Shown& shown : c.shown)
+            gif.show(plain(colours[shown.screen]), cycles(shown.at_cs));
+        if (c.drawn_at_end >= 0) gif.show_last(plain(colours[c.drawn_at_end]), cycles(c.end_cs));
+        ASSERT_TRUE(gif.finish(cycles(c.end_cs), error)) << error;
+
+        std::vector<long> starts;
+        long start = 0;
+        for (int delay : c.delays_cs) {
+            starts.push_back(start);
+            start += delay;
+        }
+        DecodedGif decoded = decode(out, starts);
+        EXPECT_EQ(decoded.delays_cs, c.delays_cs) << c.what;
+        ASSERT_EQ(decoded.canvases.size(), c.screens.size()) << c.what;
+        for (size_t i = 0; i < c.screens.size(); ++i)
+            EXPECT_EQ(decoded.canvases[i][0], colours[c.screens[i]]) << c.what << ", frame " << i;
+    }
+}
+
+TEST_F(RecordTest, FramesAreTrimmedToTheChangeAndCarryColoursOnlyWhenTheyDiffer) {
+    fs::path out = directory_ / "trim.gif";
+    host::IndexedScreen first = plain(machine::pack_rgba(0, 0, 0));
+    host::IndexedScreen dot = first;
+    dot.values[7 * 320 + 5] = 1;
+    dot.values[9 * 320 + 12] = 1;
+    host::IndexedScreen recoloured = dot;
+    recoloured.colours[1] = machine::pack_rgba(255, 0, 0);
+    host::AnimatedGif gif;
+    std::string error;
+    ASSERT_TRUE(gif.open(out, 2, error)) << error;
+    gif.show(first, 0);
+    gif.show(dot, machine::PIT_HZ);
+    gif.show(recoloured, 2 * machine::PIT_HZ);
+    ASSERT_TRUE(gif.finish(3 * machine::PIT_HZ, error)) << error;
+
+    int status = 0;
+    GifFileType* decoded = DGifOpenFileName(out.c_str(), &status);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(DGifSlurp(decoded), GIF_OK);
+    ASSERT_EQ(decoded->ImageCount, 3);
+    struct Expected {
+        int left, top, width, height;
+        bool local;
+    };
+    const Expected expected[] = {
+        {0, 0, 640, 400, false}, {10, 14, 16, 6, false}, {10, 14, 16, 6, true}};
+    for (int i = 0; i < 3; ++i) {
+        const GifImageDesc& area = decoded->SavedImages[i].ImageDesc;
+        EXPECT_EQ(area.Left, expected[i].left) << "frame " << i;
+        EXPECT_EQ(area.Top, expected[i].top) << "frame " << i;
+        EXPECT_EQ(area.Width, expected[i].width) << "frame " << i;
+        EXPECT_EQ(area.Height, expected[i].height) << "frame " << i;
+        EXPECT_EQ(area.ColorMap != nullptr, expected[i].local) << "frame " << i;
+    }
+    DGifCloseFile(decoded, nullptr);
+}
+
+std::vector<uint32_t> read_png(const fs::path& path, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint32_t> pixels(image.width * image.height);
+    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return pixels;
+}
+
+TEST_F(RecordTest, PngFramesAreEverySixtiethOfTheWindow) {
+    fs::path frames = directory_ / "frames";
+    host::Session session(DATA);
+    std::ostringstream err;
+    auto count = host::record_png_frames(*session.machine, frames, "frame", {2, 47.0, 47.5}, err);
+    ASSERT_TRUE(count) << err.str();
+    EXPECT_EQ(*count, 30);
+    EXPECT_EQ(std::distance(fs::directory_iterator(frames), fs::directory_iterator()), 30);
+    int width = 0, height = 0;
+    std::vector<uint32_t> last = read_png(frames / "frame-00029.png", width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 400);
+    EXPECT_EQ(last, enlarged(screen_at(47.0 + 29 / 60.0), 2));
+}
+
+TEST_F(RecordTest, PngFramesOfAWindowToTheEndCloseOnTheLastFrame) {
+    fs::path frames = directory_ / "tail-frames";
+    const double from = 63.2;
+    host::Session session(DATA);
+    std::ostringstream err;
+    auto count = host::record_png_frames(*session.machine, frames, "f", {1, from, 80.0}, err);
+    ASSERT_TRUE(count) << err.str();
+    // Every sixtieth before the end, and one more for the screen drawn at the end.
+    EXPECT_EQ(*count, static_cast<long>(std::ceil((presentation_seconds() - from) * 60)) + 1);
+    char name[32];
+    std::snprintf(name, sizeof name, "f-%05ld.png", *count - 1);
+    int width = 0, height = 0;
+    std::vector<uint32_t> last = read_png(frames / name, width, height);
+    Frame final_screen = screen_at(1000);
+    EXPECT_TRUE(std::equal(final_screen.begin(), final_screen.end(), last.begin()));
+}
+
+TEST_F(RecordTest, VideoGetsEveryFrameAsRawRgbaOnItsStandardInput) {
+    // Stands in for ffmpeg: keeps its standard input in the file named last.
+    fs::path fake = directory_ / "fake-ffmpeg";
+    std::ofstream(fake) << "#!/bin/sh\nfor last; do :; done\ncat > \"$last\"\n";
+    fs::permissions(fake, fs::perms::owner_all);
+    fs::path out = directory_ / "video.mp4";
+    host::Session session(DATA);
+    std::ostringstream err;
+    auto count = host::record_video(*session.machine, fake, out, {1, 10.0, 10.24}, err);
+    ASSERT_TRUE(count) << err.str();
+    EXPECT_EQ(*count, 15);
+    EXPECT_EQ(fs::file_size(out), 15u * 320 * 200 * 4);
+}
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result run(const std::string& command) {
+    Result result{-1, {}};
+    FILE* pipe = popen((command + " </dev/null 2>&1").c_str(), "r");
+    if (pipe == nullptr) return result;
+    std::array<char, 4096> buffer;
+    size_t got;
+    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.out.append(buffer.data(), got);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
+    const std::string tool = std::string(INTRO_TOOL_PATH) + " record ";
+    const std::string data = " --data " + DATA;
+    const std::string dir = directory_.string();
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    std::ofstream(directory_ / "plain-file") << "not a directory\n";
+    const Case cases[] = {
+        {dir + "/no/such/dir/out.gif", dir + "/no/such/dir/out.gif: cannot be written: "},
+        {"f.png --frames " + dir + "/plain-file/frames",
+         dir + "/plain-file/frames: cannot be made: "},
+        {dir + "/out.mp4", "record: " + dir + "/out.mp4 needs ffmpeg, which is not installed"},
+        {dir + "/out.gif --from 5 --to 3", "record: --to must be later than --from"},
+        {dir + "/out.gif --from 70", "record: --from 70 is not before the end"},
+        {dir + "/out.png", "record: " + dir + "/out.png is a PNG: say where its frames go"},
+        {dir + "/out.txt", "record: " + dir + "/out.txt must end in .gif, .mp4 or .png"},
+        {dir + "/out.gif --frames " + dir, "record: --frames names PNG files after"},
+        {dir + "/out.gif --scale 9", "record: --scale must be 1 to 8, not 9"},
+        {dir + "/out.gif --scale 0", "record: --scale must be 1 to 8, not 0"},
+        {dir + "/out.gif --from -1", "record: --from and --to are seconds from the start"},
+    };
+    for (const Case& c : cases) {
+        Result result = run("PATH=" + dir + "/empty " + tool + c.args + data);
+        EXPECT_NE(result.status, 0) << c.args;
+        EXPECT_EQ(result.out.rfind(c.message, 0), 0u) << c.args << "\n" << result.out;
+        EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+    }
+    EXPECT_FALSE(fs::exists(directory_ / "out.gif"));
+}
+
+}  // namespace
