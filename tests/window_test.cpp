@@ -50,6 +50,13 @@ class WindowTest : public ::testing::Test {
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         ASSERT_NE(x_, nullptr);
     }
+
+    // The window process's environment. SDL loads and unloads the X libraries while it
+    // runs, and what they keep at exit cannot be told from a leak of ours, so a
+    // sanitized window process does not check for leaks.
+    std::vector<std::string> window_environment() const {
+        return {"DISPLAY=" + xvfb_->display(), "ASAN_OPTIONS=detect_leaks=0"};
+    }
     void TearDown() override {
         if (x_ != nullptr) XCloseDisplay(x_);
     }
@@ -188,7 +195,7 @@ TEST_F(WindowTest, ShowsTheScreenAt4To3LetterboxedAndAKeyEndsTheFinalWait) {
     const machine::Frame frame = last_frame(*data_);
     testing_support::ChildProcess intro(
         {INTRO_TOOL_PATH, "play", "--window", "--virtual-clock", "--data", data_->string()},
-        {"DISPLAY=" + xvfb_->display()});
+        window_environment());
     const uint32_t border = frame[0];  // colour-table entry 0: black in the last scene
     host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
     ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, frame, border), 0);
@@ -228,7 +235,7 @@ TEST_F(WindowTest, ClosingTheWindowOrASignalEndsTheProgramAtOnce) {
     for (Case c : {Case{"close", 0}, Case{"SIGINT", 130}, Case{"SIGTERM", 143}}) {
         testing_support::ChildProcess intro(
             {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()},
-            {"DISPLAY=" + xvfb_->display()});
+            window_environment());
             std::vector<Window> windows = wait_for_window(x_);
         ASSERT_EQ(windows.size(), 1u) << c.how;
         if (std::string(c.how) == "close") ask_to_close(x_, windows[0]);

@@ -239,12 +239,13 @@ int WindowHost::run(const std::function<int()>& program) {
         if (window_ != nullptr && (new_frame || redraw_)) present();
     }
     program_thread.join();
-    if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-        renderer_ = nullptr;
-        texture_ = nullptr;
-    }
+    // The window goes as soon as the program ends; its texture and renderer first.
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
     return status;
 }
 
