@@ -15,10 +15,10 @@ TEST(ScreenFit, LargestCentred4To3Rectangle) {
     };
     const Case cases[] = {
         {640, 480, false, {0, 0, 640, 480}},
-        {900, 480, false, {130, 0, 640, 480}},   // wide: border left and right
-        {640, 600, false, {0, 60, 640, 480}},    // tall: border above and below
-        {1001, 750, false, {0, 0, 1000, 750}},   // rounds down, never overflows
-        {1000, 700, true, {180, 110, 640, 480}}, // whole multiples only
+        {900, 480, false, {130, 0, 640, 480}},    // wide: border left and right
+        {640, 600, false, {0, 60, 640, 480}},     // tall: border above and below
+        {1001, 750, false, {0, 0, 1000, 750}},    // rounds down, never overflows
+        {1000, 700, true, {180, 110, 640, 480}},  // whole multiples only
         {1920, 1080, true, {320, 60, 1280, 960}},
         {200, 100, true, {-60, -70, 320, 240}},  // too small: 1x anyway
     };
@@ -34,7 +34,10 @@ TEST(ScreenFit, WindowOpensAtTheLargestWholeMultipleWithin80PercentOfTheDisplay)
         int want_width, want_height;
     };
     const Case cases[] = {
-        {1920, 1080, 960, 720}, {2560, 1440, 1280, 960}, {1024, 768, 640, 480}, {640, 480, 320, 240},
+        {1920, 1080, 960, 720},
+        {2560, 1440, 1280, 960},
+        {1024, 768, 640, 480},
+        {640, 480, 320, 240},
     };
     for (const Case& c : cases) {
         Placement got = host::initial_window_size(c.width, c.height);

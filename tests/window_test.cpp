@@ -93,7 +93,8 @@ WindowImage read_window(Display* x, Window window) {
     XWindowAttributes attributes;
     XGetWindowAttributes(x, window, &attributes);
     WindowImage image{attributes.width, attributes.height, {}};
-    XImage* got = XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    XImage* got =
+        XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (got == nullptr) return {};
     for (int y = 0; y < image.height; ++y) {
         for (int x_pos = 0; x_pos < image.width; ++x_pos)
@@ -127,7 +128,8 @@ long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t 
             double fu = u - std::floor(u);
             double fv = v - std::floor(v);
             if (fu < 0.02 || fu > 0.98 || fv < 0.02 || fv > 0.98) continue;
-            uint32_t want = frame[static_cast<int>(v) * machine::SCREEN_WIDTH + static_cast<int>(u)];
+            uint32_t want =
+                frame[static_cast<int>(v) * machine::SCREEN_WIDTH + static_cast<int>(u)];
             wrong += got != rgb_of(want);
         }
     }
@@ -234,9 +236,8 @@ TEST_F(WindowTest, ClosingTheWindowOrASignalEndsTheProgramAtOnce) {
     };
     for (Case c : {Case{"close", 0}, Case{"SIGINT", 130}, Case{"SIGTERM", 143}}) {
         testing_support::ChildProcess intro(
-            {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()},
-            window_environment());
-            std::vector<Window> windows = wait_for_window(x_);
+            {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()}, window_environment());
+        std::vector<Window> windows = wait_for_window(x_);
         ASSERT_EQ(windows.size(), 1u) << c.how;
         if (std::string(c.how) == "close") ask_to_close(x_, windows[0]);
         if (std::string(c.how) == "SIGINT") kill(intro.pid(), SIGINT);

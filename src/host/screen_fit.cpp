@@ -18,12 +18,15 @@ Placement fit_screen(int width, int height, bool whole_multiples) {
         int scale = whole_multiple_that_fits(width, height);
         placement.width = ASPECT_WIDTH * scale;
         placement.height = ASPECT_HEIGHT * scale;
-    } else if (static_cast<long>(width) * ASPECT_HEIGHT <= static_cast<long>(height) * ASPECT_WIDTH) {
+    } else if (static_cast<long>(width) * ASPECT_HEIGHT <=
+               static_cast<long>(height) * ASPECT_WIDTH) {
         placement.width = width;
-        placement.height = static_cast<int>(static_cast<long>(width) * ASPECT_HEIGHT / ASPECT_WIDTH);
+        placement.height =
+            static_cast<int>(static_cast<long>(width) * ASPECT_HEIGHT / ASPECT_WIDTH);
     } else {
         placement.height = height;
-        placement.width = static_cast<int>(static_cast<long>(height) * ASPECT_WIDTH / ASPECT_HEIGHT);
+        placement.width =
+            static_cast<int>(static_cast<long>(height) * ASPECT_WIDTH / ASPECT_HEIGHT);
     }
     placement.x = (width - placement.width) / 2;
     placement.y = (height - placement.height) / 2;

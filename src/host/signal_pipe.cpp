@@ -16,7 +16,8 @@ volatile sig_atomic_t pipe_write_fd = -1;
 void write_signal(int signal_number) {
     int saved_errno = errno;
     unsigned char byte = static_cast<unsigned char>(signal_number);
-    if (pipe_write_fd >= 0) [[maybe_unused]] auto ignored = write(pipe_write_fd, &byte, 1);
+    if (pipe_write_fd >= 0) [[maybe_unused]]
+        auto ignored = write(pipe_write_fd, &byte, 1);
     errno = saved_errno;
 }
 

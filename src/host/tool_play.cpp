@@ -19,8 +19,7 @@ void add_play_command(CLI::App& app) {
         "terminal, else without showing it; a key ends the final wait");
     add_data_option(*command, flags->directory);
     auto* window = command->add_flag("--window", flags->window, "show it in a window");
-    auto* terminal =
-        command->add_flag("--terminal", flags->terminal, "show it in this terminal");
+    auto* terminal = command->add_flag("--terminal", flags->terminal, "show it in this terminal");
     auto* headless = command->add_flag("--headless", flags->headless, "show nothing");
     window->excludes(terminal, headless);
     terminal->excludes(window, headless);

@@ -19,7 +19,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args,
     for (std::string& arg : strings) argv.push_back(arg.data());
     argv.push_back(nullptr);
     std::vector<std::string> environment = extra_environment;
-    for (char** variable = environ; *variable != nullptr; ++variable) environment.push_back(*variable);
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        environment.push_back(*variable);
     std::vector<char*> envp;
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
