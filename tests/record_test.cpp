@@ -19,6 +19,7 @@
 #include "host/gif_recorder.h"
 #include "host/presentation.h"
 #include "host/tool_support.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -370,24 +371,6 @@ TEST_F(RecordTest, VideoGetsEveryFrameAsRawRgbaOnItsStandardInput) {
     EXPECT_EQ(fs::file_size(out), 15u * 320 * 200 * 4);
 }
 
-struct Result {
-    int status;
-    std::string out;
-};
-
-Result run(const std::string& command) {
-    Result result{-1, {}};
-    FILE* pipe = popen((command + " </dev/null 2>&1").c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> buffer;
-    size_t got;
-    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.out.append(buffer.data(), got);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
     const std::string tool = std::string(INTRO_TOOL_PATH) + " record ";
     const std::string data = " --data " + DATA;
@@ -412,7 +395,8 @@ TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
         {dir + "/out.gif --from -1", "record: --from and --to are seconds from the start"},
     };
     for (const Case& c : cases) {
-        Result result = run("PATH=" + dir + "/empty " + tool + c.args + data);
+        testing_support::CommandResult result = testing_support::run_command(
+            "PATH=" + dir + "/empty " + tool + c.args + data + " 2>&1");
         EXPECT_NE(result.status, 0) << c.args;
         EXPECT_EQ(result.out.rfind(c.message, 0), 0u) << c.args << "\n" << result.out;
         EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;

@@ -19,6 +19,8 @@
 #include "host/presentation.h"
 #include "machine/render.h"
 #include "support/cell_screen.h"
+#include "support/last_frame.h"
+#include "support/run_command.h"
 #include "support/synthetic_data.h"
 
 namespace {
@@ -27,14 +29,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 std::string run(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[65536];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-        pclose(pipe);
-    }
-    return output;
+    return testing_support::run_command(command).out;
 }
 
 bool tmux_installed() {
@@ -149,20 +144,6 @@ class TerminalTest : public ::testing::Test {
     static inline fs::path* dir_ = nullptr;
 };
 
-// The last frame as the model renders it, on the virtual clock, and its border.
-machine::Frame last_frame(const fs::path& data, uint32_t& border) {
-    auto machine = machine::Machine::virtual_machine();
-    machine->set_data_directory(data);
-    machine::BoundMachine bound(*machine);
-    machine::Frame frame{};
-    if (host::load_presentation(std::cerr)) {
-        host::play_to_last_frame();
-        machine::render_screen(machine->vga(), frame);
-    }
-    border = machine::screen_colours(machine->vga()).border;
-    return frame;
-}
-
 // Cells of the pane that do not show their two half cells of `canvas`.
 int wrong_cells(const std::string& capture, const host::CellCanvas& canvas) {
     testing_support::CellScreen screen(canvas.columns(), canvas.rows());
@@ -179,7 +160,7 @@ int wrong_cells(const std::string& capture, const host::CellCanvas& canvas) {
 
 TEST_F(TerminalTest, DrawsTheScreenInHalfBlocksAndAKeyEndsTheFinalWait) {
     uint32_t border = 0;
-    machine::Frame frame = last_frame(*dir_ / "data", border);
+    machine::Frame frame = testing_support::last_frame(*dir_ / "data", &border);
     Tmux tmux(player("--virtual-clock"));
     host::CellCanvas canvas(tmux.width(), tmux.height());
     canvas.draw(frame, host::rgb_of_rgba(border));

@@ -8,31 +8,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/run_command.h"
 #include "support/synthetic_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string out;
-};
-
-// Runs a command line through the shell, standard error joined to standard output
-// when `with_errors` is set.
-Result run(const std::string& command) {
-    Result result{-1, {}};
-    FILE* pipe = popen((command + " </dev/null").c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> buffer;
-    size_t got;
-    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.out.append(buffer.data(), got);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using testing_support::CommandResult;
+using testing_support::run_command;
 
 class ToolTest : public ::testing::Test {
   protected:
@@ -49,8 +33,8 @@ class ToolTest : public ::testing::Test {
 fs::path ToolTest::directory_;
 
 TEST_F(ToolTest, TraceIsTheSameOnEveryRunAndEndsWithTheLastFrame) {
-    Result first = run(tool("trace"));
-    Result second = run(tool("trace"));
+    CommandResult first = run_command(tool("trace"));
+    CommandResult second = run_command(tool("trace"));
     ASSERT_EQ(first.status, 0);
     EXPECT_EQ(first.out, second.out);
     std::istringstream lines(first.out);
@@ -79,28 +63,28 @@ std::vector<uint32_t> read_png(const fs::path& path, int& width, int& height) {
 TEST_F(ToolTest, SnapshotsShowTheMomentAsked) {
     fs::path out = directory_ / "shot.png";
     // Step 6 draws picture 0 while every colour is still black.
-    ASSERT_EQ(run(tool("snapshot --step 6 " + out.string())).status, 0);
+    ASSERT_EQ(run_command(tool("snapshot --step 6 " + out.string())).status, 0);
     int width = 0, height = 0;
     auto black = read_png(out, width, height);
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 200);
     for (uint32_t pixel : black) ASSERT_EQ(pixel & 0x00FFFFFF, 0u);
     // Step 7 reveals it: random pixels show many colours.
-    ASSERT_EQ(run(tool("snapshot --step 7 " + out.string())).status, 0);
+    ASSERT_EQ(run_command(tool("snapshot --step 7 " + out.string())).status, 0);
     auto shown = read_png(out, width, height);
     std::set<uint32_t> colours(shown.begin(), shown.end());
     EXPECT_GT(colours.size(), 5u);
     // The same moment by time: the first second is the first card.
-    ASSERT_EQ(run(tool("snapshot --at 0 " + out.string())).status, 0);
+    ASSERT_EQ(run_command(tool("snapshot --at 0 " + out.string())).status, 0);
     for (uint32_t pixel : read_png(out, width, height)) ASSERT_EQ(pixel & 0x00FFFFFF, 0u);
 
-    Result past_end = run(tool("snapshot --step 430 " + out.string()) + " 2>&1");
+    CommandResult past_end = run_command(tool("snapshot --step 430 " + out.string()) + " 2>&1");
     EXPECT_EQ(past_end.status, 1);
     EXPECT_NE(past_end.out.find("there is no step 430"), std::string::npos) << past_end.out;
 }
 
 TEST_F(ToolTest, TextsAreOneJsonObjectOfHexBytes) {
-    Result texts = run(std::string(INTRO_TOOL_PATH) + " texts");
+    CommandResult texts = run_command(std::string(INTRO_TOOL_PATH) + " texts");
     ASSERT_EQ(texts.status, 0);
     EXPECT_NE(texts.out.find("\"dedication_text\": \"464f5220544845204541524c592052495345522eff\""),
               std::string::npos);
@@ -110,12 +94,13 @@ TEST_F(ToolTest, TextsAreOneJsonObjectOfHexBytes) {
 }
 
 TEST_F(ToolTest, CheckReportsEveryFaultAndItsExitStatus) {
-    EXPECT_EQ(run(tool("check")).status, 0);
+    EXPECT_EQ(run_command(tool("check")).status, 0);
     fs::path broken = directory_ / "broken";
     synthetic::write_data_set(broken, 3);
     fs::remove(broken / "opfont.fnt");
     synthetic::write_file(broken / "op2001.scr", {1, 2, 3});
-    Result check = run(std::string(INTRO_TOOL_PATH) + " check --data " + broken.string() + " 2>&1");
+    CommandResult check =
+        run_command(std::string(INTRO_TOOL_PATH) + " check --data " + broken.string() + " 2>&1");
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out,
               (broken / "opfont.fnt").string() + ": cannot be opened: No such file or directory\n" +
@@ -126,7 +111,7 @@ TEST_F(ToolTest, IntroRefusesUnusableDataWithOneLinePerFault) {
     fs::path broken = directory_ / "intro-broken";
     synthetic::write_data_set(broken, 3);
     fs::remove(broken / "op9003.scr");
-    Result intro = run("cd " + broken.string() + " && " + INTRO_PATH + " 2>&1");
+    CommandResult intro = run_command("cd " + broken.string() + " && " + INTRO_PATH + " 2>&1");
     EXPECT_EQ(intro.status, 1);
     EXPECT_EQ(intro.out, "op9003.scr: cannot be opened: No such file or directory\n");
 }

@@ -13,6 +13,7 @@
 #include "host/screen_fit.h"
 #include "machine/render.h"
 #include "support/child_process.h"
+#include "support/last_frame.h"
 #include "support/synthetic_data.h"
 #include "support/xvfb.h"
 
@@ -155,19 +156,6 @@ std::vector<Window> windows_named(Display* x, const char* name) {
     return found;
 }
 
-// The last frame as the model renders it, on the virtual clock.
-machine::Frame last_frame(const std::filesystem::path& data) {
-    auto machine = machine::Machine::virtual_machine();
-    machine->set_data_directory(data);
-    machine::BoundMachine bound(*machine);
-    machine::Frame frame{};
-    if (host::load_presentation(std::cerr)) {
-        host::play_to_last_frame();
-        machine::render_screen(machine->vga(), frame);
-    }
-    return frame;
-}
-
 // Reads the window named "intro" until it has that size and shows `frame`, for up to
 // five seconds. (The window may be made again when its renderer starts.)
 long mismatches_when_shown(Display* x, int width, int height, const machine::Frame& frame,
@@ -194,7 +182,7 @@ std::vector<Window> wait_for_window(Display* x) {
 }
 
 TEST_F(WindowTest, ShowsTheScreenAt4To3LetterboxedAndAKeyEndsTheFinalWait) {
-    const machine::Frame frame = last_frame(*data_);
+    const machine::Frame frame = testing_support::last_frame(*data_);
     testing_support::ChildProcess intro(
         {INTRO_TOOL_PATH, "play", "--window", "--virtual-clock", "--data", data_->string()},
         window_environment());

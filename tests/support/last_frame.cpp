@@ -1,0 +1,23 @@
+#include "support/last_frame.h"
+
+#include <iostream>
+
+#include "host/presentation.h"
+#include "machine/machine.h"
+
+namespace testing_support {
+
+machine::Frame last_frame(const std::filesystem::path& data, uint32_t* border) {
+    auto machine = machine::Machine::virtual_machine();
+    machine->set_data_directory(data);
+    machine::BoundMachine bound(*machine);
+    machine::Frame frame{};
+    if (host::load_presentation(std::cerr)) {
+        host::play_to_last_frame();
+        machine::render_screen(machine->vga(), frame);
+    }
+    if (border != nullptr) *border = machine::screen_colours(machine->vga()).border;
+    return frame;
+}
+
+}  // namespace testing_support
