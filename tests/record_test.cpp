@@ -19,6 +19,7 @@
 #include "host/gif_recorder.h"
 #include "host/presentation.h"
 #include "host/tool_support.h"
+#include "support/read_png.h"
 #include "support/run_command.h"
 
 namespace {
@@ -313,17 +314,7 @@ TEST_F(RecordTest, FramesAreTrimmedToTheChangeAndCarryColoursOnlyWhenTheyDiffer)
     DGifCloseFile(decoded, nullptr);
 }
 
-std::vector<uint32_t> read_png(const fs::path& path, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint32_t> pixels(image.width * image.height);
-    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return pixels;
-}
+using testing_support::read_png;
 
 TEST_F(RecordTest, PngFramesAreEverySixtiethOfTheWindow) {
     fs::path frames = directory_ / "frames";

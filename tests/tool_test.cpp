@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/read_png.h"
 #include "support/run_command.h"
 #include "support/synthetic_data.h"
 
@@ -48,17 +49,7 @@ TEST_F(ToolTest, TraceIsTheSameOnEveryRunAndEndsWithTheLastFrame) {
     EXPECT_EQ(last.substr(0, last.size() - 17), "3273 blit_picture(88,32,80,32,88,96,10)");
 }
 
-std::vector<uint32_t> read_png(const fs::path& path, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint32_t> pixels(image.width * image.height);
-    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return pixels;
-}
+using testing_support::read_png;
 
 TEST_F(ToolTest, SnapshotsShowTheMomentAsked) {
     fs::path out = directory_ / "shot.png";
