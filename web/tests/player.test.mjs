@@ -103,6 +103,15 @@ async function canvasPixels(page) {
   return (await readCanvas(page)).pixels;
 }
 
+// Whether the canvas shows `pixels` within a second.
+async function canvasBecomes(page, pixels) {
+  for (let tries = 0; tries < 20; tries++) {
+    if ((await canvasPixels(page)).equals(pixels)) return true;
+    await new Promise(resolve => setTimeout(resolve, 50));
+  }
+  return false;
+}
+
 function states(history) {
   return history.map(entry => entry.state);
 }
@@ -169,7 +178,11 @@ describe("the page", { concurrency: true }, () => {
     await page.waitForFunction(() => document.fullscreenElement === null);
 
     await waitForState(page, "awaiting key");
-    assert.ok((await canvasPixels(page)).equals(await references.at(100_000)));
+    // The last frame reaches the canvas on the animation frame after the wait begins.
+    assert.ok(
+      await canvasBecomes(page, await references.at(100_000)),
+      "the last frame is shown during the final wait",
+    );
     await page.keyboard.press("Shift");
     await page.waitForFunction(
       () => introPlayer.history.filter(entry => entry.state === "awaiting key").length === 2,
@@ -183,8 +196,7 @@ describe("the page", { concurrency: true }, () => {
     assert.match(await page.textContent("#notice-text"), /over/);
     const blank = Buffer.alloc(320 * 200 * 4);
     for (let i = 3; i < blank.length; i += 4) blank[i] = 255;
-    await page.waitForFunction(() => introPlayer.presented > 0);
-    assert.ok((await canvasPixels(page)).equals(blank), "text mode shows a black canvas");
+    assert.ok(await canvasBecomes(page, blank), "text mode shows a black canvas");
 
     await page.click("#replay");
     await waitForState(page, "playing");
