@@ -103,12 +103,12 @@ DecodedGif decode(const fs::path& path, const std::vector<long>& moments_cs = {}
 // The screen at `seconds` of the virtual clock, as snapshot --at takes it.
 Frame screen_at(double seconds) {
     host::Session session(DATA);
-    host::MomentCapture capture(machine::seconds_to_cycles(seconds));
+    host::MomentCapture capture({machine::seconds_to_cycles(seconds)});
     session.machine->set_host(&capture);
     EXPECT_TRUE(host::load_presentation(std::cerr));
     host::play_to_last_frame();
-    if (!capture.frame()) capture.capture(*session.machine);
-    return *capture.frame();
+    capture.capture_rest(*session.machine);
+    return capture.frame();
 }
 
 double presentation_seconds() {

@@ -57,34 +57,6 @@ constexpr int LABEL_HEIGHT = 14;
 constexpr int CELL_WIDTH = machine::SCREEN_WIDTH;
 constexpr int CELL_HEIGHT = machine::SCREEN_HEIGHT + LABEL_HEIGHT;
 
-// Keeps the screen at each of several moments of the virtual clock.
-class MomentsCapture final : public machine::Host {
-  public:
-    explicit MomentsCapture(std::vector<Cycles> moments)
-        : moments_(std::move(moments)), frames_(moments_.size()) {}
-    void idle(machine::Machine& machine, Cycles deadline) override {
-        for (size_t i = 0; i < moments_.size(); ++i) {
-            if (!frames_[i] && machine.now() <= moments_[i] && moments_[i] < deadline)
-                capture(machine, i);
-        }
-        machine.clock().idle_until(deadline);
-    }
-    void capture_rest(const machine::Machine& machine) {
-        for (size_t i = 0; i < moments_.size(); ++i) {
-            if (!frames_[i]) capture(machine, i);
-        }
-    }
-    const machine::Frame& frame(size_t i) const { return *frames_[i]; }
-
-  private:
-    void capture(const machine::Machine& machine, size_t i) {
-        frames_[i] = std::make_unique<machine::Frame>();
-        machine::render_screen(machine.vga(), *frames_[i]);
-    }
-    std::vector<Cycles> moments_;
-    std::vector<std::unique_ptr<machine::Frame>> frames_;
-};
-
 // When each moment falls, from one traced run of the presentation.
 bool find_moments(const std::string& directory, std::vector<Cycles>& moments) {
     Session session(directory);
@@ -139,7 +111,7 @@ int run_contact_sheet(const std::string& directory, const std::string& out) {
     std::vector<Cycles> moments;
     if (!find_moments(directory, moments)) return 1;
     Session session(directory);
-    MomentsCapture capture(moments);
+    MomentCapture capture(moments);
     session.machine->set_host(&capture);
     if (!load_presentation(std::cerr)) return 1;
     play_to_last_frame();

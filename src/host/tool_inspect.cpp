@@ -35,7 +35,7 @@ int run_trace(const std::string& directory) {
 int run_snapshot(const std::string& directory, std::optional<long> step, std::optional<double> at,
                  const std::string& out) {
     Session session(directory);
-    MomentCapture capture(at ? machine::seconds_to_cycles(*at) : 0);
+    MomentCapture capture({at ? machine::seconds_to_cycles(*at) : 0});
     if (at) session.machine->set_host(&capture);
     if (!load_presentation(std::cerr)) return 1;
     std::unique_ptr<machine::Frame> step_frame;
@@ -55,9 +55,8 @@ int run_snapshot(const std::string& directory, std::optional<long> step, std::op
         }
         return save_screen_png(*step_frame, out) ? 0 : 1;
     }
-    // A moment after the last frame shows the last frame.
-    if (!capture.frame()) capture.capture(*session.machine);
-    return save_screen_png(*capture.frame(), out) ? 0 : 1;
+    capture.capture_rest(*session.machine);
+    return save_screen_png(capture.frame(), out) ? 0 : 1;
 }
 
 int run_texts() {

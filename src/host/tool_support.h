@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/machine.h"
 #include "machine/render.h"
@@ -34,23 +35,33 @@ struct Session {
     std::optional<machine::BoundMachine> bound;
 };
 
-// Keeps the screen as it is at one moment of the virtual clock.
+// Keeps the screen as it is at each of some moments of the virtual clock.
 class MomentCapture final : public machine::Host {
   public:
-    explicit MomentCapture(machine::Cycles at) : at_(at) {}
+    explicit MomentCapture(std::vector<machine::Cycles> moments)
+        : moments_(std::move(moments)), frames_(moments_.size()) {}
     void idle(machine::Machine& machine, machine::Cycles deadline) override {
-        if (!frame_ && machine.now() <= at_ && at_ < deadline) capture(machine);
+        for (size_t i = 0; i < moments_.size(); ++i) {
+            if (!frames_[i] && machine.now() <= moments_[i] && moments_[i] < deadline)
+                capture(machine, i);
+        }
         machine.clock().idle_until(deadline);
     }
-    void capture(const machine::Machine& machine) {
-        frame_ = std::make_unique<machine::Frame>();
-        machine::render_screen(machine.vga(), *frame_);
+    // Moments after the presentation's end show its last frame.
+    void capture_rest(const machine::Machine& machine) {
+        for (size_t i = 0; i < moments_.size(); ++i) {
+            if (!frames_[i]) capture(machine, i);
+        }
     }
-    const machine::Frame* frame() const { return frame_.get(); }
+    const machine::Frame& frame(size_t i = 0) const { return *frames_[i]; }
 
   private:
-    machine::Cycles at_;
-    std::unique_ptr<machine::Frame> frame_;
+    void capture(const machine::Machine& machine, size_t i) {
+        frames_[i] = std::make_unique<machine::Frame>();
+        machine::render_screen(machine.vga(), *frames_[i]);
+    }
+    std::vector<machine::Cycles> moments_;
+    std::vector<std::unique_ptr<machine::Frame>> frames_;
 };
 
 // Writes a 320x200 screen; false after printing why it could not.
