@@ -12,7 +12,12 @@ trap 'rm -rf "$data"' EXIT
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan >/dev/null
-ctest --preset asan >/dev/null || { echo "asan: the test suite failed (run ctest --preset asan)"; exit 1; }
+if ! ctest --preset asan >"$data/ctest.log" 2>&1; then
+    # What failed, with its output, and the summary; not the lines of passing tests.
+    grep -v -E '^ +Start |Passed +[0-9.]+ sec$' "$data/ctest.log"
+    echo "asan: the test suite failed (run ctest --preset asan)"
+    exit 1
+fi
 build/asan/make-synthetic-data "$data" 7
 build/asan/intro-tool trace --data "$data" >/dev/null
 echo "asan: test suite and trace clean"

@@ -137,7 +137,7 @@ long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t 
     return wrong;
 }
 
-// The top-level windows of the server named `name`.
+// The top-level windows of the server named `name` that are on the screen.
 std::vector<Window> windows_named(Display* x, const char* name) {
     Window root;
     Window parent;
@@ -148,7 +148,11 @@ std::vector<Window> windows_named(Display* x, const char* name) {
     for (unsigned i = 0; i < count; ++i) {
         char* window_name = nullptr;
         if (XFetchName(x, children[i], &window_name) && window_name != nullptr) {
-            if (std::string(window_name) == name) found.push_back(children[i]);
+            XWindowAttributes attributes{};
+            if (std::string(window_name) == name &&
+                XGetWindowAttributes(x, children[i], &attributes) &&
+                attributes.map_state == IsViewable)
+                found.push_back(children[i]);
             XFree(window_name);
         }
     }

@@ -288,7 +288,9 @@ bool WindowHost::open_window() {
     Placement size{0, 0, ASPECT_WIDTH, ASPECT_HEIGHT};
     if (SDL_GetDesktopDisplayMode(0, &display) == 0)
         size = initial_window_size(display.w, display.h);
-    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until its renderer is settled: making an OpenGL renderer may make the
+    // window again, and a close asked of the first one would be lost.
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                size.width, size.height, flags);
@@ -313,6 +315,7 @@ bool WindowHost::open_window() {
         std::cerr << "window: cannot be opened: " << SDL_GetError() << "\n";
         return false;
     }
+    SDL_ShowWindow(window_);
     SDL_StartTextInput();
     return true;
 }
