@@ -227,12 +227,6 @@ void WindowHost::await_key(machine::Machine& machine) {
     }
 }
 
-void WindowHost::wait_until_presented(machine::Machine& machine) {
-    publish(machine);
-    std::unique_lock lock(mutex_);
-    presented_.wait(lock, [this] { return shown_serial_ >= frame_serial_ || ending_; });
-}
-
 // ---- The window's thread ----
 
 int WindowHost::run(const std::function<int()>& program) {
@@ -324,7 +318,6 @@ void WindowHost::end_program(int status) {
     std::lock_guard lock(mutex_);
     if (!ending_) ending_ = status;
     program_wake_.notify_all();
-    presented_.notify_all();
 }
 
 void WindowHost::handle(const SDL_Event& event) {
@@ -406,9 +399,6 @@ void WindowHost::present() {
         save_screenshots(shown);
     }
     SDL_RenderPresent(renderer_);
-    std::lock_guard lock(mutex_);
-    shown_serial_ = presented_serial_;
-    presented_.notify_all();
 }
 
 void WindowHost::save_screenshots(const SDL_Rect& shown) {

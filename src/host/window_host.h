@@ -44,8 +44,6 @@ class WindowHost final : public machine::Host {
     // The program's side.
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
     void await_key(machine::Machine& machine) override;
-    // Returns once the window shows the screen as it is now.
-    void wait_until_presented(machine::Machine& machine);
 
     // The window, once open (for reading it back).
     SDL_Window* window() const { return window_; }
@@ -78,11 +76,9 @@ class WindowHost final : public machine::Host {
     // Shared between the threads, under `mutex_`.
     std::mutex mutex_;
     std::condition_variable program_wake_;
-    std::condition_variable presented_;
     machine::Frame frame_{};
     uint32_t border_ = 0;
     uint64_t frame_serial_ = 0;
-    uint64_t shown_serial_ = 0;
     std::vector<DosKey> keys_;
     std::optional<int> ending_;
     bool program_done_ = false;
