@@ -2,8 +2,11 @@
 // and the type-ahead buffer behind the key read.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "display/adapter.h"
 #include "intro/tick_clock.h"
+#include "machine/clock.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -96,6 +99,26 @@ TEST_F(ClockTest, WaitKeyReturnsTheFirstBufferedKeyAndEndOfInputEndsTheWait) {
     // Nothing buffered: the default host ends the input, and the wait ends with it.
     EXPECT_EQ(wait_key(), 0);
     EXPECT_TRUE(machine().keyboard().input_ended());
+}
+
+TEST(FastForwardClock, JumpsUpToItsMomentThenRunsInRealTime) {
+    using namespace std::chrono;
+    const Cycles until = machine::seconds_to_cycles(30.0);
+    const Cycles real_part = machine::seconds_to_cycles(0.05);
+    machine::FastForwardClock clock(until);
+    auto started = steady_clock::now();
+    clock.idle_until(until - 1);
+    EXPECT_TRUE(clock.is_virtual());
+    EXPECT_EQ(clock.now(), until - 1);
+    // A wait across the moment: the part after it takes its real time.
+    clock.idle_until(until + real_part);
+    EXPECT_FALSE(clock.is_virtual());
+    EXPECT_GE(clock.now(), until + real_part);
+    EXPECT_GE(steady_clock::now() - started, 50ms);
+    Cycles before = clock.now();
+    clock.idle_until(before - 1000);  // passed already: no time is lost or gained
+    EXPECT_GE(clock.now(), before);
+    EXPECT_LT(clock.now() - before, machine::seconds_to_cycles(1.0));
 }
 
 }  // namespace

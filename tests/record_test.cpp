@@ -19,6 +19,7 @@
 #include "host/gif_recorder.h"
 #include "host/presentation.h"
 #include "host/tool_support.h"
+#include "support/last_frame.h"
 #include "support/read_png.h"
 #include "support/run_command.h"
 
@@ -112,10 +113,7 @@ Frame screen_at(double seconds) {
 }
 
 double presentation_seconds() {
-    host::Session session(DATA);
-    EXPECT_TRUE(host::load_presentation(std::cerr));
-    host::play_to_last_frame();
-    return machine::cycles_to_seconds(session.machine->now());
+    return testing_support::presentation_seconds(DATA);
 }
 
 std::vector<uint32_t> enlarged(const Frame& frame, int scale) {

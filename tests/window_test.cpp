@@ -209,6 +209,27 @@ TEST_F(WindowTest, ShowsTheScreenAt4To3LetterboxedAndAKeyEndsTheFinalWait) {
     EXPECT_EQ(intro.wait_for_exit(5s), 0);
 }
 
+TEST_F(WindowTest, AKeyTypedWhileThePresentationPlaysEndsTheFinalWaitWhenItComes) {
+    // Real time begins a few seconds before the final wait, so the test stays short.
+    constexpr double REAL_SECONDS = 5;
+    const double end = testing_support::presentation_seconds(*data_);
+    const auto started = std::chrono::steady_clock::now();
+    testing_support::ChildProcess intro(
+        {INTRO_TOOL_PATH, "play", "--window", "--from", std::to_string(end - REAL_SECONDS),
+         "--data", data_->string()},
+        window_environment());
+    std::vector<Window> windows = wait_for_window(x_);
+    ASSERT_EQ(windows.size(), 1u);
+    XSetInputFocus(x_, windows[0], RevertToParent, CurrentTime);
+    send_key(x_, windows[0], XK_Return);
+    const std::chrono::duration<double> typed = std::chrono::steady_clock::now() - started;
+    ASSERT_LT(typed.count(), REAL_SECONDS) << "the key came after the presentation";
+    // Without the key kept, nothing would end the wait.
+    EXPECT_EQ(intro.wait_for_exit(std::chrono::seconds(static_cast<int>(REAL_SECONDS) + 5)), 0);
+    const std::chrono::duration<double> ended = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(ended.count(), REAL_SECONDS) << "the key cut the presentation short";
+}
+
 void ask_to_close(Display* x, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -27,6 +27,12 @@ void HeadlessHost::collect_input(machine::Machine& machine, int timeout_ms) {
 }
 
 void HeadlessHost::idle(machine::Machine& machine, machine::Cycles deadline) {
+    if (machine.clock().is_virtual()) {
+        // Keys typed so far are taken; time itself does not wait for them.
+        collect_input(machine, 0);
+        machine.clock().idle_until(deadline);
+        return;
+    }
     for (;;) {
         machine::Cycles left = deadline - machine.now();
         if (left <= 0) return;

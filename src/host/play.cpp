@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "host/headless_host.h"
 #include "host/presentation.h"
 #include "host/program_end.h"
 #include "host/terminal_host.h"
 #include "intro/run_intro.h"
+#include "machine/clock.h"
 
 namespace host {
 
@@ -22,11 +24,23 @@ int run_on(machine::Machine& machine, machine::Host& host) {
     return status;
 }
 
+std::unique_ptr<machine::Machine> machine_for(const PlayOptions& options) {
+    if (options.virtual_clock) return machine::Machine::virtual_machine();
+    if (options.from_seconds > 0) {
+        return std::make_unique<machine::Machine>(std::make_unique<machine::FastForwardClock>(
+            machine::seconds_to_cycles(options.from_seconds)));
+    }
+    return machine::Machine::real_time_machine();
+}
+
 }  // namespace
 
 int play_intro(const PlayOptions& options) {
-    auto machine = options.virtual_clock ? machine::Machine::virtual_machine()
-                                         : machine::Machine::real_time_machine();
+    if (!(options.from_seconds >= 0)) {
+        std::cerr << "play: --from is seconds from the start, never negative\n";
+        return 1;
+    }
+    auto machine = machine_for(options);
     machine->set_data_directory(options.data_directory);
     machine::BoundMachine bound(*machine);
 

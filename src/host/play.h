@@ -15,6 +15,9 @@ struct PlayOptions {
     WindowOptions window;
     // Every wait ends at once instead of taking its real time.
     bool virtual_clock = false;
+    // Seconds into the presentation at which real time begins: what comes before is
+    // drawn as fast as it can be.
+    double from_seconds = 0;
     std::filesystem::path data_directory = ".";
 };
 

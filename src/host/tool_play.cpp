@@ -28,8 +28,13 @@ void add_play_command(CLI::App& app) {
                       "open the window full screen (Alt+Enter or F11 switch)");
     command->add_flag("--integer-scale", flags->options.window.integer_scale,
                       "show the window's picture at whole multiples of 320x240 only");
-    command->add_flag("--virtual-clock", flags->options.virtual_clock,
-                      "let every wait end at once (for previews and tests)");
+    auto* virtual_clock = command->add_flag("--virtual-clock", flags->options.virtual_clock,
+                                            "let every wait end at once (for previews and tests)");
+    command
+        ->add_option("--from", flags->options.from_seconds,
+                     "start this many seconds into the presentation, what comes before drawn "
+                     "at once")
+        ->excludes(virtual_clock);
     command->callback([flags] {
         PlayOptions options = flags->options;
         options.data_directory = flags->directory;

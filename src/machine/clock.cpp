@@ -8,18 +8,30 @@ Cycles RealClock::now() const {
     auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                   std::chrono::steady_clock::now() - start_)
                   .count();
-    return static_cast<Cycles>(static_cast<__int128>(ns) * PIT_HZ / 1'000'000'000);
+    return start_cycles_ + static_cast<Cycles>(static_cast<__int128>(ns) * PIT_HZ / 1'000'000'000);
 }
 
 std::chrono::steady_clock::time_point RealClock::time_point(Cycles cycles) const {
     // Rounded up, so that a sleep to this point never wakes before the cycle.
-    auto ns =
-        static_cast<int64_t>((static_cast<__int128>(cycles) * 1'000'000'000 + PIT_HZ - 1) / PIT_HZ);
+    auto ns = static_cast<int64_t>(
+        (static_cast<__int128>(cycles - start_cycles_) * 1'000'000'000 + PIT_HZ - 1) / PIT_HZ);
     return start_ + std::chrono::nanoseconds(ns);
 }
 
 void RealClock::idle_until(Cycles deadline) {
     std::this_thread::sleep_until(time_point(deadline));
+}
+
+void FastForwardClock::idle_until(Cycles deadline) {
+    if (!real_) {
+        if (deadline < until_) {
+            skipped_.idle_until(deadline);
+            return;
+        }
+        skipped_.idle_until(until_);
+        real_.emplace(skipped_.now());
+    }
+    real_->idle_until(deadline);
 }
 
 }  // namespace machine

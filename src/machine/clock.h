@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include "machine/pit.h"
 
@@ -36,7 +37,9 @@ class VirtualClock final : public Clock {
 
 class RealClock final : public Clock {
   public:
-    RealClock() : start_(std::chrono::steady_clock::now()) {}
+    // Reads `start` now and runs on from there.
+    explicit RealClock(Cycles start = 0)
+        : start_(std::chrono::steady_clock::now()), start_cycles_(start) {}
     Cycles now() const override;
     void idle_until(Cycles deadline) override;
     bool is_virtual() const override { return false; }
@@ -44,6 +47,22 @@ class RealClock final : public Clock {
 
   private:
     std::chrono::steady_clock::time_point start_;
+    Cycles start_cycles_;
+};
+
+// Virtual up to `until`, real from there on: starts a real-time presentation at a
+// later moment, everything before it drawn as fast as it can be.
+class FastForwardClock final : public Clock {
+  public:
+    explicit FastForwardClock(Cycles until) : until_(until) {}
+    Cycles now() const override { return real_ ? real_->now() : skipped_.now(); }
+    void idle_until(Cycles deadline) override;
+    bool is_virtual() const override { return !real_; }
+
+  private:
+    Cycles until_;
+    VirtualClock skipped_;
+    std::optional<RealClock> real_;
 };
 
 inline double cycles_to_seconds(Cycles cycles) {

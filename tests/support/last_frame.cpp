@@ -20,4 +20,12 @@ machine::Frame last_frame(const std::filesystem::path& data, uint32_t* border) {
     return frame;
 }
 
+double presentation_seconds(const std::filesystem::path& data) {
+    auto machine = machine::Machine::virtual_machine();
+    machine->set_data_directory(data);
+    machine::BoundMachine bound(*machine);
+    if (host::load_presentation(std::cerr)) host::play_to_last_frame();
+    return machine::cycles_to_seconds(machine->now());
+}
+
 }  // namespace testing_support

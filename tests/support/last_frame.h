@@ -1,5 +1,5 @@
-// The screen at the end of the presentation, as the model renders it on the virtual
-// clock: what the front ends must show during the final wait.
+// The end of the presentation as the model plays it on the virtual clock: the screen
+// the front ends must show during the final wait, and when that wait begins.
 #pragma once
 
 #include <cstdint>
@@ -11,5 +11,8 @@ namespace testing_support {
 
 // `border`, when given, receives the border's colour.
 machine::Frame last_frame(const std::filesystem::path& data, uint32_t* border = nullptr);
+
+// The moment the final wait begins, in seconds from the start.
+double presentation_seconds(const std::filesystem::path& data);
 
 }  // namespace testing_support
