@@ -33,6 +33,8 @@
     history: [],
     // Frames put on the canvas so far.
     presented: 0,
+    // The moment of the program's clock, in seconds, whose screen the canvas shows.
+    shownSeconds: 0,
     // The program's clock, in seconds since the presentation started.
     seconds: () => (runtimeReady ? Module._web_seconds() : 0),
     tickCount: () => (runtimeReady ? Module._web_tick_count() : 0),
@@ -73,6 +75,7 @@
       image.data.set(Module.HEAPU8.subarray(pointer, pointer + image.data.length));
       context.putImageData(image, 0, 0);
       player.presented += 1;
+      player.shownSeconds = Module._web_frame_seconds();
     }
   }
 

@@ -76,6 +76,7 @@ EM_JS(void, send_state, (const char* state, const char* detail), {
 namespace host {
 
 void WebHost::idle(machine::Machine& machine, machine::Cycles deadline) {
+    waiting_since_ = machine.now();
     if (screen_changed_()) request_frame();
     for (;;) {
         machine::Cycles left = deadline - machine.now();
@@ -84,7 +85,8 @@ void WebHost::idle(machine::Machine& machine, machine::Cycles deadline) {
     }
 }
 
-void WebHost::await_key(machine::Machine&) {
+void WebHost::await_key(machine::Machine& machine) {
+    waiting_since_ = machine.now();
     report_state("awaiting key");
     wait_for_key_event();
 }

@@ -23,9 +23,14 @@ class WebHost final : public machine::Host {
         : screen_changed_(std::move(screen_changed)) {}
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
     void await_key(machine::Machine& machine) override;
+    // The machine's clock when the program last began to wait. The page only runs
+    // while the program waits, so every screen it sees is the program's screen of
+    // that moment, however late the page's frame came.
+    machine::Cycles waiting_since() const { return waiting_since_; }
 
   private:
     std::function<bool()> screen_changed_;
+    machine::Cycles waiting_since_ = 0;
 };
 
 // Tells the page what the presentation is doing: "loading", "playing",

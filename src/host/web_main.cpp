@@ -18,8 +18,11 @@ namespace {
 constexpr const char* DATA_DIRECTORY = "/data";
 
 machine::Machine* playing = nullptr;
+const host::WebHost* playing_host = nullptr;
 int plays = 0;
 machine::Frame frame;
+// The moment of the machine's clock whose screen `frame` holds.
+double frame_seconds = 0;
 // What the last presented frame showed, so that unchanged screens are not sent again.
 struct Shown {
     int play = 0;
@@ -47,7 +50,13 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* web_frame() {
     if (!screen_changed()) return nullptr;
     shown = showing();
     machine::render_screen(playing->vga(), frame);
+    frame_seconds = machine::cycles_to_seconds(playing_host->waiting_since());
     return reinterpret_cast<const uint8_t*>(frame.data());
+}
+
+// The moment of the machine's clock, in seconds, whose screen web_frame last gave.
+EMSCRIPTEN_KEEPALIVE double web_frame_seconds() {
+    return frame_seconds;
 }
 
 // A key named as KeyboardEvent.key names it, into the type-ahead buffer.
@@ -77,6 +86,7 @@ int main() {
         machine->set_host(&web_host);
         machine::BoundMachine bound(*machine);
         playing = machine.get();
+        playing_host = &web_host;
         ++plays;
         host::report_state("playing");
         if (run_intro() != 0) {
@@ -84,10 +94,12 @@ int main() {
             host::print_load_faults(faults, "data");
             host::report_state("failed", faults.str().c_str());
             playing = nullptr;
+            playing_host = nullptr;
             return 1;
         }
         host::report_state("over");
         host::await_replay();
         playing = nullptr;
+        playing_host = nullptr;
     }
 }

@@ -13,10 +13,15 @@ import {
   SITE_DIR,
 } from "./support.mjs";
 
-// The page's screen at a moment of its clock is the virtual screen of a moment up to
-// this much earlier: the canvas is redrawn on the next animation frame, and a step
-// starts when the page's timer lets the program run again.
-const UNCERTAINTY_S = 0.1;
+// The canvas holds the program's screen of the moment the program began its wait
+// (introPlayer.shownSeconds), however late the animation frame came. That screen is
+// the virtual one of the same moment, unless the program fell behind: a page that
+// cannot run it on time (a busy machine) delays its steps, and what it draws comes
+// that much later from then on. So each screen is looked for at the lag found so
+// far and a little later, in steps shorter than any screen is shown, up to a limit.
+const LAG_STEP_S = 0.005;
+const LAG_SLACK_S = 0.02;
+const MAX_LAG_S = 3;
 const CAPTURE_EVERY_S = 0.4;
 const TICK_HZ = 1193182 / 19886;
 const PAGE_TIMEOUT_MS = 180_000;
@@ -84,19 +89,24 @@ async function waitForState(page, state) {
   });
 }
 
-// The canvas's pixels with the program's state and clock, read in one turn of the
-// page's event loop.
+// The canvas's pixels with the program's state, its clock and the moment whose screen
+// the canvas shows, read in one turn of the page's event loop.
 async function readCanvas(page) {
-  const { base64, state, seconds } = await page.evaluate(() => {
+  const { base64, state, seconds, shown } = await page.evaluate(() => {
     const canvas = document.getElementById("screen");
     const bytes = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
     let text = "";
     for (let i = 0; i < bytes.length; i += 0x8000) {
       text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     }
-    return { base64: btoa(text), state: introPlayer.state, seconds: introPlayer.seconds() };
+    return {
+      base64: btoa(text),
+      state: introPlayer.state,
+      seconds: introPlayer.seconds(),
+      shown: introPlayer.shownSeconds,
+    };
   });
-  return { pixels: Buffer.from(base64, "base64"), state, seconds };
+  return { pixels: Buffer.from(base64, "base64"), state, seconds, shown };
 }
 
 async function canvasPixels(page) {
@@ -128,9 +138,9 @@ describe("the page", { concurrency: true }, () => {
         at,
         { timeout: PAGE_TIMEOUT_MS },
       );
-      const { pixels, state, seconds } = await readCanvas(page);
+      const { pixels, state, seconds, shown } = await readCanvas(page);
       if (state !== "playing") break;
-      captures.push({ seconds, pixels });
+      captures.push({ seconds, shown, pixels });
       // The timer runs at the raised rate from the first moment on.
       if (captures.length === 1) [firstMs, firstTicks] = await sample();
     }
@@ -143,26 +153,35 @@ describe("the page", { concurrency: true }, () => {
     assert.ok(Math.abs(tickRate - TICK_HZ) * span <= 1.5, `${tickRate} Hz`);
 
     const end = await endOfTimeline();
-    let certain = 0;
     let firstCardHeld = null;
     let laterScene = null;
-    const steady = await Promise.all(
-      captures.map(({ seconds }) => references.steady(seconds - UNCERTAINTY_S, seconds)),
-    );
-    for (const [index, { seconds, pixels }] of captures.entries()) {
-      if (!steady[index]) continue;
-      const latest = await references.at(seconds);
-      certain += 1;
-      if (!pixels.equals(latest)) {
-        assert.fail(`the canvas at ${seconds} s ${await whenShown(pixels, seconds)}`);
+    let lag = 0;
+    let latestShown = 0;
+    // Where most screens are found on a machine that keeps up, rendered side by side.
+    await Promise.all(captures.map(({ shown }) => references.at(shown)));
+    for (const { seconds, shown, pixels } of captures) {
+      // Frames reach the canvas in the program's order.
+      assert.ok(shown >= latestShown, `the canvas went back from ${latestShown} s to ${shown} s`);
+      latestShown = shown;
+      let found = null;
+      for (let back = Math.max(0, lag - LAG_SLACK_S); back <= MAX_LAG_S; back += LAG_STEP_S) {
+        if (pixels.equals(await references.at(shown - back))) {
+          found = back;
+          break;
+        }
       }
+      if (found === null) {
+        const when = await whenShown(pixels, shown - lag);
+        assert.fail(`the canvas showing ${shown} s (read at ${seconds} s, lag ${lag} s) ${when}`);
+      }
+      lag = Math.max(lag, found);
+      const at = shown - found;
       const colours = colourCount(pixels);
-      const held = latest.equals(await references.at(seconds + 0.3));
-      if (firstCardHeld === null && colours > 1 && held) firstCardHeld = { seconds, colours };
-      if (seconds > end / 2 && colours > 2) laterScene ??= { seconds, colours };
+      const held = pixels.equals(await references.at(at + 0.3));
+      if (firstCardHeld === null && colours > 1 && held) firstCardHeld = { at, colours };
+      if (at > end / 2 && colours > 2) laterScene ??= { at, colours };
     }
-    t.diagnostic(`${certain} of ${captures.length} moments certain, all equal`);
-    assert.ok(certain >= captures.length / 2, "too few moments could be compared");
+    t.diagnostic(`${captures.length} moments equal, the program at most ${lag.toFixed(3)} s behind`);
     assert.ok(firstCardHeld, "no held text card was seen");
     assert.equal(firstCardHeld.colours, 2, "the first screen held shows the card's two colours");
     assert.ok(laterScene, "no scene of the second half was seen");

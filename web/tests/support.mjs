@@ -1,7 +1,6 @@
 // What the page tests share: a static server for the site folder, headless Chromium
 // through Playwright, and reference screens from intro-tool.
 import { execFile } from "node:child_process";
-import { createHash } from "node:crypto";
 import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { availableParallelism, tmpdir } from "node:os";
@@ -112,7 +111,6 @@ export class ReferenceScreens {
     this.dataDirectory = dataDirectory;
     this.folder = mkdtempSync(join(tmpdir(), "intro-web-"));
     this.cache = new Map();
-    this.digests = new Map();
     this.count = 0;
     this.running = 0;
     this.queue = [];
@@ -122,26 +120,6 @@ export class ReferenceScreens {
     const key = Math.max(0, seconds).toFixed(6);
     if (!this.cache.has(key)) this.cache.set(key, this.render(key));
     return this.cache.get(key);
-  }
-
-  // A digest of the screen at `seconds`, keeping no pixels.
-  digest(seconds) {
-    const key = Math.max(0, seconds).toFixed(6);
-    if (!this.digests.has(key)) {
-      const pixels = this.cache.get(key) || this.render(key);
-      this.digests.set(key, pixels.then(p => createHash("sha256").update(p).digest("hex")));
-    }
-    return this.digests.get(key);
-  }
-
-  // True when the screen is the same at every hundredth of a second from `from` to
-  // `to`: no step of the presentation shows for less than that.
-  async steady(from, to) {
-    const moments = [];
-    for (let at = from; at < to; at += 0.01) moments.push(at);
-    moments.push(to);
-    const digests = await Promise.all(moments.map(at => this.digest(at)));
-    return digests.every(digest => digest === digests[0]);
   }
 
   async render(key) {
