@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the players need, when any is
-# missing. Safe to run again: it does nothing when everything is there.
+# missing, and any further packages named as arguments (CI adds ffmpeg for the video
+# recorder's test). Safe to run again: it does nothing when everything is there.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux
   clang libclang-rt-14-dev valgrind
+  "$@"
 )
 
 missing=()

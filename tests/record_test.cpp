@@ -360,6 +360,41 @@ TEST_F(RecordTest, VideoGetsEveryFrameAsRawRgbaOnItsStandardInput) {
     EXPECT_EQ(fs::file_size(out), 15u * 320 * 200 * 4);
 }
 
+TEST_F(RecordTest, VideoThroughFfmpegShowsTheScreenAt4To3) {
+    const std::string ffmpeg = host::find_on_path("ffmpeg");
+    if (ffmpeg.empty() || host::find_on_path("ffprobe").empty())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    fs::path out = directory_ / "real.mp4";
+    host::Session session(DATA);
+    std::ostringstream err;
+    // A second of scene 2, twice the size.
+    auto count = host::record_video(*session.machine, ffmpeg, out, {2, 31.0, 32.0}, err);
+    ASSERT_TRUE(count) << err.str();
+    EXPECT_EQ(*count, 60);
+    testing_support::CommandResult probe = testing_support::run_command(
+        "ffprobe -v error -select_streams v -count_frames -show_entries "
+        "stream=width,height,sample_aspect_ratio,nb_read_frames -of csv=p=0 " +
+        out.string());
+    EXPECT_EQ(probe.out, "640,400,5:6,60\n");
+    // Its last frame, decoded, is the screen of that moment but for the encoding's loss.
+    fs::path last = directory_ / "last.rgba";
+    ASSERT_EQ(
+        testing_support::run_command("ffmpeg -v error -sseof -0.02 -i " + out.string() +
+                                     " -frames:v 1 -f rawvideo -pix_fmt rgba -y " + last.string())
+            .status,
+        0);
+    std::ifstream in(last, std::ios::binary);
+    std::vector<uint8_t> decoded((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(decoded.size(), 640u * 400 * 4);
+    std::vector<uint32_t> expected = enlarged(screen_at(31.0 + 59.0 / 60), 2);
+    double error = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto* want = reinterpret_cast<const uint8_t*>(&expected[i]);
+        for (int c = 0; c < 3; ++c) error += std::abs(decoded[i * 4 + c] - want[c]);
+    }
+    EXPECT_LT(error / (expected.size() * 3.0), 4.0) << "mean error per component";
+}
+
 TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
     const std::string tool = std::string(INTRO_TOOL_PATH) + " record ";
     const std::string data = " --data " + DATA;

@@ -157,9 +157,12 @@ std::optional<long> record_video(machine::Machine& machine, const std::string& f
     const std::string rate = std::to_string(RECORD_FRAMES_PER_SECOND);
     // A name that starts with '-' is a file all the same.
     const std::string output = path.starts_with('-') ? "file:" + path : path;
-    std::vector<std::string> args = {
-        ffmpeg, "-loglevel",  "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size",
-        size,   "-framerate", rate,    "-i", "-",  "-pix_fmt", "yuv420p",  output};
+    std::vector<std::string> args = {ffmpeg, "-loglevel", "error", "-y"};
+    // Raw frames on standard input,
+    args.insert(args.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size,
+                             "-framerate", rate, "-i", "-"});
+    // each pixel 5/6 as wide as high, so that players show the screen at 4:3.
+    args.insert(args.end(), {"-vf", "setsar=5/6", "-pix_fmt", "yuv420p", output});
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
