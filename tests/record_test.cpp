@@ -130,6 +130,16 @@ class RecordTest : public ::testing::Test {
     }
     static void TearDownTestSuite() { fs::remove_all(directory_); }
 
+    // Records `window` through the program `ffmpeg`; the frame count, or nothing.
+    static std::optional<long> record_video(const std::string& ffmpeg, const fs::path& out,
+                                            const host::FrameWindow& window) {
+        host::Session session(DATA);
+        std::ostringstream err;
+        auto count = host::record_video(*session.machine, ffmpeg, out, window, err);
+        EXPECT_TRUE(count) << err.str();
+        return count;
+    }
+
     static fs::path record(const std::string& name, int scale, double from,
                            std::optional<double> to) {
         fs::path out = directory_ / name;
@@ -352,10 +362,8 @@ TEST_F(RecordTest, VideoGetsEveryFrameAsRawRgbaOnItsStandardInput) {
     std::ofstream(fake) << "#!/bin/sh\nfor last; do :; done\ncat > \"$last\"\n";
     fs::permissions(fake, fs::perms::owner_all);
     fs::path out = directory_ / "video.mp4";
-    host::Session session(DATA);
-    std::ostringstream err;
-    auto count = host::record_video(*session.machine, fake, out, {1, 10.0, 10.24}, err);
-    ASSERT_TRUE(count) << err.str();
+    auto count = record_video(fake, out, {1, 10.0, 10.24});
+    ASSERT_TRUE(count);
     EXPECT_EQ(*count, 15);
     EXPECT_EQ(fs::file_size(out), 15u * 320 * 200 * 4);
 }
@@ -365,11 +373,9 @@ TEST_F(RecordTest, VideoThroughFfmpegShowsTheScreenAt4To3) {
     if (ffmpeg.empty() || host::find_on_path("ffprobe").empty())
         GTEST_SKIP() << "ffmpeg is not installed";
     fs::path out = directory_ / "real.mp4";
-    host::Session session(DATA);
-    std::ostringstream err;
     // A second of scene 2, twice the size.
-    auto count = host::record_video(*session.machine, ffmpeg, out, {2, 31.0, 32.0}, err);
-    ASSERT_TRUE(count) << err.str();
+    auto count = record_video(ffmpeg, out, {2, 31.0, 32.0});
+    ASSERT_TRUE(count);
     EXPECT_EQ(*count, 60);
     testing_support::CommandResult probe = testing_support::run_command(
         "ffprobe -v error -select_streams v -count_frames -show_entries "
