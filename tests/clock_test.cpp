@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "display/adapter.h"
 #include "intro/tick_clock.h"
@@ -99,6 +100,18 @@ TEST_F(ClockTest, WaitKeyReturnsTheFirstBufferedKeyAndEndOfInputEndsTheWait) {
     // Nothing buffered: the default host ends the input, and the wait ends with it.
     EXPECT_EQ(wait_key(), 0);
     EXPECT_TRUE(machine().keyboard().input_ended());
+}
+
+TEST(SecondsToCycles, RoundsToTheCycleAndKeepsAnyNumberInRange) {
+    const Cycles billion_seconds = 1'193'182'000'000'000;
+    struct Case {
+        double seconds;
+        Cycles cycles;
+    };
+    for (Case c : {Case{1.0, 1'193'182}, Case{0.5 / 1'193'182, 1}, Case{1e300, billion_seconds},
+                   Case{INFINITY, billion_seconds}, Case{NAN, 0}}) {
+        EXPECT_EQ(machine::seconds_to_cycles(c.seconds), c.cycles) << c.seconds;
+    }
 }
 
 TEST(FastForwardClock, JumpsUpToItsMomentThenRunsInRealTime) {

@@ -423,6 +423,8 @@ TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
         {dir + "/out.gif --scale 9", "record: --scale must be 1 to 8, not 9"},
         {dir + "/out.gif --scale 0", "record: --scale must be 1 to 8, not 0"},
         {dir + "/out.gif --from -1", "record: --from and --to are seconds from the start"},
+        {dir + "/out.gif --from nan", "record: --from and --to are seconds from the start"},
+        {dir + "/out.gif --from 1e300", "record: --from 1e+300 is not before the end"},
     };
     for (const Case& c : cases) {
         testing_support::CommandResult result = testing_support::run_command(

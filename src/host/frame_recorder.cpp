@@ -22,12 +22,9 @@ namespace {
 
 using machine::Cycles;
 
-Cycles cycles_of(double seconds) {
-    return machine::seconds_to_cycles(seconds);
-}
-
 Cycles window_end(const FrameWindow& window) {
-    return window.to_seconds ? cycles_of(*window.to_seconds) : std::numeric_limits<Cycles>::max();
+    return window.to_seconds ? machine::seconds_to_cycles(*window.to_seconds)
+                             : std::numeric_limits<Cycles>::max();
 }
 
 // Plays the presentation with `sampler` as the machine's host; false after printing
@@ -37,7 +34,7 @@ bool play_sampled(machine::Machine& machine, FrameSampler& sampler, double from_
     machine.set_host(&sampler);
     if (!load_presentation(err)) return false;
     play_to_last_frame();
-    if (cycles_of(from_seconds) >= machine.now()) {
+    if (machine::seconds_to_cycles(from_seconds) >= machine.now()) {
         print_window_past_end(err, from_seconds, machine.now());
         return false;
     }
@@ -114,8 +111,8 @@ std::optional<long> record_png_frames(machine::Machine& machine, const std::stri
     long number = 0;
     std::string error;
     std::string failed_path;
-    FrameSampler sampler(cycles_of(window.from_seconds), window_end(window), window.scale,
-                         [&](std::span<const uint32_t> pixels) {
+    FrameSampler sampler(machine::seconds_to_cycles(window.from_seconds), window_end(window),
+                         window.scale, [&](std::span<const uint32_t> pixels) {
                              char name[32];
                              std::snprintf(name, sizeof name, "-%05ld.png", number++);
                              std::string path =
@@ -192,8 +189,8 @@ std::optional<long> record_video(machine::Machine& machine, const std::string& f
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &previous);
     const int fd = pipe_ends[1];
-    FrameSampler sampler(cycles_of(window.from_seconds), window_end(window), window.scale,
-                         [fd](std::span<const uint32_t> pixels) {
+    FrameSampler sampler(machine::seconds_to_cycles(window.from_seconds), window_end(window),
+                         window.scale, [fd](std::span<const uint32_t> pixels) {
                              return write_all(fd, pixels.data(), pixels.size_bytes());
                          });
     const bool played = play_sampled(machine, sampler, window.from_seconds, err);

@@ -1,4 +1,5 @@
 // trace, snapshot, texts and check: looking at the presentation and its data.
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -120,6 +121,10 @@ void add_snapshot_command(CLI::App& app) {
     command->callback([options] {
         if (!options->step && !options->at) {
             std::cerr << "snapshot: say which moment, with --step N or --at SECONDS\n";
+            exit_with(2);
+        }
+        if (options->at && std::isnan(*options->at)) {
+            std::cerr << "snapshot: --at is seconds of the virtual clock, a number\n";
             exit_with(2);
         }
         exit_with(run_snapshot(options->directory, options->step, options->at, options->out));

@@ -33,7 +33,7 @@ int run_record(const RecordOptions& options) {
                   << options.scale << "\n";
         return 2;
     }
-    if (options.from_seconds < 0 || (options.to_seconds && *options.to_seconds < 0)) {
+    if (!(options.from_seconds >= 0) || (options.to_seconds && !(*options.to_seconds >= 0))) {
         std::cerr << "record: --from and --to are seconds from the start, never negative\n";
         return 2;
     }

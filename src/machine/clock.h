@@ -6,7 +6,9 @@
 // can be drawn and every run takes the same virtual time.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
 
 #include "machine/pit.h"
@@ -68,7 +70,13 @@ class FastForwardClock final : public Clock {
 inline double cycles_to_seconds(Cycles cycles) {
     return static_cast<double>(cycles) / PIT_HZ;
 }
+// Rounded to the nearest cycle. Beyond a billion seconds either way the count stands
+// at that bound, and not-a-number counts as 0, so that no moment a user names can
+// overflow the arithmetic on cycles.
 inline Cycles seconds_to_cycles(double seconds) {
+    constexpr double LIMIT = 1e9;
+    if (std::isnan(seconds)) return 0;
+    seconds = std::clamp(seconds, -LIMIT, LIMIT);
     return static_cast<Cycles>(seconds * static_cast<double>(PIT_HZ) + 0.5);
 }
 
