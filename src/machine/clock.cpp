@@ -28,8 +28,7 @@ void FastForwardClock::idle_until(Cycles deadline) {
             skipped_.idle_until(deadline);
             return;
         }
-        skipped_.idle_until(until_);
-        real_.emplace(skipped_.now());
+        real_.emplace(until_);
     }
     real_->idle_until(deadline);
 }
