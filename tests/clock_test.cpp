@@ -8,6 +8,7 @@
 #include "display/adapter.h"
 #include "intro/tick_clock.h"
 #include "machine/clock.h"
+#include "machine/platform.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -100,6 +101,32 @@ TEST_F(ClockTest, WaitKeyReturnsTheFirstBufferedKeyAndEndOfInputEndsTheWait) {
     // Nothing buffered: the default host ends the input, and the wait ends with it.
     EXPECT_EQ(wait_key(), 0);
     EXPECT_TRUE(machine().keyboard().input_ended());
+}
+
+// Real time moves between any two readings of the clock: here by one cycle a reading.
+class CreepingClock final : public machine::Clock {
+  public:
+    explicit CreepingClock(Cycles start) : now_(start) {}
+    Cycles now() const override { return now_++; }
+    void idle_until(Cycles deadline) override { now_ = std::max(now_, deadline); }
+    bool is_virtual() const override { return false; }
+
+  private:
+    mutable Cycles now_;
+};
+
+TEST(TickRead, ATickDuringAReadIsNotWaitedPast) {
+    // The reads fall on cycles tick-3, tick-2 and tick-1; the third, the second
+    // unchanged one, waits, and its wait ends at that tick: the count steps by one.
+    machine::Machine machine(std::make_unique<CreepingClock>(0));
+    machine::BoundMachine bound(machine);
+    set_tick_rate(TICK_DIVISOR);
+    const Cycles tick = machine.pit().next_tick(machine.now());
+    machine.clock().idle_until(tick - 3);
+    const uint16_t count = platform::bios_tick_count();
+    uint16_t later = count;
+    while (later == count) later = platform::bios_tick_count();
+    EXPECT_EQ(static_cast<uint16_t>(later - count), 1);
 }
 
 TEST(SecondsToCycles, RoundsToTheCycleAndKeepsAnyNumberInRange) {

@@ -26,7 +26,6 @@ class Clock {
 
 class VirtualClock final : public Clock {
   public:
-    explicit VirtualClock(Cycles start = 0) : now_(start) {}
     Cycles now() const override { return now_; }
     void idle_until(Cycles deadline) override {
         if (deadline > now_) now_ = deadline;
@@ -34,7 +33,7 @@ class VirtualClock final : public Clock {
     bool is_virtual() const override { return true; }
 
   private:
-    Cycles now_;
+    Cycles now_ = 0;
 };
 
 class RealClock final : public Clock {
@@ -77,7 +76,7 @@ inline Cycles seconds_to_cycles(double seconds) {
     constexpr double LIMIT = 1e9;
     if (std::isnan(seconds)) return 0;
     seconds = std::clamp(seconds, -LIMIT, LIMIT);
-    return static_cast<Cycles>(seconds * static_cast<double>(PIT_HZ) + 0.5);
+    return static_cast<Cycles>(std::llround(seconds * static_cast<double>(PIT_HZ)));
 }
 
 }  // namespace machine

@@ -18,8 +18,8 @@ void Host::await_key(Machine& machine) {
 
 Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}
 
-std::unique_ptr<Machine> Machine::virtual_machine(Cycles start) {
-    return std::make_unique<Machine>(std::make_unique<VirtualClock>(start));
+std::unique_ptr<Machine> Machine::virtual_machine() {
+    return std::make_unique<Machine>(std::make_unique<VirtualClock>());
 }
 
 std::unique_ptr<Machine> Machine::real_time_machine() {
@@ -37,11 +37,7 @@ Cycles Machine::next_retrace(Cycles now) const {
     using Wide = __int128;
     Wide per_frame = static_cast<Wide>(VGA_DOTS_PER_FRAME) * PIT_HZ;
     Wide n = static_cast<Wide>(now) * VGA_DOT_HZ / per_frame + 1;
-    auto at = [&](Wide k) {
-        return static_cast<Cycles>((k * per_frame + VGA_DOT_HZ - 1) / VGA_DOT_HZ);
-    };
-    while (at(n) <= now) ++n;
-    return at(n);
+    return static_cast<Cycles>((n * per_frame + VGA_DOT_HZ - 1) / VGA_DOT_HZ);
 }
 
 void Machine::port_write(uint16_t port, uint8_t value) {
@@ -53,10 +49,12 @@ void Machine::port_write(uint16_t port, uint8_t value) {
 }
 
 uint16_t Machine::read_tick_count() {
-    uint16_t count = pit_.count(now());
+    // One reading of the clock: a tick that falls between two would be waited past.
+    const Cycles at = now();
+    uint16_t count = pit_.count(at);
     unchanged_tick_reads_ = last_tick_read_ == count ? unchanged_tick_reads_ + 1 : 0;
     last_tick_read_ = count;
-    if (unchanged_tick_reads_ >= 2) idle_until(pit_.next_tick(now()));
+    if (unchanged_tick_reads_ >= 2) idle_until(pit_.next_tick(at));
     return count;
 }
 

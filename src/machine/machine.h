@@ -47,7 +47,7 @@ class Host {
 class Machine {
   public:
     explicit Machine(std::unique_ptr<Clock> clock);
-    static std::unique_ptr<Machine> virtual_machine(Cycles start = 0);
+    static std::unique_ptr<Machine> virtual_machine();
     static std::unique_ptr<Machine> real_time_machine();
 
     Vga& vga() { return vga_; }
