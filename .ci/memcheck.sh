@@ -10,8 +10,13 @@ cd "$root"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-cmake --preset asan >/dev/null
-cmake --build --preset asan >/dev/null
+# Runs a command with its output kept back, and shows it only if the command fails.
+quietly() {
+    "$@" >"$data/step.log" 2>&1 || { cat "$data/step.log"; return 1; }
+}
+
+quietly cmake --preset asan
+quietly cmake --build --preset asan
 if ! ctest --preset asan >"$data/ctest.log" 2>&1; then
     # What failed, with its output, and the summary; not the lines of passing tests.
     grep -v -E '^ +Start |Passed +[0-9.]+ sec$' "$data/ctest.log"
@@ -22,8 +27,8 @@ build/asan/make-synthetic-data "$data" 7
 build/asan/intro-tool trace --data "$data" >/dev/null
 echo "asan: test suite and trace clean"
 
-cmake --preset debug >/dev/null
-cmake --build --preset debug >/dev/null
+quietly cmake --preset debug
+quietly cmake --build --preset debug --target intro-tool
 for command in "trace" "snapshot --at 30 $data/screen.png"; do
     # shellcheck disable=SC2086
     valgrind --quiet --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \

@@ -16,8 +16,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 
 cd "$root"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz >/dev/null
+mkdir -p "$build/logs"
+# The build's output is shown only if it fails.
+for step in "cmake --preset fuzz" "cmake --build --preset fuzz"; do
+    $step >"$build/logs/build.log" 2>&1 || { cat "$build/logs/build.log"; exit 1; }
+done
 
 mkdir -p "$build/artifacts" "$build/logs"
 for target in $targets; do

@@ -97,8 +97,10 @@ TEST_F(PrimitivesTest, BlitNeverReadsPastAPicture) {
     picture_table[0] = synthetic::random_picture(0, 0, 2, 2, 9);
     blit_picture(0, 1, 0, 0, 64, 3, 0);
     EXPECT_EQ(planes_at(4), picture_bytes(picture_table[0], 1, 0));
+    auto before = screen();
     blit_picture(0, 0, 0, 0, 64, 1, 11);  // an empty entry
     blit_picture(0, 0, 0, 0, 64, 1, 12);  // no such picture
+    EXPECT_EQ(screen(), before);
 }
 
 TEST_F(PrimitivesTest, WholePicturesLandAtTheirOriginAndShowPictureHidesThem) {

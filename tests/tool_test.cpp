@@ -67,7 +67,9 @@ TEST_F(ToolTest, SnapshotsShowTheMomentAsked) {
     EXPECT_GT(colours.size(), 5u);
     // The same moment by time: the first second is the first card.
     ASSERT_EQ(run_command(tool("snapshot --at 0 " + out.string())).status, 0);
-    for (uint32_t pixel : read_png(out, width, height)) ASSERT_EQ(pixel & 0x00FFFFFF, 0u);
+    auto first_card = read_png(out, width, height);
+    ASSERT_EQ(first_card.size(), 320u * 200);
+    for (uint32_t pixel : first_card) ASSERT_EQ(pixel & 0x00FFFFFF, 0u);
 
     CommandResult past_end = run_command(tool("snapshot --step 430 " + out.string()) + " 2>&1");
     EXPECT_EQ(past_end.status, 1);
