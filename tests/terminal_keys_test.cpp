@@ -111,4 +111,33 @@ TEST(TerminalKeys, AnEscapeWaitsForMoreAndASequenceMaySpanReads) {
     EXPECT_FALSE(reader.pending());
 }
 
+// The codes a PC's BIOS gives for each key, written out here rather than taken from
+// the table the front ends share, so that a wrong entry there shows.
+TEST(DosKeys, EveryNamedKeyGivesThePcCodes) {
+    struct Case {
+        std::string_view web_name;
+        int character;
+        int scan_code;  // after a 0
+    };
+    const Case cases[] = {
+        {"Enter", 0x0D, 0},     {"Escape", 0x1B, 0},     {"Backspace", 0x08, 0},
+        {"Tab", 0x09, 0},       {"ArrowUp", 0, 0x48},    {"ArrowDown", 0, 0x50},
+        {"ArrowLeft", 0, 0x4B}, {"ArrowRight", 0, 0x4D}, {"Home", 0, 0x47},
+        {"End", 0, 0x4F},       {"PageUp", 0, 0x49},     {"PageDown", 0, 0x51},
+        {"Insert", 0, 0x52},    {"Delete", 0, 0x53},     {"F1", 0, 0x3B},
+        {"F2", 0, 0x3C},        {"F3", 0, 0x3D},         {"F4", 0, 0x3E},
+        {"F5", 0, 0x3F},        {"F6", 0, 0x40},         {"F7", 0, 0x41},
+        {"F8", 0, 0x42},        {"F9", 0, 0x43},         {"F10", 0, 0x44},
+        {"F11", 0, 0x85},       {"F12", 0, 0x86},        {"a", 'a', 0},
+        {"A", 'A', 0},          {" ", ' ', 0},
+    };
+    for (const Case& c : cases) {
+        auto key = host::dos_key_for_web_name(c.web_name);
+        ASSERT_TRUE(key) << c.web_name;
+        EXPECT_EQ(codes({*key}), (Codes{{c.character, c.scan_code}})) << c.web_name;
+    }
+    for (std::string_view nothing : {"Shift", "Control", "Alt", "Unidentified", "\xC3\xA9"})
+        EXPECT_FALSE(host::dos_key_for_web_name(nothing)) << nothing;
+}
+
 }  // namespace
