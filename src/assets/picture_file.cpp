@@ -2,11 +2,30 @@
 
 #include "assets/load_faults.h"
 
+Picture picture_header(std::span<const uint8_t, PICTURE_HEADER_BYTES> header) {
+    auto word = [&](int at) { return static_cast<int16_t>(header[at] | (header[at + 1] << 8)); };
+    return Picture{word(0), word(2), word(4), word(6), {}};
+}
+
+size_t picture_pixel_bytes(const Picture& picture) {
+    return static_cast<size_t>(picture.row_bytes) * static_cast<size_t>(picture.rows) * 4;
+}
+
+std::string header_short_fault(size_t got) {
+    return "header is " + std::to_string(got) + " bytes, it needs " +
+           std::to_string(PICTURE_HEADER_BYTES);
+}
+
+std::string pixels_short_fault(size_t got, size_t needed) {
+    return "pixel data is " + with_commas(static_cast<long long>(got)) +
+           " bytes, the header needs " + with_commas(static_cast<long long>(needed));
+}
+
 std::optional<std::string> picture_size_fault(int16_t row_bytes, int16_t rows) {
     if (row_bytes <= 0)
         return "bytes per row is " + std::to_string(row_bytes) + ", it must be positive";
     if (rows <= 0) return "rows is " + std::to_string(rows) + ", it must be positive";
-    long size = long{row_bytes} * rows * 4;
+    const long long size = static_cast<long long>(row_bytes) * rows * 4;
     if (size > PICTURE_MAX_BYTES) {
         return std::to_string(row_bytes) + " bytes per row x " + std::to_string(rows) +
                " rows x 4 planes is " + with_commas(size) +
@@ -27,20 +46,18 @@ std::vector<uint8_t> picture_file_bytes(const Picture& picture) {
 
 std::optional<Picture> parse_picture_file(std::span<const uint8_t> bytes, std::string& error) {
     if (bytes.size() < PICTURE_HEADER_BYTES) {
-        error = "header is " + std::to_string(bytes.size()) + " bytes, it needs 8";
+        error = header_short_fault(bytes.size());
         return std::nullopt;
     }
-    auto word = [&](int at) { return static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8)); };
-    Picture picture{word(0), word(2), word(4), word(6), {}};
+    Picture picture = picture_header(bytes.first<PICTURE_HEADER_BYTES>());
     if (auto fault = picture_size_fault(picture.row_bytes, picture.rows)) {
         error = *fault;
         return std::nullopt;
     }
-    size_t size = static_cast<size_t>(picture.row_bytes) * picture.rows * 4;
-    size_t data = bytes.size() - PICTURE_HEADER_BYTES;
+    const size_t size = picture_pixel_bytes(picture);
+    const size_t data = bytes.size() - PICTURE_HEADER_BYTES;
     if (data < size) {
-        error = "pixel data is " + with_commas(static_cast<long long>(data)) +
-                " bytes, the header needs " + with_commas(static_cast<long long>(size));
+        error = pixels_short_fault(data, size);
         return std::nullopt;
     }
     picture.pixels.assign(bytes.begin() + PICTURE_HEADER_BYTES,

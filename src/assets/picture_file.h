@@ -10,8 +10,15 @@
 
 #include "assets/pictures.h"
 
+// The picture a header describes, without its pixels.
+Picture picture_header(std::span<const uint8_t, PICTURE_HEADER_BYTES> header);
 // What is wrong with a header's size, if anything.
 std::optional<std::string> picture_size_fault(int16_t row_bytes, int16_t rows);
+// The bytes of pixel data a header with a sound size asks for.
+size_t picture_pixel_bytes(const Picture& picture);
+// The faults of a file cut short, in the header or in the pixel data.
+std::string header_short_fault(size_t got);
+std::string pixels_short_fault(size_t got, size_t needed);
 
 // A picture file's bytes: the header, then the pixel rows.
 std::vector<uint8_t> picture_file_bytes(const Picture& picture);

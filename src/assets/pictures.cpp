@@ -1,7 +1,8 @@
 #include "assets/pictures.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <span>
 #include <string>
 
 #include "assets/load_faults.h"
@@ -9,10 +10,6 @@
 #include "machine/platform.h"
 
 namespace {
-
-int16_t word_at(const uint8_t* bytes) {
-    return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
-}
 
 void fault(const char* path, std::string message) {
     load_faults.push_back({path, std::move(message)});
@@ -27,32 +24,25 @@ void load_picture(const char* path, int16_t index) {
     auto file = platform::InputFile::open(path, error);
     if (!file) return fault(path, "cannot be opened: " + error);
 
-    uint8_t header[PICTURE_HEADER_BYTES];
+    std::array<uint8_t, PICTURE_HEADER_BYTES> header{};
     size_t got = file->read(header);
     if (file->failed()) return fault(path, "cannot be read");
-    if (got < PICTURE_HEADER_BYTES) {
-        return fault(path, "header is " + std::to_string(got) + " bytes, it needs 8");
-    }
-    Picture loaded{
-        word_at(header), word_at(header + 2), word_at(header + 4), word_at(header + 6), {}};
+    if (got < PICTURE_HEADER_BYTES) return fault(path, header_short_fault(got));
+    Picture loaded = picture_header(header);
     if (auto size_fault = picture_size_fault(loaded.row_bytes, loaded.rows))
         return fault(path, *size_fault);
-    long size = long{loaded.row_bytes} * loaded.rows * 4;
-    loaded.pixels.resize(static_cast<size_t>(size));
+    loaded.pixels.resize(picture_pixel_bytes(loaded));
 
-    uint8_t chunk[PICTURE_CHUNK_BYTES];
+    // In chunks, each straight into place; the last stops where the pixels end.
+    std::span<uint8_t> pixels(loaded.pixels);
     size_t stored = 0;
-    while (stored < loaded.pixels.size()) {
-        size_t read = file->read(chunk);
+    while (stored < pixels.size()) {
+        size_t read = file->read(
+            pixels.subspan(stored, std::min<size_t>(PICTURE_CHUNK_BYTES, pixels.size() - stored)));
         if (read == 0) break;
-        size_t take = std::min(read, loaded.pixels.size() - stored);
-        std::memcpy(loaded.pixels.data() + stored, chunk, take);
-        stored += take;
+        stored += read;
     }
     if (file->failed()) return fault(path, "cannot be read");
-    if (stored < loaded.pixels.size()) {
-        return fault(path, "pixel data is " + with_commas(static_cast<long long>(stored)) +
-                               " bytes, the header needs " + with_commas(size));
-    }
+    if (stored < pixels.size()) return fault(path, pixels_short_fault(stored, pixels.size()));
     picture = std::move(loaded);
 }
