@@ -31,7 +31,6 @@ class StepTracer final : public StepWatcher {
     void ticks_waited(uint16_t ticks) override { ticks_ += ticks; }
 
     long lines() const { return lines_; }
-    uint64_t ticks() const { return ticks_; }
 
   private:
     const machine::Vga& vga_;
