@@ -10,8 +10,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/setup-debian.sh
-# A command and the Debian package that brings it.
-needs=(emcc:emscripten node:nodejs npm:npm chromium:chromium chromedriver:chromium-driver)
+# A command and the Debian package that brings it (python3 serves the folder).
+needs=(emcc:emscripten node:nodejs npm:npm chromium:chromium python3:python3)
 missing=()
 for need in "${needs[@]}"; do
   what=${need%%:*} package=${need#*:}

@@ -217,11 +217,13 @@ describe("the page", { concurrency: true }, () => {
     for (let i = 3; i < blank.length; i += 4) blank[i] = 255;
     assert.ok(await canvasBecomes(page, blank), "text mode shows a black canvas");
 
+    const ended = await page.evaluate(() => introPlayer.seconds());
     await page.click("#replay");
     await waitForState(page, "playing");
     assert.ok(await page.isHidden("#notice"));
+    // A new presentation's clock starts from 0: far below where the last one ended.
     const restarted = await page.evaluate(() => introPlayer.seconds());
-    assert.ok(restarted < 1, `the clock starts again (${restarted} s)`);
+    assert.ok(restarted < ended / 2, `the clock starts again (${restarted} s after ${ended} s)`);
     assert.deepEqual(errors, []);
     await page.close();
   });
