@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int SCREEN_ROW_BYTES = 40;
 constexpr uint16_t SCREEN_BYTES = 8000;
 constexpr int VIEW_LEFT_BYTES = VIEW_LEFT / 8;
 

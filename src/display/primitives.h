@@ -5,6 +5,8 @@
 #include <cstdint>
 
 inline constexpr int16_t VIEW_LEFT = 32;
+// Bytes of video memory per screen row in mode 0Dh: 320 pixels, 8 to a byte.
+inline constexpr int SCREEN_ROW_BYTES = 40;
 
 void set_write_mode(int16_t mode);
 void clear_screen();

@@ -2,6 +2,7 @@
 
 #include "assets/font.h"
 #include "display/adapter.h"
+#include "display/primitives.h"
 #include "display/registers.h"
 
 void measure_text(GlyphText text, int16_t& columns, int16_t& lines) {
@@ -29,7 +30,7 @@ void draw_glyph(int16_t x, int16_t y, int16_t code, int16_t byte_mode) {
         set_graphics_register(GC_BIT_MASK, 0xFF);
         set_sequencer_register(SEQ_MAP_MASK, 0x02);
         for (int row = 0; row < 8; ++row) {
-            platform::video_write(static_cast<uint16_t>((y + row) * 40 + x / 8),
+            platform::video_write(static_cast<uint16_t>((y + row) * SCREEN_ROW_BYTES + x / 8),
                                   glyph_row(glyph, row));
         }
         return;
