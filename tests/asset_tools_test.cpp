@@ -93,6 +93,8 @@ TEST(GlyphArt, FaultsNameTheLine) {
          "line 2: a row of glyph 0x41 holds 'x', only '.' and '#' may stand there"},
         {"letter A\n", "line 1: expected a header like \"glyph 0x41\", found \"letter A\""},
         {"glyph 0x4\n", "line 1: expected a header like \"glyph 0x41\", found \"glyph 0x4\""},
+        {"glyph 0x-1\n", "line 1: expected a header like \"glyph 0x41\", found \"glyph 0x-1\""},
+        {"glyph 0x4g\n", "line 1: expected a header like \"glyph 0x41\", found \"glyph 0x4g\""},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,5 +1,6 @@
 #include "assets/font_art.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "assets/font.h"
@@ -21,16 +22,10 @@ std::optional<int> parse_code(std::string_view header) {
         (header.size() > prefix.size() + 2 && header[prefix.size() + 2] != ' ')) {
         return std::nullopt;
     }
-    int code = 0;
-    for (char c : hex) {
-        int digit = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                           : -1;
-        if (digit < 0) return std::nullopt;
-        code = code * 16 + digit;
-    }
-    return code;
+    unsigned code = 0;  // unsigned: no sign is taken
+    auto [end, fault] = std::from_chars(hex.data(), hex.data() + hex.size(), code, 16);
+    if (fault != std::errc{} || end != hex.data() + hex.size()) return std::nullopt;
+    return static_cast<int>(code);
 }
 
 std::string hex_code(int code) {
