@@ -296,6 +296,8 @@ void print_window_past_end(std::ostream& err, double from_seconds, Cycles end) {
 std::optional<GifRecording> record_gif(machine::Machine& machine, const std::string& path,
                                        int scale, double from_seconds,
                                        std::optional<double> to_seconds, std::ostream& err) {
+    // Bad data must leave a file already at `path` as it was.
+    if (!load_presentation(err)) return std::nullopt;
     std::optional<AnimatedGif> gif(std::in_place);
     std::string error;
     if (!gif->open(path, scale, error)) {
@@ -315,7 +317,6 @@ std::optional<GifRecording> record_gif(machine::Machine& machine, const std::str
     ScreenChanges changes(
         from, to, [&gif](const IndexedScreen& screen, Cycles at) { gif->show(screen, at); });
     machine.set_host(&changes);
-    if (!load_presentation(err)) return fail();
     play_to_last_frame();
     if (!changes.seen_any()) {
         print_window_past_end(err, from_seconds, machine.now());
