@@ -356,11 +356,14 @@ TEST_F(RecordTest, PngFramesOfAWindowToTheEndCloseOnTheLastFrame) {
     EXPECT_TRUE(std::equal(final_screen.begin(), final_screen.end(), last.begin()));
 }
 
-// Writes a program at `path` that stands in for ffmpeg: it runs `body` (shell) with
-// $last the file named last, less any "file:" before it.
+// Writes a program at `path` that stands in for ffmpeg: it keeps its arguments in
+// `path`.args, one a line, and runs `body` (shell) with $last the file named last, less
+// any "file:" before it.
 fs::path fake_ffmpeg(const fs::path& path, const std::string& body) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path) << "#!/bin/sh\nfor last; do :; done\nlast=${last#file:}\n" << body;
+    std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n"
+                        << "for last; do :; done\nlast=${last#file:}\n"
+                        << body;
     fs::permissions(path, fs::perms::owner_all);
     return path;
 }
@@ -370,11 +373,18 @@ const std::string KEEP_INPUT = "cat > \"$last\"\n";
 
 TEST_F(RecordTest, VideoGetsEveryFrameAsRawRgbaOnItsStandardInput) {
     fs::path fake = fake_ffmpeg(directory_ / "fake-ffmpeg", KEEP_INPUT);
-    fs::path out = directory_ / "video.mp4";
-    auto count = record_video(fake, out, {1, 10.0, 10.24});
-    ASSERT_TRUE(count);
-    EXPECT_EQ(*count, 15);
-    EXPECT_EQ(fs::file_size(out), 15u * 320 * 200 * 4);
+    // ffmpeg takes a name with ':' in it for a protocol unless it starts "file:".
+    for (const char* name : {"video.mp4", "pipe:1.mp4"}) {
+        fs::path out = directory_ / name;
+        auto count = record_video(fake, out, {1, 10.0, 10.24});
+        ASSERT_TRUE(count) << name;
+        EXPECT_EQ(*count, 15);
+        EXPECT_EQ(fs::file_size(out), 15u * 320 * 200 * 4) << name;
+        std::ifstream args(fake.string() + ".args");
+        std::string arg, last;
+        while (std::getline(args, arg)) last = arg;
+        EXPECT_EQ(last, "file:" + out.string()) << name;
+    }
 }
 
 TEST_F(RecordTest, VideoThatFfmpegFailsToFinishIsRemoved) {

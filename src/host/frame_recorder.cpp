@@ -155,8 +155,9 @@ std::optional<long> record_video(machine::Machine& machine, const std::string& f
     const std::string size = std::to_string(machine::SCREEN_WIDTH * window.scale) + "x" +
                              std::to_string(machine::SCREEN_HEIGHT * window.scale);
     const std::string rate = std::to_string(RECORD_FRAMES_PER_SECOND);
-    // A name that starts with '-' is a file all the same.
-    const std::string output = path.starts_with('-') ? "file:" + path : path;
+    // A file all the same when its name starts with '-' or names a protocol, such as
+    // pipe:1 or http://.
+    const std::string output = "file:" + path;
     std::vector<std::string> args = {ffmpeg, "-loglevel", "error", "-y"};
     // Raw frames on standard input,
     args.insert(args.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size,
