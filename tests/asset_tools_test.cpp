@@ -65,8 +65,15 @@ TEST(Png2Scr, TakesTheOriginFromTheOptionOrElseFromThePng) {
     ASSERT_TRUE(from_option);
     EXPECT_EQ(from_option->origin_x, 24);
     EXPECT_EQ(from_option->origin_y, -3);
-    EXPECT_FALSE(host::picture_from_png(png, "24", error));
-    EXPECT_EQ(error, "--origin 24 is not X,Y with whole numbers from -32768 to 32767");
+    for (const char* bad : {"24", "24,", ",3", "24,-3,1", "24,-3x", "32768,0", "0,-32769",
+                            "4294967296,0", "0,-4294967297", "99999999999999999999,1"}) {
+        EXPECT_FALSE(host::picture_from_png(png, bad, error)) << bad;
+        EXPECT_EQ(error, "--origin " + std::string(bad) +
+                             " is not X,Y with whole numbers from -32768 to 32767");
+    }
+    auto far = indexed_png(16, 2, 5, 16, std::array<int32_t, 2>{0, 32768});
+    EXPECT_FALSE(host::picture_from_png(far, "", error));
+    EXPECT_EQ(error, "has an offset of 0,32768, too far for a picture's origin");
 }
 
 TEST(PictureValues, PlanesAndValuesConvertBothWays) {

@@ -356,16 +356,46 @@ TEST_F(RecordTest, PngFramesOfAWindowToTheEndCloseOnTheLastFrame) {
     EXPECT_TRUE(std::equal(final_screen.begin(), final_screen.end(), last.begin()));
 }
 
+// Writes a program at `path` that stands in for ffmpeg: it keeps its arguments in
+// `path`.args, one a line, and runs `body` (shell) with $last the file named last, less
+// any "file:" before it.
+fs::path fake_ffmpeg(const fs::path& path, const std::string& body) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n"
+                        << "for last; do :; done\nlast=${last#file:}\n"
+                        << body;
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+// Keeps its standard input in the file named last.
+const std::string KEEP_INPUT = "cat > \"$last\"\n";
+
 TEST_F(RecordTest, VideoGetsEveryFrameAsRawRgbaOnItsStandardInput) {
-    // Stands in for ffmpeg: keeps its standard input in the file named last.
-    fs::path fake = directory_ / "fake-ffmpeg";
-    std::ofstream(fake) << "#!/bin/sh\nfor last; do :; done\ncat > \"$last\"\n";
-    fs::permissions(fake, fs::perms::owner_all);
-    fs::path out = directory_ / "video.mp4";
-    auto count = record_video(fake, out, {1, 10.0, 10.24});
-    ASSERT_TRUE(count);
-    EXPECT_EQ(*count, 15);
-    EXPECT_EQ(fs::file_size(out), 15u * 320 * 200 * 4);
+    fs::path fake = fake_ffmpeg(directory_ / "fake-ffmpeg", KEEP_INPUT);
+    // ffmpeg takes a name with ':' in it for a protocol unless it starts "file:".
+    for (const char* name : {"video.mp4", "pipe:1.mp4"}) {
+        fs::path out = directory_ / name;
+        auto count = record_video(fake, out, {1, 10.0, 10.24});
+        ASSERT_TRUE(count) << name;
+        EXPECT_EQ(*count, 15);
+        EXPECT_EQ(fs::file_size(out), 15u * 320 * 200 * 4) << name;
+        std::ifstream args(fake.string() + ".args");
+        std::string arg, last;
+        while (std::getline(args, arg)) last = arg;
+        EXPECT_EQ(last, "file:" + out.string()) << name;
+    }
+}
+
+TEST_F(RecordTest, VideoThatFfmpegFailsToFinishIsRemoved) {
+    fs::path fake =
+        fake_ffmpeg(directory_ / "failing-ffmpeg", "echo partial > \"$last\"\nexit 1\n");
+    fs::path out = directory_ / "failed.mp4";
+    host::Session session(DATA);
+    std::ostringstream err;
+    EXPECT_FALSE(host::record_video(*session.machine, fake, out, {1, 10.0, 11.0}, err));
+    EXPECT_EQ(err.str(), "record: ffmpeg could not write " + out.string() + " (exit status 1)\n");
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(RecordTest, VideoThroughFfmpegShowsTheScreenAt4To3) {
@@ -434,6 +464,43 @@ TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
         EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
     }
     EXPECT_FALSE(fs::exists(directory_ / "out.gif"));
+}
+
+TEST_F(RecordTest, CommandWithBrokenDataLeavesTheOutputAsItWas) {
+    const fs::path data = directory_ / "no-font";
+    fs::copy(DATA, data);
+    fs::remove(data / "opfont.fnt");
+    const fs::path bin = directory_ / "bin";
+    fake_ffmpeg(bin / "ffmpeg", KEEP_INPUT);
+    const std::string dir = directory_.string();
+    struct Case {
+        std::string args;
+        fs::path kept;  // a file there before, which must stay as it was
+        fs::path not_made;
+    };
+    const Case cases[] = {
+        {dir + "/kept.gif", directory_ / "kept.gif", {}},
+        {dir + "/kept.mp4", directory_ / "kept.mp4", {}},
+        {"f.png --frames " + dir + "/new-frames", {}, directory_ / "new-frames"},
+    };
+    for (const Case& c : cases) {
+        if (!c.kept.empty()) std::ofstream(c.kept) << "a good recording\n";
+        testing_support::CommandResult result = testing_support::run_command(
+            "PATH=" + bin.string() + ":$PATH " + INTRO_TOOL_PATH + " record " + c.args +
+            " --data " + data.string() + " 2>&1");
+        EXPECT_NE(result.status, 0) << c.args;
+        EXPECT_EQ(result.out, (data / "opfont.fnt").string() +
+                                  ": cannot be opened: No such file or directory\n")
+            << c.args;
+        if (!c.kept.empty()) {
+            std::ifstream in(c.kept);
+            std::string kept((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(kept, "a good recording\n") << c.args;
+        }
+        if (!c.not_made.empty()) {
+            EXPECT_FALSE(fs::exists(c.not_made)) << c.args;
+        }
+    }
 }
 
 }  // namespace

@@ -27,12 +27,11 @@ Cycles window_end(const FrameWindow& window) {
                              : std::numeric_limits<Cycles>::max();
 }
 
-// Plays the presentation with `sampler` as the machine's host; false after printing
-// why it could not.
+// Plays the loaded presentation with `sampler` as the machine's host; false after
+// printing why it could not.
 bool play_sampled(machine::Machine& machine, FrameSampler& sampler, double from_seconds,
                   std::ostream& err) {
     machine.set_host(&sampler);
-    if (!load_presentation(err)) return false;
     play_to_last_frame();
     if (machine::seconds_to_cycles(from_seconds) >= machine.now()) {
         print_window_past_end(err, from_seconds, machine.now());
@@ -100,6 +99,8 @@ void scale_frame(std::span<const uint32_t> frame, int scale, std::vector<uint32_
 std::optional<long> record_png_frames(machine::Machine& machine, const std::string& directory,
                                       const std::string& stem, const FrameWindow& window,
                                       std::ostream& err) {
+    // Bad data must leave the file system as it was.
+    if (!load_presentation(err)) return std::nullopt;
     std::error_code failure;
     std::filesystem::create_directories(directory, failure);
     if (failure) {
@@ -149,11 +150,14 @@ std::string find_on_path(const std::string& program) {
 std::optional<long> record_video(machine::Machine& machine, const std::string& ffmpeg,
                                  const std::string& path, const FrameWindow& window,
                                  std::ostream& err) {
+    // Bad data must leave a file already at `path` as it was: ffmpeg overwrites it.
+    if (!load_presentation(err)) return std::nullopt;
     const std::string size = std::to_string(machine::SCREEN_WIDTH * window.scale) + "x" +
                              std::to_string(machine::SCREEN_HEIGHT * window.scale);
     const std::string rate = std::to_string(RECORD_FRAMES_PER_SECOND);
-    // A name that starts with '-' is a file all the same.
-    const std::string output = path.starts_with('-') ? "file:" + path : path;
+    // A file all the same when its name starts with '-' or names a protocol, such as
+    // pipe:1 or http://.
+    const std::string output = "file:" + path;
     std::vector<std::string> args = {ffmpeg, "-loglevel", "error", "-y"};
     // Raw frames on standard input,
     args.insert(args.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size,
@@ -199,15 +203,21 @@ std::optional<long> record_video(machine::Machine& machine, const std::string& f
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     ::sigaction(SIGPIPE, &previous, nullptr);
-    if (!played) return std::nullopt;
+    // No half-written video is left behind.
+    auto fail = [&path] {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return std::nullopt;
+    };
+    if (!played) return fail();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         err << "record: ffmpeg could not write " << path << " (exit status "
             << (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) << ")\n";
-        return std::nullopt;
+        return fail();
     }
     if (sampler.stopped()) {
         err << "record: ffmpeg stopped reading the frames for " << path << "\n";
-        return std::nullopt;
+        return fail();
     }
     return sampler.frames();
 }

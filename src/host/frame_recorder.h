@@ -63,7 +63,8 @@ std::optional<long> record_png_frames(machine::Machine& machine, const std::stri
 std::string find_on_path(const std::string& program);
 
 // Plays the presentation and pipes its frames to `ffmpeg` (a path), which writes
-// `path` as a 60 fps video.
+// `path` as a 60 fps video. A recording that fails leaves no file at `path`, but data
+// that cannot be loaded leaves what was there.
 std::optional<long> record_video(machine::Machine& machine, const std::string& ffmpeg,
                                  const std::string& path, const FrameWindow& window,
                                  std::ostream& err);

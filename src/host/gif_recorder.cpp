@@ -59,10 +59,6 @@ void IndexedScreen::read(const machine::Vga& vga) {
     colours = machine::screen_colours(vga).pixel;
 }
 
-void IndexedScreen::render(std::span<uint32_t, machine::SCREEN_PIXELS> out) const {
-    for (int i = 0; i < machine::SCREEN_PIXELS; ++i) out[i] = colour_at(i);
-}
-
 Rectangle changed_rectangle(const IndexedScreen& before, const IndexedScreen& after) {
     // Whether a pixel's colour differs, by its value before (high nibble) and after.
     std::array<uint8_t, 256> differs;
@@ -100,13 +96,13 @@ void ScreenChanges::idle(machine::Machine& machine, Cycles deadline) {
     const Cycles begin = std::max(machine.now(), from_);
     const Cycles end = std::min(deadline, to_);
     const machine::Vga& vga = machine.vga();
-    const bool untouched = seen_ && vga.memory_serial() == memory_serial_ &&
-                           vga.colour_serial() == colour_serial_ && vga.mode() == mode_;
+    const bool untouched =
+        seen_ && vga.memory_serial() == memory_serial_ && vga.colour_serial() == colour_serial_;
     if (begin < end && !untouched) {
         // A change of colours alone leaves the values as they were, and shows only if
         // a value whose colour changed is on the screen.
-        const bool colours_only = seen_ && vga.memory_serial() == memory_serial_ &&
-                                  vga.mode() == mode_ && vga.mode() == 0x0D;
+        const bool colours_only =
+            seen_ && vga.memory_serial() == memory_serial_ && vga.mode() == 0x0D;
         if (colours_only) {
             latest_.colours = machine::screen_colours(vga).pixel;
         } else {
@@ -115,7 +111,6 @@ void ScreenChanges::idle(machine::Machine& machine, Cycles deadline) {
         }
         memory_serial_ = vga.memory_serial();
         colour_serial_ = vga.colour_serial();
-        mode_ = vga.mode();
         bool visible;
         if (!seen_) {
             visible = true;
@@ -296,6 +291,8 @@ void print_window_past_end(std::ostream& err, double from_seconds, Cycles end) {
 std::optional<GifRecording> record_gif(machine::Machine& machine, const std::string& path,
                                        int scale, double from_seconds,
                                        std::optional<double> to_seconds, std::ostream& err) {
+    // Bad data must leave a file already at `path` as it was.
+    if (!load_presentation(err)) return std::nullopt;
     std::optional<AnimatedGif> gif(std::in_place);
     std::string error;
     if (!gif->open(path, scale, error)) {
@@ -315,7 +312,6 @@ std::optional<GifRecording> record_gif(machine::Machine& machine, const std::str
     ScreenChanges changes(
         from, to, [&gif](const IndexedScreen& screen, Cycles at) { gif->show(screen, at); });
     machine.set_host(&changes);
-    if (!load_presentation(err)) return fail();
     play_to_last_frame();
     if (!changes.seen_any()) {
         print_window_past_end(err, from_seconds, machine.now());

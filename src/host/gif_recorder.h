@@ -35,8 +35,6 @@ struct IndexedScreen {
 
     // Reads the adapter; outside mode 0Dh every value shows black.
     void read(const machine::Vga& vga);
-    uint32_t colour_at(int pixel) const { return colours[values[pixel]]; }
-    void render(std::span<uint32_t, machine::SCREEN_PIXELS> out) const;
 };
 
 // Pixels left to right, top to bottom; empty when nothing differs.
@@ -70,9 +68,9 @@ class ScreenChanges final : public machine::Host {
     machine::Cycles to_;
     Report report_;
     bool seen_ = false;
+    // The adapter's serials when read last; a change of mode changes both.
     uint64_t memory_serial_ = 0;
     uint64_t colour_serial_ = 0;
-    uint8_t mode_ = 0;
     IndexedScreen last_;    // reported last
     IndexedScreen latest_;  // read last
     bool values_as_reported_ = false;

@@ -4,6 +4,7 @@
 
 #include "assets/picture_file.h"
 
+#include <charconv>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -104,12 +105,19 @@ bool encode(png_structp png, png_infop info, const IndexedImage& image, Encoding
     return true;
 }
 
+// "X,Y", each a whole number that an int16_t holds.
 std::optional<std::array<int16_t, 2>> parse_origin(const std::string& text) {
-    int x = 0, y = 0;
-    char end = 0;
-    if (std::sscanf(text.c_str(), "%d,%d%c", &x, &y, &end) != 2) return std::nullopt;
-    if (x < -32768 || x > 32767 || y < -32768 || y > 32767) return std::nullopt;
-    return std::array<int16_t, 2>{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    auto number = [&](int16_t& value) {
+        auto [next, fault] = std::from_chars(at, end, value);
+        at = next;
+        return fault == std::errc{};
+    };
+    std::array<int16_t, 2> origin{};
+    if (!number(origin[0]) || at == end || *at++ != ',' || !number(origin[1]) || at != end)
+        return std::nullopt;
+    return origin;
 }
 
 }  // namespace
