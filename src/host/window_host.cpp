@@ -171,9 +171,7 @@ WindowHost::WindowHost(const WindowOptions& options)
     : options_(options), wake_event_(SDL_RegisterEvents(1)) {}
 
 WindowHost::~WindowHost() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    close_window();
     SDL_Quit();
 }
 
@@ -263,17 +261,13 @@ int WindowHost::run(const std::function<int()>& program) {
             new_frame = frame_serial_ != presented_serial_;
         }
         if (done) break;
-        if (new_frame && window_ == nullptr && !open_window()) end_program(1);
+        // A window that could not be opened is not tried again: the program ends.
+        if (new_frame && window_ == nullptr && !window_failed_ && !open_window()) end_program(1);
         if (window_ != nullptr && (new_frame || redraw_)) present();
     }
     program_thread.join();
-    // The window goes as soon as the program ends; its texture and renderer first.
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
+    // The window goes as soon as the program ends.
+    close_window();
     return status;
 }
 
@@ -307,11 +301,24 @@ bool WindowHost::open_window() {
     }
     if (texture_ == nullptr) {
         std::cerr << "window: cannot be opened: " << SDL_GetError() << "\n";
+        // Nothing half made stays: no hidden window, and nothing to present into.
+        close_window();
+        window_failed_ = true;
         return false;
     }
     SDL_ShowWindow(window_);
     SDL_StartTextInput();
     return true;
+}
+
+// Its texture and renderer first.
+void WindowHost::close_window() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
 }
 
 void WindowHost::end_program(int status) {

@@ -57,6 +57,7 @@ class WindowHost final : public machine::Host {
 
     // Window's thread.
     bool open_window();
+    void close_window();
     void handle(const SDL_Event& event);
     void handle_key(const SDL_KeyboardEvent& key);
     void queue_key(DosKey key);
@@ -69,6 +70,7 @@ class WindowHost final : public machine::Host {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    bool window_failed_ = false;
     bool redraw_ = false;
     bool screenshot_requested_ = false;
     uint64_t presented_serial_ = 0;
