@@ -14,6 +14,7 @@
 #include "machine/render.h"
 #include "support/child_process.h"
 #include "support/last_frame.h"
+#include "support/read_png.h"
 #include "support/synthetic_data.h"
 #include "support/xvfb.h"
 
@@ -206,6 +207,60 @@ TEST_F(WindowTest, ShowsTheScreenAt4To3LetterboxedAndAKeyEndsTheFinalWait) {
     // Shift alone yields nothing; the program reads the arrow's first code and ends.
     send_key(x_, windows[0], XK_Shift_L);
     send_key(x_, windows[0], XK_Left);
+    EXPECT_EQ(intro.wait_for_exit(5s), 0);
+}
+
+// The RGBA words of a PNG the window wrote, once it is all there (up to five seconds).
+std::vector<uint32_t> png_when_written(const std::filesystem::path& path, int& width, int& height) {
+    std::vector<uint32_t> pixels;
+    for (int i = 0; i < 500 && pixels.empty(); ++i) {
+        std::this_thread::sleep_for(10ms);
+        if (std::filesystem::exists(path)) pixels = testing_support::read_png(path, width, height);
+    }
+    return pixels;
+}
+
+TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
+    const machine::Frame frame = testing_support::last_frame(*data_);
+    const uint32_t border = frame[0];
+    // The window writes its screenshots into the directory it runs in.
+    const std::filesystem::path shots = *data_ / "screenshots";
+    std::filesystem::create_directories(shots);
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(shots);
+    testing_support::ChildProcess intro(
+        {INTRO_TOOL_PATH, "play", "--window", "--virtual-clock", "--data", data_->string()},
+        window_environment());
+    std::filesystem::current_path(here);
+    host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
+    ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, frame, border), 0);
+    std::vector<Window> windows = windows_named(x_, "intro");
+    ASSERT_EQ(windows.size(), 1u);
+    send_key(x_, windows[0], XK_F12);
+
+    // The window's picture: the frame scaled into the screen's place, without borders.
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> scaled = png_when_written(shots / "window-001.png", width, height);
+    ASSERT_FALSE(scaled.empty());
+    host::Placement place = host::fit_screen(opened.width, opened.height, false);
+    ASSERT_EQ(width, place.width);
+    ASSERT_EQ(height, place.height);
+    WindowImage image{width, height, {}};
+    for (uint32_t rgba : scaled) image.rgb.push_back(rgb_of(rgba));
+    EXPECT_EQ(mismatches(image, frame, border), 0);
+
+    std::vector<uint32_t> unscaled = png_when_written(shots / "screen-001.png", width, height);
+    ASSERT_EQ(width, machine::SCREEN_WIDTH);
+    ASSERT_EQ(height, machine::SCREEN_HEIGHT);
+    ASSERT_EQ(unscaled.size(), frame.size());
+    long wrong = 0;
+    for (size_t i = 0; i < frame.size(); ++i) wrong += rgb_of(unscaled[i]) != rgb_of(frame[i]);
+    EXPECT_EQ(wrong, 0);
+
+    // F12 is the window's own: the program still waits for a key.
+    EXPECT_FALSE(intro.wait_for_exit(200ms).has_value());
+    send_key(x_, windows[0], XK_Return);
     EXPECT_EQ(intro.wait_for_exit(5s), 0);
 }
 

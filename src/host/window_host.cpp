@@ -385,11 +385,19 @@ void WindowHost::queue_key(DosKey key) {
 
 void WindowHost::present() {
     uint32_t border;
+    // A screenshot's unscaled picture is the frame that is drawn now, taken with it:
+    // the program may hand over a newer one as soon as the lock is let go.
+    std::unique_ptr<machine::Frame> unscaled;
+    if (screenshot_requested_) unscaled = std::make_unique<machine::Frame>();
     {
         std::lock_guard lock(mutex_);
-        SDL_UpdateTexture(texture_, nullptr, frame_.data(), machine::SCREEN_WIDTH * 4);
+        // A redraw of the same frame (the window exposed or resized) needs no upload.
+        if (frame_serial_ != presented_serial_) {
+            SDL_UpdateTexture(texture_, nullptr, frame_.data(), machine::SCREEN_WIDTH * 4);
+            presented_serial_ = frame_serial_;
+        }
         border = border_;
-        presented_serial_ = frame_serial_;
+        if (unscaled) *unscaled = frame_;
     }
     redraw_ = false;
     int width = 0;
@@ -401,20 +409,15 @@ void WindowHost::present() {
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 0xFF);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &shown);
-    if (screenshot_requested_) {
+    if (unscaled) {
         screenshot_requested_ = false;
-        save_screenshots(shown);
+        save_screenshots(*unscaled, shown);
     }
     SDL_RenderPresent(renderer_);
 }
 
-void WindowHost::save_screenshots(const SDL_Rect& shown) {
+void WindowHost::save_screenshots(const machine::Frame& unscaled, const SDL_Rect& shown) {
     std::string error;
-    machine::Frame unscaled;
-    {
-        std::lock_guard lock(mutex_);
-        unscaled = frame_;
-    }
     int number = free_screenshot_number();
     std::string name = numbered_name("screen", number);
     if (!write_rgba_png(name, machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, unscaled, error))

@@ -63,7 +63,7 @@ class WindowHost final : public machine::Host {
     void queue_key(DosKey key);
     void end_program(int status);
     void present();
-    void save_screenshots(const SDL_Rect& shown);
+    void save_screenshots(const machine::Frame& unscaled, const SDL_Rect& shown);
 
     WindowOptions options_;
     uint32_t wake_event_ = 0;
