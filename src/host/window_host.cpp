@@ -35,13 +35,14 @@ WindowKey window_key(const SDL_Keysym& key) {
     return WindowKey::None;
 }
 
-// The keys that give no typed text: the rest arrive as text input.
+// The keys that give no typed text: the rest arrive as text input. (F11 and F12 are
+// the window's own.)
 std::optional<NamedKey> named_key(SDL_Keycode code) {
     struct Entry {
         SDL_Keycode code;
         NamedKey key;
     };
-    static constexpr std::array<Entry, 27> KEYS = {{
+    static constexpr std::array<Entry, 25> KEYS = {{
         {SDLK_RETURN, NamedKey::Enter},
         {SDLK_KP_ENTER, NamedKey::Enter},
         {SDLK_ESCAPE, NamedKey::Escape},
@@ -67,8 +68,6 @@ std::optional<NamedKey> named_key(SDL_Keycode code) {
         {SDLK_F8, NamedKey::F8},
         {SDLK_F9, NamedKey::F9},
         {SDLK_F10, NamedKey::F10},
-        {SDLK_F11, NamedKey::F11},
-        {SDLK_F12, NamedKey::F12},
     }};
     for (const Entry& entry : KEYS) {
         if (entry.code == code) return entry.key;

@@ -45,9 +45,6 @@ class WindowHost final : public machine::Host {
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
     void await_key(machine::Machine& machine) override;
 
-    // The window, once open (for reading it back).
-    SDL_Window* window() const { return window_; }
-
   private:
     explicit WindowHost(const WindowOptions& options);
 
