@@ -177,9 +177,10 @@ long mismatches_when_shown(Display* x, int width, int height, const machine::Fra
     return wrong;
 }
 
+// Up to twenty seconds: a loaded machine may take long to start a sanitized program.
 std::vector<Window> wait_for_window(Display* x) {
     std::vector<Window> windows;
-    for (int i = 0; i < 500 && windows.empty(); ++i) {
+    for (int i = 0; i < 2000 && windows.empty(); ++i) {
         std::this_thread::sleep_for(10ms);
         windows = windows_named(x, "intro");
     }
@@ -266,23 +267,39 @@ TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
 
 TEST_F(WindowTest, AKeyTypedWhileThePresentationPlaysEndsTheFinalWaitWhenItComes) {
     // Real time begins a few seconds before the final wait, so the test stays short.
-    constexpr double REAL_SECONDS = 5;
+    //
+    // Both checks need a moment no later than the one real time begins at: the key
+    // must come less than the real seconds after it (before the final wait), and the
+    // program must end no sooner than that many seconds after it. Only the moment
+    // before the program starts is sure to be. The moment the window is seen is not:
+    // the window opens with the first frame, during the fast-forward, but on a thread
+    // of its own, and it may be mapped (and seen) after the fast-forward is over. So
+    // the clock starts before the program does; when starting, the fast-forward and
+    // the window took so long that the key came too late to show anything (a loaded
+    // machine, a sanitized build), the run says nothing and one with twice the real
+    // time is tried.
     const double end = testing_support::presentation_seconds(*data_);
-    const auto started = std::chrono::steady_clock::now();
-    testing_support::ChildProcess intro(
-        {INTRO_TOOL_PATH, "play", "--window", "--from", std::to_string(end - REAL_SECONDS),
-         "--data", data_->string()},
-        window_environment());
-    std::vector<Window> windows = wait_for_window(x_);
-    ASSERT_EQ(windows.size(), 1u);
-    XSetInputFocus(x_, windows[0], RevertToParent, CurrentTime);
-    send_key(x_, windows[0], XK_Return);
-    const std::chrono::duration<double> typed = std::chrono::steady_clock::now() - started;
-    ASSERT_LT(typed.count(), REAL_SECONDS) << "the key came after the presentation";
-    // Without the key kept, nothing would end the wait.
-    EXPECT_EQ(intro.wait_for_exit(std::chrono::seconds(static_cast<int>(REAL_SECONDS) + 5)), 0);
-    const std::chrono::duration<double> ended = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(ended.count(), REAL_SECONDS) << "the key cut the presentation short";
+    ASSERT_GT(end, 20.0) << "the presentation is shorter than the longest try";
+    for (double real_seconds : {5.0, 10.0, 20.0}) {
+        const auto started = std::chrono::steady_clock::now();
+        testing_support::ChildProcess intro(
+            {INTRO_TOOL_PATH, "play", "--window", "--from", std::to_string(end - real_seconds),
+             "--data", data_->string()},
+            window_environment());
+        std::vector<Window> windows = wait_for_window(x_);
+        ASSERT_EQ(windows.size(), 1u);
+        XSetInputFocus(x_, windows[0], RevertToParent, CurrentTime);
+        send_key(x_, windows[0], XK_Return);
+        const std::chrono::duration<double> typed = std::chrono::steady_clock::now() - started;
+        // Without the key kept, nothing would end the wait.
+        const auto limit = std::chrono::seconds(static_cast<int>(real_seconds) + 10);
+        EXPECT_EQ(intro.wait_for_exit(limit), 0);
+        if (typed.count() >= real_seconds) continue;
+        const std::chrono::duration<double> ended = std::chrono::steady_clock::now() - started;
+        EXPECT_GE(ended.count(), real_seconds) << "the key cut the presentation short";
+        return;
+    }
+    FAIL() << "the key came after the presentation every time";
 }
 
 void ask_to_close(Display* x, Window window) {
