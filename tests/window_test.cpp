@@ -14,6 +14,7 @@
 #include "machine/render.h"
 #include "support/child_process.h"
 #include "support/last_frame.h"
+#include "support/read_png.h"
 #include "support/synthetic_data.h"
 #include "support/xvfb.h"
 
@@ -176,9 +177,10 @@ long mismatches_when_shown(Display* x, int width, int height, const machine::Fra
     return wrong;
 }
 
+// Up to twenty seconds: a loaded machine may take long to start a sanitized program.
 std::vector<Window> wait_for_window(Display* x) {
     std::vector<Window> windows;
-    for (int i = 0; i < 500 && windows.empty(); ++i) {
+    for (int i = 0; i < 2000 && windows.empty(); ++i) {
         std::this_thread::sleep_for(10ms);
         windows = windows_named(x, "intro");
     }
@@ -209,25 +211,95 @@ TEST_F(WindowTest, ShowsTheScreenAt4To3LetterboxedAndAKeyEndsTheFinalWait) {
     EXPECT_EQ(intro.wait_for_exit(5s), 0);
 }
 
+// The RGBA words of a PNG the window wrote, once it is all there (up to five seconds).
+std::vector<uint32_t> png_when_written(const std::filesystem::path& path, int& width, int& height) {
+    std::vector<uint32_t> pixels;
+    for (int i = 0; i < 500 && pixels.empty(); ++i) {
+        std::this_thread::sleep_for(10ms);
+        if (std::filesystem::exists(path)) pixels = testing_support::read_png(path, width, height);
+    }
+    return pixels;
+}
+
+TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
+    const machine::Frame frame = testing_support::last_frame(*data_);
+    const uint32_t border = frame[0];
+    // The window writes its screenshots into the directory it runs in.
+    const std::filesystem::path shots = *data_ / "screenshots";
+    std::filesystem::create_directories(shots);
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(shots);
+    testing_support::ChildProcess intro(
+        {INTRO_TOOL_PATH, "play", "--window", "--virtual-clock", "--data", data_->string()},
+        window_environment());
+    std::filesystem::current_path(here);
+    host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
+    ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, frame, border), 0);
+    std::vector<Window> windows = windows_named(x_, "intro");
+    ASSERT_EQ(windows.size(), 1u);
+    send_key(x_, windows[0], XK_F12);
+
+    // The window's picture: the frame scaled into the screen's place, without borders.
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> scaled = png_when_written(shots / "window-001.png", width, height);
+    ASSERT_FALSE(scaled.empty());
+    host::Placement place = host::fit_screen(opened.width, opened.height, false);
+    ASSERT_EQ(width, place.width);
+    ASSERT_EQ(height, place.height);
+    WindowImage image{width, height, {}};
+    for (uint32_t rgba : scaled) image.rgb.push_back(rgb_of(rgba));
+    EXPECT_EQ(mismatches(image, frame, border), 0);
+
+    std::vector<uint32_t> unscaled = png_when_written(shots / "screen-001.png", width, height);
+    ASSERT_EQ(width, machine::SCREEN_WIDTH);
+    ASSERT_EQ(height, machine::SCREEN_HEIGHT);
+    ASSERT_EQ(unscaled.size(), frame.size());
+    long wrong = 0;
+    for (size_t i = 0; i < frame.size(); ++i) wrong += rgb_of(unscaled[i]) != rgb_of(frame[i]);
+    EXPECT_EQ(wrong, 0);
+
+    // F12 is the window's own: the program still waits for a key.
+    EXPECT_FALSE(intro.wait_for_exit(200ms).has_value());
+    send_key(x_, windows[0], XK_Return);
+    EXPECT_EQ(intro.wait_for_exit(5s), 0);
+}
+
 TEST_F(WindowTest, AKeyTypedWhileThePresentationPlaysEndsTheFinalWaitWhenItComes) {
     // Real time begins a few seconds before the final wait, so the test stays short.
-    constexpr double REAL_SECONDS = 5;
+    //
+    // Both checks need a moment no later than the one real time begins at: the key
+    // must come less than the real seconds after it (before the final wait), and the
+    // program must end no sooner than that many seconds after it. Only the moment
+    // before the program starts is sure to be. The moment the window is seen is not:
+    // the window opens with the first frame, during the fast-forward, but on a thread
+    // of its own, and it may be mapped (and seen) after the fast-forward is over. So
+    // the clock starts before the program does; when starting, the fast-forward and
+    // the window took so long that the key came too late to show anything (a loaded
+    // machine, a sanitized build), the run says nothing and one with twice the real
+    // time is tried.
     const double end = testing_support::presentation_seconds(*data_);
-    const auto started = std::chrono::steady_clock::now();
-    testing_support::ChildProcess intro(
-        {INTRO_TOOL_PATH, "play", "--window", "--from", std::to_string(end - REAL_SECONDS),
-         "--data", data_->string()},
-        window_environment());
-    std::vector<Window> windows = wait_for_window(x_);
-    ASSERT_EQ(windows.size(), 1u);
-    XSetInputFocus(x_, windows[0], RevertToParent, CurrentTime);
-    send_key(x_, windows[0], XK_Return);
-    const std::chrono::duration<double> typed = std::chrono::steady_clock::now() - started;
-    ASSERT_LT(typed.count(), REAL_SECONDS) << "the key came after the presentation";
-    // Without the key kept, nothing would end the wait.
-    EXPECT_EQ(intro.wait_for_exit(std::chrono::seconds(static_cast<int>(REAL_SECONDS) + 5)), 0);
-    const std::chrono::duration<double> ended = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(ended.count(), REAL_SECONDS) << "the key cut the presentation short";
+    ASSERT_GT(end, 20.0) << "the presentation is shorter than the longest try";
+    for (double real_seconds : {5.0, 10.0, 20.0}) {
+        const auto started = std::chrono::steady_clock::now();
+        testing_support::ChildProcess intro(
+            {INTRO_TOOL_PATH, "play", "--window", "--from", std::to_string(end - real_seconds),
+             "--data", data_->string()},
+            window_environment());
+        std::vector<Window> windows = wait_for_window(x_);
+        ASSERT_EQ(windows.size(), 1u);
+        XSetInputFocus(x_, windows[0], RevertToParent, CurrentTime);
+        send_key(x_, windows[0], XK_Return);
+        const std::chrono::duration<double> typed = std::chrono::steady_clock::now() - started;
+        // Without the key kept, nothing would end the wait.
+        const auto limit = std::chrono::seconds(static_cast<int>(real_seconds) + 10);
+        EXPECT_EQ(intro.wait_for_exit(limit), 0);
+        if (typed.count() >= real_seconds) continue;
+        const std::chrono::duration<double> ended = std::chrono::steady_clock::now() - started;
+        EXPECT_GE(ended.count(), real_seconds) << "the key cut the presentation short";
+        return;
+    }
+    FAIL() << "the key came after the presentation every time";
 }
 
 void ask_to_close(Display* x, Window window) {

@@ -35,13 +35,14 @@ WindowKey window_key(const SDL_Keysym& key) {
     return WindowKey::None;
 }
 
-// The keys that give no typed text: the rest arrive as text input.
+// The keys that give no typed text: the rest arrive as text input. (F11 and F12 are
+// the window's own.)
 std::optional<NamedKey> named_key(SDL_Keycode code) {
     struct Entry {
         SDL_Keycode code;
         NamedKey key;
     };
-    static constexpr std::array<Entry, 27> KEYS = {{
+    static constexpr std::array<Entry, 25> KEYS = {{
         {SDLK_RETURN, NamedKey::Enter},
         {SDLK_KP_ENTER, NamedKey::Enter},
         {SDLK_ESCAPE, NamedKey::Escape},
@@ -67,8 +68,6 @@ std::optional<NamedKey> named_key(SDL_Keycode code) {
         {SDLK_F8, NamedKey::F8},
         {SDLK_F9, NamedKey::F9},
         {SDLK_F10, NamedKey::F10},
-        {SDLK_F11, NamedKey::F11},
-        {SDLK_F12, NamedKey::F12},
     }};
     for (const Entry& entry : KEYS) {
         if (entry.code == code) return entry.key;
@@ -171,9 +170,7 @@ WindowHost::WindowHost(const WindowOptions& options)
     : options_(options), wake_event_(SDL_RegisterEvents(1)) {}
 
 WindowHost::~WindowHost() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    close_window();
     SDL_Quit();
 }
 
@@ -263,17 +260,13 @@ int WindowHost::run(const std::function<int()>& program) {
             new_frame = frame_serial_ != presented_serial_;
         }
         if (done) break;
-        if (new_frame && window_ == nullptr && !open_window()) end_program(1);
+        // A window that could not be opened is not tried again: the program ends.
+        if (new_frame && window_ == nullptr && !window_failed_ && !open_window()) end_program(1);
         if (window_ != nullptr && (new_frame || redraw_)) present();
     }
     program_thread.join();
-    // The window goes as soon as the program ends; its texture and renderer first.
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
+    // The window goes as soon as the program ends.
+    close_window();
     return status;
 }
 
@@ -307,11 +300,24 @@ bool WindowHost::open_window() {
     }
     if (texture_ == nullptr) {
         std::cerr << "window: cannot be opened: " << SDL_GetError() << "\n";
+        // Nothing half made stays: no hidden window, and nothing to present into.
+        close_window();
+        window_failed_ = true;
         return false;
     }
     SDL_ShowWindow(window_);
     SDL_StartTextInput();
     return true;
+}
+
+// Its texture and renderer first.
+void WindowHost::close_window() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
 }
 
 void WindowHost::end_program(int status) {
@@ -378,11 +384,19 @@ void WindowHost::queue_key(DosKey key) {
 
 void WindowHost::present() {
     uint32_t border;
+    // A screenshot's unscaled picture is the frame that is drawn now, taken with it:
+    // the program may hand over a newer one as soon as the lock is let go.
+    std::unique_ptr<machine::Frame> unscaled;
+    if (screenshot_requested_) unscaled = std::make_unique<machine::Frame>();
     {
         std::lock_guard lock(mutex_);
-        SDL_UpdateTexture(texture_, nullptr, frame_.data(), machine::SCREEN_WIDTH * 4);
+        // A redraw of the same frame (the window exposed or resized) needs no upload.
+        if (frame_serial_ != presented_serial_) {
+            SDL_UpdateTexture(texture_, nullptr, frame_.data(), machine::SCREEN_WIDTH * 4);
+            presented_serial_ = frame_serial_;
+        }
         border = border_;
-        presented_serial_ = frame_serial_;
+        if (unscaled) *unscaled = frame_;
     }
     redraw_ = false;
     int width = 0;
@@ -394,20 +408,15 @@ void WindowHost::present() {
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 0xFF);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &shown);
-    if (screenshot_requested_) {
+    if (unscaled) {
         screenshot_requested_ = false;
-        save_screenshots(shown);
+        save_screenshots(*unscaled, shown);
     }
     SDL_RenderPresent(renderer_);
 }
 
-void WindowHost::save_screenshots(const SDL_Rect& shown) {
+void WindowHost::save_screenshots(const machine::Frame& unscaled, const SDL_Rect& shown) {
     std::string error;
-    machine::Frame unscaled;
-    {
-        std::lock_guard lock(mutex_);
-        unscaled = frame_;
-    }
     int number = free_screenshot_number();
     std::string name = numbered_name("screen", number);
     if (!write_rgba_png(name, machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, unscaled, error))

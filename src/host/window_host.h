@@ -45,9 +45,6 @@ class WindowHost final : public machine::Host {
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
     void await_key(machine::Machine& machine) override;
 
-    // The window, once open (for reading it back).
-    SDL_Window* window() const { return window_; }
-
   private:
     explicit WindowHost(const WindowOptions& options);
 
@@ -57,18 +54,20 @@ class WindowHost final : public machine::Host {
 
     // Window's thread.
     bool open_window();
+    void close_window();
     void handle(const SDL_Event& event);
     void handle_key(const SDL_KeyboardEvent& key);
     void queue_key(DosKey key);
     void end_program(int status);
     void present();
-    void save_screenshots(const SDL_Rect& shown);
+    void save_screenshots(const machine::Frame& unscaled, const SDL_Rect& shown);
 
     WindowOptions options_;
     uint32_t wake_event_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    bool window_failed_ = false;
     bool redraw_ = false;
     bool screenshot_requested_ = false;
     uint64_t presented_serial_ = 0;
