@@ -105,7 +105,8 @@ void TerminalHost::handle_signal(int signal_number) {
         case SIGTSTP:
             mode_.give_back();
             raise(SIGSTOP);
-            [[fallthrough]];
+            // The SIGCONT that continued the process takes the terminal again.
+            return;
         case SIGCONT:
             mode_.take_over();
             fit_to_terminal();
