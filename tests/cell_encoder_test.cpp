@@ -2,7 +2,9 @@
 // the bytes that bring a terminal up to date.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "host/cell_encoder.h"
@@ -51,10 +53,48 @@ TEST(CellFit, LargestCentred4To3AreaOfHalfCells) {
         {320, 120, {0, 0, 320, 240}},  // one cell for each screen pixel across
         {40, 10, {7, 0, 26, 20}},      // rounds down, never overflows
         {0, 24, {0, 0, 0, 0}},
+        {INT_MAX, INT_MAX, {0, 625, 1000, 750}},  // as large as the largest terminal drawn
     };
     for (const Case& c : cases) {
         EXPECT_EQ(host::fit_cells(c.columns, c.rows), c.want) << c.columns << "x" << c.rows;
     }
+}
+
+TEST(CellFit, TerminalSizeFromTheTerminalElseTheEnvironmentWithinLimits) {
+    using host::CellSize;
+    constexpr int MAX = host::MAX_TERMINAL_CELLS;
+    struct Case {
+        std::optional<CellSize> reported;
+        const char* columns;  // COLUMNS, LINES; null: unset
+        const char* lines;
+        CellSize want;
+    };
+    const Case cases[] = {
+        {CellSize{132, 43}, "100", "30", {132, 43}},
+        {CellSize{65535, 65535}, nullptr, nullptr, {MAX, MAX}},
+        {CellSize{0, 43}, "100", "30", {100, 30}},
+        {std::nullopt, "100", "30", {100, 30}},
+        {std::nullopt, nullptr, nullptr, {80, 24}},
+        {std::nullopt, "1000", "1001", {MAX, MAX}},
+        {std::nullopt, "99999999999999999999", "2147483648", {MAX, MAX}},
+        {std::nullopt, "-5", "-99999999999999999999", {80, 24}},
+        {std::nullopt, "0", "-0", {80, 24}},
+        {std::nullopt, "wide", "", {80, 24}},
+        {std::nullopt, "100x", " 30", {80, 24}},
+        {std::nullopt, "0x64", "+30", {80, 24}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::terminal_cells(c.reported, c.columns, c.lines), c.want)
+            << (c.columns ? c.columns : "unset") << " " << (c.lines ? c.lines : "unset");
+    }
+}
+
+TEST(CellCanvas, IsNoLargerThanTheLargestTerminalDrawn) {
+    CellCanvas canvas(INT_MAX, 70000);
+    EXPECT_EQ(canvas.columns(), host::MAX_TERMINAL_CELLS);
+    EXPECT_EQ(canvas.rows(), host::MAX_TERMINAL_CELLS);
+    EXPECT_EQ(canvas.placement(),
+              host::fit_cells(host::MAX_TERMINAL_CELLS, host::MAX_TERMINAL_CELLS));
 }
 
 TEST(CellCanvas, BorderAroundAnEvenScreenKeepsItsExactColour) {

@@ -1,11 +1,12 @@
 // The terminal player's side of the machine: one write for each frame, only when the
-// screen changed, fitted again on a resize, keys into the type-ahead buffer, and the
-// ways its waits end the program. The "terminal" is a packet socket, so that each
-// write arrives as one packet.
+// screen changed, fitted again on a resize, given back for a stop and taken once on
+// continuing, keys into the type-ahead buffer, and the ways its waits end the program. The
+// "terminal" is a packet socket, so that each write arrives as one packet.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -24,6 +25,9 @@
 namespace {
 
 using testing_support::CellScreen;
+
+constexpr std::string_view TAKE_OVER = "\x1b[?1049h\x1b[?25l";
+constexpr std::string_view GIVE_BACK = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
 
 class TerminalHostTest : public ::testing::Test {
   protected:
@@ -107,7 +111,7 @@ TEST_F(TerminalHostTest, EachFrameIsOneWriteOfTheCellsThatChanged) {
     std::vector<std::string> first = writes();
     // Taking the terminal over, then the first frame whole.
     ASSERT_EQ(first.size(), 2u);
-    EXPECT_EQ(first[0], "\x1b[?1049h\x1b[?25l");
+    EXPECT_EQ(first[0], TAKE_OVER);
     ASSERT_TRUE(first[1].starts_with(host::BEGIN_UPDATE));
     ASSERT_TRUE(first[1].ends_with(host::END_UPDATE));
     CellScreen screen(80, 24);
@@ -130,7 +134,7 @@ TEST_F(TerminalHostTest, EachFrameIsOneWriteOfTheCellsThatChanged) {
     expect_shows(screen, expected(80, 24));
 
     host_.reset();
-    EXPECT_EQ(writes(), std::vector<std::string>{"\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l"});
+    EXPECT_EQ(writes(), std::vector<std::string>{std::string(GIVE_BACK)});
 }
 
 TEST_F(TerminalHostTest, AResizeDrawsEveryCellAgainAtTheNewSize) {
@@ -147,6 +151,45 @@ TEST_F(TerminalHostTest, AResizeDrawsEveryCellAgainAtTheNewSize) {
     screen.apply(got[0]);
     EXPECT_EQ(screen.cells_written(), 100 * 30);
     expect_shows(screen, expected(100, 30));
+}
+
+// In a child process, so that the stop stops only the child.
+TEST_F(TerminalHostTest, AStopGivesTheTerminalBackAndTheContinueTakesItOnce) {
+    draw_bar(1000);
+    idle();
+    writes();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            raise(SIGTSTP);
+            idle();
+            final_wait();
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    // The child's final wait ends when its input does.
+    close(input_[1]);
+    input_[1] = -1;
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_EQ(writes(), std::vector<std::string>{std::string(GIVE_BACK)});
+
+    kill(child, SIGCONT);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Taken once, then every cell drawn again.
+    std::vector<std::string> got = writes();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], TAKE_OVER);
+    CellScreen screen(80, 24);
+    screen.apply(got[1]);
+    EXPECT_EQ(screen.cells_written(), 80 * 24);
+    expect_shows(screen, expected(80, 24));
 }
 
 TEST_F(TerminalHostTest, KeysGoToTheTypeAheadBuffer) {

@@ -52,6 +52,16 @@ bool eventually(const std::function<bool()>& done) {
     return done();
 }
 
+// Reads `read` until it gives `expected` or time is up, and returns the last reading.
+std::string awaited(const std::function<std::string()>& read, const std::string& expected) {
+    std::string got;
+    eventually([&] {
+        got = read();
+        return got == expected;
+    });
+    return got;
+}
+
 // A tmux server of its own, running one shell command in an 80x24 window.
 class Tmux {
   public:
@@ -76,6 +86,10 @@ class Tmux {
         std::string value = run(tmux() + " display-message -p " + quoted(variables));
         if (!value.empty() && value.back() == '\n') value.pop_back();
         return value;
+    }
+    // `variables` once they read `expected`, or as they read when time is up.
+    std::string awaited_format(const std::string& variables, const std::string& expected) {
+        return awaited([&] { return format(variables); }, expected);
     }
     int width() { return std::stoi(format("#{pane_width}")); }
     int height() { return std::stoi(format("#{pane_height}")); }
@@ -132,6 +146,11 @@ class TerminalTest : public ::testing::Test {
             return std::nullopt;
         return std::stoi(text);
     }
+    // The settings the shell noted after the player, once they match `before` (the
+    // shell writes them after the status), or as they are when time is up.
+    static std::string settings_after(const std::string& before) {
+        return awaited([] { return read_text(*dir_ / "after"); }, before);
+    }
     static pid_t player_pid() {
         std::string text;
         eventually([&] {
@@ -171,12 +190,14 @@ TEST_F(TerminalTest, DrawsTheScreenInHalfBlocksAndAKeyEndsTheFinalWait) {
     })) << wrong_cells(capture, canvas)
         << " cells wrong of " << canvas.columns() * canvas.rows();
     EXPECT_NE(capture.find("\u2580"), std::string::npos);
-    EXPECT_EQ(tmux.format("#{alternate_on} #{cursor_flag}"), "1 0");
+    EXPECT_EQ(tmux.awaited_format("#{alternate_on} #{cursor_flag}", "1 0"), "1 0");
     // An arrow's first code ends the final wait.
     tmux.send_keys("Left");
     EXPECT_EQ(status(), 0);
-    EXPECT_EQ(tmux.format("#{alternate_on} #{cursor_flag}"), "0 1");
-    EXPECT_EQ(read_text(*dir_ / "after"), read_text(*dir_ / "before"));
+    EXPECT_EQ(tmux.awaited_format("#{alternate_on} #{cursor_flag}", "0 1"), "0 1");
+    std::string before = read_text(*dir_ / "before");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(settings_after(before), before);
 }
 
 TEST_F(TerminalTest, WithoutADisplayTheIntroPlaysInTheTerminal) {
@@ -186,7 +207,7 @@ TEST_F(TerminalTest, WithoutADisplayTheIntroPlaysInTheTerminal) {
     EXPECT_TRUE(eventually([&] { return tmux.format("#{alternate_on}") == "1"; }));
     tmux.send_keys("C-c");
     EXPECT_EQ(status(), 130);
-    EXPECT_EQ(tmux.format("#{alternate_on} #{cursor_flag}"), "0 1");
+    EXPECT_EQ(tmux.awaited_format("#{alternate_on} #{cursor_flag}", "0 1"), "0 1");
 }
 
 TEST_F(TerminalTest, TheTerminalComesBackAsItWasOnEveryWayOut) {
@@ -223,10 +244,10 @@ TEST_F(TerminalTest, TheTerminalComesBackAsItWasOnEveryWayOut) {
             kill(pid, c.signal);
         }
         EXPECT_EQ(status(), c.status) << c.how;
-        EXPECT_EQ(tmux.format("#{alternate_on} #{cursor_flag}"), "0 1") << c.how;
+        EXPECT_EQ(tmux.awaited_format("#{alternate_on} #{cursor_flag}", "0 1"), "0 1") << c.how;
         std::string before = read_text(*dir_ / "before");
         EXPECT_FALSE(before.empty()) << c.how;
-        EXPECT_TRUE(eventually([&] { return read_text(*dir_ / "after") == before; })) << c.how;
+        EXPECT_EQ(settings_after(before), before) << c.how;
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace host {
 
@@ -40,6 +42,22 @@ const LightTables& light() {
     return tables;
 }
 
+int cells_limited(int cells) {
+    return std::clamp(cells, 0, MAX_TERMINAL_CELLS);
+}
+
+// `text` as a count of cells, if it is a decimal number above 0 and nothing else.
+int cells_named(const char* text, int fallback) {
+    if (text == nullptr) return fallback;
+    const char* end = text + std::strlen(text);
+    int number = 0;
+    auto [stop, error] = std::from_chars(text, end, number);
+    if (stop != end || error == std::errc::invalid_argument) return fallback;
+    if (error == std::errc::result_out_of_range)
+        return *text == '-' ? fallback : MAX_TERMINAL_CELLS;
+    return number > 0 ? cells_limited(number) : fallback;
+}
+
 }  // namespace
 
 uint32_t rgb_of_rgba(uint32_t rgba) {
@@ -47,9 +65,15 @@ uint32_t rgb_of_rgba(uint32_t rgba) {
     return uint32_t{bytes[0]} << 16 | uint32_t{bytes[1]} << 8 | bytes[2];
 }
 
+CellSize terminal_cells(std::optional<CellSize> reported, const char* columns, const char* lines) {
+    if (reported && reported->columns > 0 && reported->rows > 0)
+        return {cells_limited(reported->columns), cells_limited(reported->rows)};
+    return {cells_named(columns, 80), cells_named(lines, 24)};
+}
+
 Placement fit_cells(int columns, int rows) {
     if (columns <= 0 || rows <= 0) return {};
-    return fit_screen(columns, 2 * rows, false);
+    return fit_screen(cells_limited(columns), 2 * cells_limited(rows), false);
 }
 
 std::vector<CellCanvas::Span> CellCanvas::spans(int source, int target) {
@@ -71,8 +95,8 @@ std::vector<CellCanvas::Span> CellCanvas::spans(int source, int target) {
 }
 
 CellCanvas::CellCanvas(int columns, int rows)
-    : columns_(std::max(columns, 0)),
-      rows_(std::max(rows, 0)),
+    : columns_(cells_limited(columns)),
+      rows_(cells_limited(rows)),
       placement_(fit_cells(columns_, rows_)),
       across_(spans(machine::SCREEN_WIDTH, placement_.width)),
       down_(spans(machine::SCREEN_HEIGHT, placement_.height)),

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,13 +15,31 @@
 
 namespace host {
 
-// The screen's rectangle on a canvas of `columns` x `2 * rows` pixels.
+// The most columns, and the most rows, a terminal is drawn in: a larger terminal gets a
+// picture of this size in its top left corner.
+inline constexpr int MAX_TERMINAL_CELLS = 1000;
+
+struct CellSize {
+    int columns = 0;
+    int rows = 0;
+    friend bool operator==(const CellSize&, const CellSize&) = default;
+};
+
+// The size to draw a terminal at: the size it reports (`reported`, when it reports one
+// with both parts above 0), else COLUMNS and LINES (`columns`, `lines`: their values, null
+// when unset), each a decimal number above 0 or else 80 and 24. Either part is at most
+// MAX_TERMINAL_CELLS.
+CellSize terminal_cells(std::optional<CellSize> reported, const char* columns, const char* lines);
+
+// The screen's rectangle on a canvas of `columns` x `2 * rows` pixels, each part at most
+// MAX_TERMINAL_CELLS.
 Placement fit_cells(int columns, int rows);
 
 // Scales the screen to a fitted size by averaging the area of the screen each canvas
 // pixel covers (in linear light, so fine patterns keep their brightness).
 class CellCanvas {
   public:
+    // Either part is at most MAX_TERMINAL_CELLS.
     CellCanvas(int columns, int rows);
 
     int columns() const { return columns_; }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 
 #include "host/program_end.h"
 
@@ -20,23 +21,11 @@ constexpr auto FRAME_INTERVAL = std::chrono::nanoseconds(1'000'000'000 / 60);
 constexpr auto ESCAPE_WAIT = std::chrono::milliseconds(50);
 constexpr uint8_t CTRL_C = 0x03;
 
-struct CellSize {
-    int columns;
-    int rows;
-};
-
-int environment_number(const char* name, int fallback) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return fallback;
-    int number = std::atoi(value);
-    return number > 0 ? number : fallback;
-}
-
 CellSize terminal_size(int fd) {
     winsize size{};
-    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0)
-        return {size.ws_col, size.ws_row};
-    return {environment_number("COLUMNS", 80), environment_number("LINES", 24)};
+    std::optional<CellSize> reported;
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0) reported = CellSize{size.ws_col, size.ws_row};
+    return terminal_cells(reported, std::getenv("COLUMNS"), std::getenv("LINES"));
 }
 
 std::chrono::nanoseconds cycles_as_duration(machine::Cycles cycles) {
@@ -116,7 +105,8 @@ void TerminalHost::handle_signal(int signal_number) {
         case SIGTSTP:
             mode_.give_back();
             raise(SIGSTOP);
-            [[fallthrough]];
+            // The SIGCONT that continued the process takes the terminal again.
+            return;
         case SIGCONT:
             mode_.take_over();
             fit_to_terminal();

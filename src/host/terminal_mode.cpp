@@ -50,8 +50,13 @@ void on_fault(int signal_number) {
     int saved_errno = errno;
     restore_terminal();
     errno = saved_errno;
-    // The default action: for a fault, returning re-runs the faulting instruction.
-    signal(signal_number, SIG_DFL);
+    // The signal goes on to what handled it before (most often its default action, but a
+    // sanitizer's or crash reporter's handler still gets to report it). For a fault, a
+    // handler that returns re-runs the faulting instruction, which faults to it again.
+    for (size_t i = 0; i < FAULT_SIGNALS.size(); ++i) {
+        if (FAULT_SIGNALS[i] == signal_number)
+            sigaction(signal_number, &saved.fault_actions[i], nullptr);
+    }
     raise(signal_number);
 }
 
@@ -78,10 +83,6 @@ TerminalMode::TerminalMode(int input_fd, int output_fd) {
 
 TerminalMode::~TerminalMode() {
     give_back();
-}
-
-bool TerminalMode::taken() const {
-    return saved.taken != 0;
 }
 
 void TerminalMode::take_over() {
