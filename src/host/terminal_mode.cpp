@@ -24,7 +24,6 @@ struct Saved {
     bool has_settings = false;
     termios settings{};
     volatile sig_atomic_t taken = 0;
-    std::array<struct sigaction, FAULT_SIGNALS.size()> fault_actions{};
 };
 Saved saved;
 
@@ -50,13 +49,8 @@ void on_fault(int signal_number) {
     int saved_errno = errno;
     restore_terminal();
     errno = saved_errno;
-    // The signal goes on to what handled it before (most often its default action, but a
-    // sanitizer's or crash reporter's handler still gets to report it). For a fault, a
-    // handler that returns re-runs the faulting instruction, which faults to it again.
-    for (size_t i = 0; i < FAULT_SIGNALS.size(); ++i) {
-        if (FAULT_SIGNALS[i] == signal_number)
-            sigaction(signal_number, &saved.fault_actions[i], nullptr);
-    }
+    // The default action: for a fault, returning re-runs the faulting instruction.
+    signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
 
@@ -64,12 +58,12 @@ void install_fault_handlers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    for (size_t i = 0; i < FAULT_SIGNALS.size(); ++i) {
+    for (int signal_number : FAULT_SIGNALS) {
         struct sigaction action {};
         action.sa_handler = on_fault;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_NODEFER;
-        sigaction(FAULT_SIGNALS[i], &action, &saved.fault_actions[i]);
+        sigaction(signal_number, &action, nullptr);
     }
     std::atexit(restore_terminal);
 }

@@ -5,8 +5,8 @@
 // and hides the cursor. Giving back ends any unfinished update, resets the colours,
 // shows the cursor, leaves the alternate screen and restores the saved settings. It
 // happens when the object goes, at exit, and from a handler for the signals that end a
-// process on a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which then passes the
-// signal on to the handling it had before.
+// process on a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which then lets the
+// signal take its course.
 #pragma once
 
 namespace host {
