@@ -56,7 +56,7 @@ void IndexedScreen::read(const machine::Vga& vga) {
         return;
     }
     machine::screen_values(vga, values);
-    colours = machine::screen_colours(vga).pixel;
+    colours = machine::screen_colours(vga);
 }
 
 Rectangle changed_rectangle(const IndexedScreen& before, const IndexedScreen& after) {
@@ -104,7 +104,7 @@ void ScreenChanges::idle(machine::Machine& machine, Cycles deadline) {
         const bool colours_only =
             seen_ && vga.memory_serial() == memory_serial_ && vga.mode() == 0x0D;
         if (colours_only) {
-            latest_.colours = machine::screen_colours(vga).pixel;
+            latest_.colours = machine::screen_colours(vga);
         } else {
             latest_.read(vga);
             values_on_screen_.reset();

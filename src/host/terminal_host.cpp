@@ -28,11 +28,6 @@ CellSize terminal_size(int fd) {
     return terminal_cells(reported, std::getenv("COLUMNS"), std::getenv("LINES"));
 }
 
-std::chrono::nanoseconds cycles_as_duration(machine::Cycles cycles) {
-    return std::chrono::nanoseconds(static_cast<int64_t>(
-        (static_cast<__int128>(cycles) * 1'000'000'000 + machine::PIT_HZ - 1) / machine::PIT_HZ));
-}
-
 }  // namespace
 
 TerminalHost::TerminalHost(int input_fd, int output_fd, ColourDepth depth)
@@ -74,8 +69,7 @@ void TerminalHost::present(machine::Machine& machine) {
     redraw_ = false;
     last_frame_ = std::chrono::steady_clock::now();
     machine::render_screen(vga, frame_);
-    uint32_t border = vga.mode() == 0x0D ? machine::screen_colours(vga).border : frame_[0];
-    canvas_->draw(frame_, rgb_of_rgba(border));
+    canvas_->draw(frame_, rgb_of_rgba(machine::border_colour(vga)));
     write_out(encoder_.encode(*canvas_));
 }
 
@@ -177,7 +171,7 @@ void TerminalHost::idle(machine::Machine& machine, machine::Cycles deadline) {
             wait(machine, now);
             break;
         }
-        TimePoint until = now + cycles_as_duration(left);
+        TimePoint until = now + machine::cycles_to_duration(left);
         if (waiting) until = std::min(until, next_frame_time());
         wait(machine, until);
     }

@@ -75,11 +75,6 @@ std::optional<NamedKey> named_key(SDL_Keycode code) {
     return std::nullopt;
 }
 
-std::chrono::nanoseconds cycles_as_duration(machine::Cycles cycles) {
-    return std::chrono::nanoseconds(
-        static_cast<int64_t>(static_cast<__int128>(cycles) * 1'000'000'000 / machine::PIT_HZ + 1));
-}
-
 std::string numbered_name(const char* stem, int number) {
     char name[64];
     std::snprintf(name, sizeof name, "%s-%03d.png", stem, number);
@@ -186,7 +181,7 @@ void WindowHost::publish(machine::Machine& machine) {
     {
         std::lock_guard lock(mutex_);
         frame_ = scratch_;
-        border_ = vga.mode() == 0x0D ? machine::screen_colours(vga).border : scratch_[0];
+        border_ = machine::border_colour(vga);
         ++frame_serial_;
     }
     SDL_Event event{};
@@ -207,7 +202,7 @@ void WindowHost::idle(machine::Machine& machine, machine::Cycles deadline) {
         if (ending_) throw ProgramEnded{*ending_};
         machine::Cycles left = deadline - machine.now();
         if (machine.clock().is_virtual() || left <= 0) break;
-        program_wake_.wait_for(lock, cycles_as_duration(left));
+        program_wake_.wait_for(lock, machine::cycles_to_duration(left));
     }
     lock.unlock();
     machine.clock().idle_until(deadline);

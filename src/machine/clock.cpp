@@ -12,10 +12,7 @@ Cycles RealClock::now() const {
 }
 
 std::chrono::steady_clock::time_point RealClock::time_point(Cycles cycles) const {
-    // Rounded up, so that a sleep to this point never wakes before the cycle.
-    auto ns = static_cast<int64_t>(
-        (static_cast<__int128>(cycles - start_cycles_) * 1'000'000'000 + PIT_HZ - 1) / PIT_HZ);
-    return start_ + std::chrono::nanoseconds(ns);
+    return start_ + cycles_to_duration(cycles - start_cycles_);
 }
 
 void RealClock::idle_until(Cycles deadline) {

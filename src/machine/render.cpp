@@ -62,13 +62,17 @@ uint32_t rgba_of(Rgb6 colour) {
                      widen_component(colour.blue));
 }
 
-ScreenColours screen_colours(const Vga& vga) {
-    ScreenColours colours;
+std::array<uint32_t, 16> screen_colours(const Vga& vga) {
+    std::array<uint32_t, 16> colours{};
     for (int value = 0; value < 16; ++value) {
-        colours.pixel[value] = rgba_of(vga.colour_table()[vga.palette_registers()[value]]);
+        colours[value] = rgba_of(vga.colour_table()[vga.palette_registers()[value]]);
     }
-    colours.border = rgba_of(vga.colour_table()[vga.overscan()]);
     return colours;
+}
+
+uint32_t border_colour(const Vga& vga) {
+    if (vga.mode() != 0x0D) return pack_rgba(0, 0, 0);
+    return rgba_of(vga.colour_table()[vga.overscan()]);
 }
 
 void render_screen(const Vga& vga, std::span<uint32_t, SCREEN_PIXELS> out) {
@@ -88,7 +92,7 @@ void render_screen_by(RenderPath path, const Vga& vga, std::span<uint32_t, SCREE
     }
     const kernels::Planes planes = {vga.plane(0).data(), vga.plane(1).data(), vga.plane(2).data(),
                                     vga.plane(3).data()};
-    const kernels::Colours colours = screen_colours(vga).pixel;
+    const kernels::Colours colours = screen_colours(vga);
     if (path == RenderPath::Vectors && kernels::vector_available()) {
         kernels::render_by_vectors(planes, colours, out.data());
     } else {

@@ -22,12 +22,10 @@ constexpr uint8_t widen_component(uint8_t six_bit) {
 uint32_t pack_rgba(uint8_t red, uint8_t green, uint8_t blue);
 uint32_t rgba_of(Rgb6 colour);
 
-// The sixteen colours the pixel values show, and the border's.
-struct ScreenColours {
-    std::array<uint32_t, 16> pixel{};
-    uint32_t border = 0;
-};
-ScreenColours screen_colours(const Vga& vga);
+// The sixteen colours the pixel values show.
+std::array<uint32_t, 16> screen_colours(const Vga& vga);
+// The border as it shows around the screen: black outside mode 0Dh, as the screen is.
+uint32_t border_colour(const Vga& vga);
 
 // Renders the visible screen (offsets 0 to 7999 of the four planes). Outside mode
 // 0Dh the screen is black. Takes the fastest way the processor offers.

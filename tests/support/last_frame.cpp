@@ -16,7 +16,7 @@ machine::Frame last_frame(const std::filesystem::path& data, uint32_t* border) {
         host::play_to_last_frame();
         machine::render_screen(machine->vga(), frame);
     }
-    if (border != nullptr) *border = machine::screen_colours(machine->vga()).border;
+    if (border != nullptr) *border = machine::border_colour(machine->vga());
     return frame;
 }
 
