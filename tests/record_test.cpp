@@ -20,6 +20,7 @@
 #include "host/presentation.h"
 #include "host/tool_support.h"
 #include "support/last_frame.h"
+#include "support/outside_tool.h"
 #include "support/read_png.h"
 #include "support/run_command.h"
 
@@ -400,8 +401,8 @@ TEST_F(RecordTest, VideoThatFfmpegFailsToFinishIsRemoved) {
 
 TEST_F(RecordTest, VideoThroughFfmpegShowsTheScreenAt4To3) {
     const std::string ffmpeg = host::find_on_path("ffmpeg");
-    if (ffmpeg.empty() || host::find_on_path("ffprobe").empty())
-        GTEST_SKIP() << "ffmpeg is not installed";
+    SKIP_UNLESS_TOOL(!ffmpeg.empty() && !host::find_on_path("ffprobe").empty(),
+                     "ffmpeg is not installed");
     fs::path out = directory_ / "real.mp4";
     // A second of scene 2, twice the size.
     auto count = record_video(ffmpeg, out, {2, 31.0, 32.0});

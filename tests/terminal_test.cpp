@@ -20,6 +20,7 @@
 #include "machine/render.h"
 #include "support/cell_screen.h"
 #include "support/last_frame.h"
+#include "support/outside_tool.h"
 #include "support/run_command.h"
 #include "support/synthetic_data.h"
 
@@ -122,7 +123,7 @@ class TerminalTest : public ::testing::Test {
         delete dir_;
     }
     void SetUp() override {
-        if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+        SKIP_UNLESS_TOOL(tmux_installed(), "tmux is not installed");
         fs::remove(*dir_ / "status");
         fs::remove(*dir_ / "pid");
         fs::remove(*dir_ / "before");

@@ -14,6 +14,7 @@
 #include "machine/render.h"
 #include "support/child_process.h"
 #include "support/last_frame.h"
+#include "support/outside_tool.h"
 #include "support/read_png.h"
 #include "support/synthetic_data.h"
 #include "support/xvfb.h"
@@ -45,7 +46,7 @@ class WindowTest : public ::testing::Test {
         delete data_;
     }
     void SetUp() override {
-        if (!xvfb_->running()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        SKIP_UNLESS_TOOL(xvfb_->running(), "Xvfb is not installed or did not start");
         setenv("DISPLAY", xvfb_->display().c_str(), 1);
         x_ = XOpenDisplay(xvfb_->display().c_str());
         // A window read back while the program maps or resizes it may fail: try again.
