@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/pictures.h"
 #include "bench_data.h"
-#include "intro/run_intro.h"
+#include "system/assets/pictures.h"
+#include "system/intro/run_intro.h"
 
 namespace {
 

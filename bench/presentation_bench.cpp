@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench_data.h"
-#include "host/step_trace.h"
-#include "intro/run_intro.h"
+#include "host/common/step_trace.h"
 #include "machine/render.h"
+#include "system/intro/run_intro.h"
 
 namespace {
 

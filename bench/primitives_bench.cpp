@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "assets/pictures.h"
 #include "bench_data.h"
-#include "display/primitives.h"
 #include "synthetic_data.h"
+#include "system/assets/pictures.h"
+#include "system/display/primitives.h"
 
 namespace {
 

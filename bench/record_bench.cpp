@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "bench_data.h"
-#include "host/gif_recorder.h"
+#include "host/record/gif_recorder.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/cell_encoder.h"
-#include "host/cell_fit.h"
+#include "host/terminal/cell_encoder.h"
+#include "host/terminal/cell_fit.h"
 #include "machine/render.h"
 
 namespace {

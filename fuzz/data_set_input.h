@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "assets/pictures.h"
-#include "intro/run_intro.h"
+#include "system/assets/pictures.h"
+#include "system/intro/run_intro.h"
 
 namespace fuzz {
 

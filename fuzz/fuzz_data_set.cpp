@@ -2,10 +2,10 @@
 // data_set_input.h), then the program run on it: either it plays to its end, or it
 // stops with plain faults before touching the timer, the display or the clock. Either
 // way it ends with the display in text mode and the timer at its standard rate.
-#include "assets/load_faults.h"
 #include "data_set_input.h"
 #include "fuzz_support.h"
-#include "intro/run_intro.h"
+#include "system/assets/load_faults.h"
+#include "system/intro/run_intro.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::BoundScratch scratch;

@@ -2,10 +2,10 @@
 // up to 8,192, and zeros after them; nothing is rejected.
 #include <cstring>
 
-#include "assets/font.h"
-#include "assets/load_faults.h"
 #include "fuzz_support.h"
-#include "intro/run_intro.h"
+#include "system/assets/font.h"
+#include "system/assets/load_faults.h"
+#include "system/intro/run_intro.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::BoundScratch scratch;

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "assets/font.h"
 #include "fuzz_support.h"
-#include "machine/platform.h"
-#include "text/glyph_text.h"
+#include "platform/platform.h"
+#include "system/assets/font.h"
+#include "system/text/glyph_text.h"
 
 namespace {
 

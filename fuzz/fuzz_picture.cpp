@@ -2,9 +2,9 @@
 // pixel data say, or it is rejected with one plain fault and keeps no pixels.
 #include <cstring>
 
-#include "assets/load_faults.h"
-#include "assets/pictures.h"
 #include "fuzz_support.h"
+#include "system/assets/load_faults.h"
+#include "system/assets/pictures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::BoundScratch scratch;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "assets/picture_file.h"
 #include "fuzz_support.h"
-#include "host/indexed_png.h"
+#include "host/formats/indexed_png.h"
+#include "system/assets/picture_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;

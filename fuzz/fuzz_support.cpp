@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "assets/load_faults.h"
-#include "assets/pictures.h"
-#include "intro/run_intro.h"
+#include "system/assets/load_faults.h"
+#include "system/assets/pictures.h"
+#include "system/intro/run_intro.h"
 
 namespace fuzz {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "assets/font.h"
 #include "data_set_input.h"
-#include "intro/timeline.h"
 #include "synthetic_data.h"
+#include "system/assets/font.h"
+#include "system/intro/timeline.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "assets/font_art.h"
-#include "assets/picture_file.h"
-#include "host/file_bytes.h"
-#include "host/indexed_png.h"
+#include "host/formats/file_bytes.h"
+#include "host/formats/indexed_png.h"
+#include "system/assets/font_art.h"
+#include "system/assets/picture_file.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "intro/run_intro.h"
 #include "machine/machine.h"
 #include "synthetic_data.h"
+#include "system/intro/run_intro.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "host/cell_encoder.h"
-#include "host/cell_fit.h"
+#include "host/terminal/cell_encoder.h"
+#include "host/terminal/cell_fit.h"
 #include "machine/render.h"
 #include "support/cell_screen.h"
 

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cmath>
 
-#include "display/adapter.h"
-#include "intro/tick_clock.h"
 #include "machine/clock.h"
-#include "machine/platform.h"
+#include "platform/platform.h"
 #include "support/test_machine.h"
+#include "system/clock/tick_clock.h"
+#include "system/display/adapter.h"
 
 namespace {
 

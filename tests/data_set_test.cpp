@@ -4,17 +4,17 @@
 
 #include <filesystem>
 
-#include "assets/font_art.h"
-#include "assets/picture_file.h"
-#include "host/file_bytes.h"
-#include "host/indexed_png.h"
-#include "host/presentation.h"
-#include "host/step_trace.h"
-#include "intro/run_intro.h"
+#include "host/common/presentation.h"
+#include "host/common/step_trace.h"
+#include "host/formats/file_bytes.h"
+#include "host/formats/indexed_png.h"
 #include "machine/render.h"
 #include "support/test_machine.h"
-#include "text/glyph_text.h"
-#include "text/texts.h"
+#include "system/assets/font_art.h"
+#include "system/assets/picture_file.h"
+#include "system/intro/run_intro.h"
+#include "system/text/glyph_text.h"
+#include "system/text/texts.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <numeric>
 
-#include "assets/font.h"
-#include "assets/load_faults.h"
-#include "assets/pictures.h"
-#include "support/synthetic_data.h"
 #include "support/test_machine.h"
+#include "synthetic_data.h"
+#include "system/assets/font.h"
+#include "system/assets/load_faults.h"
+#include "system/assets/pictures.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "intro/palettes.h"
+#include "system/intro/palettes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The scene operations: clears, picture blits, screen copies.
 #include <gtest/gtest.h>
 
-#include "display/adapter.h"
-#include "display/primitives.h"
-#include "intro/palettes.h"
-#include "support/synthetic_data.h"
 #include "support/test_machine.h"
+#include "synthetic_data.h"
+#include "system/display/adapter.h"
+#include "system/display/primitives.h"
+#include "system/intro/palettes.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <numeric>
 #include <sstream>
 
-#include "host/frame_recorder.h"
-#include "host/gif_recorder.h"
-#include "host/presentation.h"
-#include "host/tool_support.h"
+#include "host/common/presentation.h"
+#include "host/record/frame_recorder.h"
+#include "host/record/gif_recorder.h"
+#include "host/tool/tool_support.h"
 #include "support/last_frame.h"
 #include "support/outside_tool.h"
 #include "support/read_png.h"

@@ -1,7 +1,7 @@
 // Where the screen goes in a window or terminal.
 #include <gtest/gtest.h>
 
-#include "host/screen_fit.h"
+#include "host/common/screen_fit.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "host/cell_encoder.h"
-#include "host/cell_fit.h"
-#include "host/program_end.h"
-#include "host/terminal_host.h"
+#include "host/common/program_end.h"
+#include "host/terminal/cell_encoder.h"
+#include "host/terminal/cell_fit.h"
+#include "host/terminal/terminal_host.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 #include "support/cell_screen.h"

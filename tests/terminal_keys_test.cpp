@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/dos_keys.h"
-#include "host/terminal_keys.h"
+#include "host/common/dos_keys.h"
+#include "host/terminal/terminal_keys.h"
 
 namespace {
 

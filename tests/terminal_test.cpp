@@ -15,14 +15,14 @@
 #include <string>
 #include <thread>
 
-#include "host/cell_fit.h"
-#include "host/presentation.h"
+#include "host/common/presentation.h"
+#include "host/terminal/cell_fit.h"
 #include "machine/render.h"
 #include "support/cell_screen.h"
 #include "support/last_frame.h"
 #include "support/outside_tool.h"
 #include "support/run_command.h"
-#include "support/synthetic_data.h"
+#include "synthetic_data.h"
 
 namespace {
 

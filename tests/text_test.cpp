@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "display/adapter.h"
-#include "intro/palettes.h"
-#include "intro/tick_clock.h"
 #include "support/test_machine.h"
-#include "text/cards.h"
-#include "text/glyph_text.h"
-#include "text/texts.h"
+#include "system/clock/tick_clock.h"
+#include "system/display/adapter.h"
+#include "system/intro/palettes.h"
+#include "system/text/cards.h"
+#include "system/text/glyph_text.h"
+#include "system/text/texts.h"
 
 namespace {
 

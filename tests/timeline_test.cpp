@@ -6,12 +6,12 @@
 #include <map>
 #include <regex>
 
-#include "host/presentation.h"
-#include "host/step_trace.h"
-#include "intro/run_intro.h"
-#include "intro/tick_clock.h"
-#include "support/synthetic_data.h"
+#include "host/common/presentation.h"
+#include "host/common/step_trace.h"
 #include "support/test_machine.h"
+#include "synthetic_data.h"
+#include "system/clock/tick_clock.h"
+#include "system/intro/run_intro.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "support/read_png.h"
 #include "support/run_command.h"
-#include "support/synthetic_data.h"
+#include "synthetic_data.h"
 
 namespace {
 

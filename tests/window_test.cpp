@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/presentation.h"
-#include "host/screen_fit.h"
+#include "host/common/presentation.h"
+#include "host/common/screen_fit.h"
 #include "machine/render.h"
 #include "support/child_process.h"
 #include "support/last_frame.h"
 #include "support/outside_tool.h"
 #include "support/read_png.h"
-#include "support/synthetic_data.h"
 #include "support/xvfb.h"
+#include "synthetic_data.h"
 
 // X11's headers define names such as None and Bool as macros: they come last.
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "machine/platform.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "host/presentation.h"
+#include "host/common/presentation.h"
 #include "machine/machine.h"
 
 namespace testing_support {

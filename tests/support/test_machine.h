@@ -7,11 +7,11 @@
 #include <memory>
 #include <optional>
 
-#include "assets/font.h"
-#include "assets/load_faults.h"
-#include "assets/pictures.h"
-#include "display/step_hook.h"
 #include "machine/machine.h"
+#include "system/assets/font.h"
+#include "system/assets/load_faults.h"
+#include "system/assets/pictures.h"
+#include "system/display/step_hook.h"
 
 class MachineTest : public ::testing::Test {
   protected:

@@ -1,0 +1,52 @@
+#include "host/common/step_trace.h"
+
+#include <cstdio>
+
+#include "host/common/table_names.h"
+
+namespace host {
+
+uint64_t screen_digest(const machine::Vga& vga) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 0x100000001b3ULL;
+    };
+    for (int p = 0; p < machine::PLANE_COUNT; ++p) {
+        for (int offset = 0; offset < machine::SCREEN_BYTES; ++offset) mix(vga.plane(p)[offset]);
+    }
+    for (int entry = 0; entry < 16; ++entry) {
+        const machine::Rgb6& colour = vga.colour_table()[entry];
+        mix(colour.red);
+        mix(colour.green);
+        mix(colour.blue);
+    }
+    return hash;
+}
+
+void StepTracer::step_begin(std::string_view op, std::span<const StepArg> args) {
+    pending_ = std::to_string(ticks_) + " " + std::string(op) + "(";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0) pending_ += ",";
+        pending_ +=
+            args[i].table != nullptr ? table_name(args[i].table) : std::to_string(args[i].value);
+    }
+    pending_ += ")";
+}
+
+void StepTracer::step_end() {
+    // A step that changed neither memory nor colours (most waits) has the digest of
+    // the step before it.
+    if (!digest_ || vga_.memory_serial() != digest_serials_.first ||
+        vga_.colour_serial() != digest_serials_.second) {
+        digest_ = screen_digest(vga_);
+        digest_serials_ = {vga_.memory_serial(), vga_.colour_serial()};
+    }
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(*digest_));
+    pending_ += " ";
+    pending_ += digest;
+    on_line_(lines_++, pending_);
+}
+
+}  // namespace host

@@ -1,0 +1,60 @@
+#include "host/common/table_names.h"
+
+#include "system/assets/pictures.h"
+#include "system/intro/palettes.h"
+#include "system/text/texts.h"
+
+namespace host {
+
+const std::vector<NamedPalette>& named_palettes() {
+    static const std::vector<NamedPalette> palettes = [] {
+        std::vector<NamedPalette> all;
+        for (size_t k = 0; k < scene1_palettes.size(); ++k) {
+            all.push_back({"scene1_palettes[" + std::to_string(k) + "]", &scene1_palettes[k]});
+        }
+        all.push_back({"scene2_palette", &scene2_palette});
+        for (size_t k = 0; k < scene3_palettes.size(); ++k) {
+            all.push_back({"scene3_palettes[" + std::to_string(k) + "]", &scene3_palettes[k]});
+        }
+        all.push_back({"scene4_palette", &scene4_palette});
+        all.push_back({"scene5_palette", &scene5_palette});
+        all.push_back({"black_palette", &black_palette});
+        return all;
+    }();
+    return palettes;
+}
+
+const DacPalette* find_palette(std::string_view name) {
+    for (const NamedPalette& named : named_palettes()) {
+        if (named.name == name) return named.palette;
+    }
+    return nullptr;
+}
+
+std::optional<NamedPalette> scene_palette_for(std::string_view file_name) {
+    static constexpr std::string_view SCENE_FIRST_PALETTES[] = {
+        "scene1_palettes[0]", "scene2_palette", "scene3_palettes[0]", "scene4_palette",
+        "scene5_palette"};
+    // Pictures 0-2 are scene 1's, 3-4 scene 2's, 5-6 scene 3's, 7-8 scene 4's, 9-11 scene 5's.
+    static constexpr int SCENE_OF_PICTURE[PICTURE_COUNT] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+    for (int index = 0; index < PICTURE_COUNT; ++index) {
+        if (file_name == picture_names[index]) {
+            std::string_view name = SCENE_FIRST_PALETTES[SCENE_OF_PICTURE[index]];
+            return NamedPalette{std::string(name), find_palette(name)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::string table_name(const void* table) {
+    if (table == identity_palette_registers.data()) return "identity_palette_registers";
+    for (const NamedPalette& named : named_palettes()) {
+        if (table == named.palette->data()) return named.name;
+    }
+    for (const NamedText& text : built_in_texts) {
+        if (table == text.bytes) return std::string(text.name);
+    }
+    return "unnamed_table";
+}
+
+}  // namespace host

@@ -1,0 +1,223 @@
+#include "host/formats/indexed_png.h"
+
+#include <png.h>
+
+#include "system/assets/picture_file.h"
+
+#include <charconv>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace host {
+
+namespace {
+
+struct ErrorSink {
+    char message[256] = "";
+};
+
+void on_error(png_structp png, png_const_charp message) {
+    auto* sink = static_cast<ErrorSink*>(png_get_error_ptr(png));
+    std::snprintf(sink->message, sizeof sink->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+struct Reader {
+    std::span<const uint8_t> bytes;
+    size_t at = 0;
+};
+
+void read_bytes(png_structp png, png_bytep out, png_size_t count) {
+    auto* reader = static_cast<Reader*>(png_get_io_ptr(png));
+    if (count > reader->bytes.size() - reader->at) png_error(png, "the file ends early");
+    std::memcpy(out, reader->bytes.data() + reader->at, count);
+    reader->at += count;
+}
+
+// Everything libpng touches between setjmp and a possible longjmp lives here, made
+// before the jump point, so no destructor is skipped.
+struct Decoding {
+    Reader reader;
+    ErrorSink sink;
+    png_uint_32 width = 0, height = 0;
+    int bit_depth = 0, colour_type = 0;
+    std::vector<uint8_t> rows;
+    std::vector<png_bytep> row_pointers;
+    png_colorp palette = nullptr;
+    int palette_size = 0;
+    png_int_32 offset_x = 0, offset_y = 0;
+    int offset_unit = -1;
+    const char* refusal = nullptr;
+};
+
+constexpr png_uint_32 MAX_SIDE = 4096;
+
+bool decode(png_structp png, png_infop info, Decoding& d) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, &d.reader, read_bytes);
+    png_read_info(png, info);
+    png_get_IHDR(png, info, &d.width, &d.height, &d.bit_depth, &d.colour_type, nullptr, nullptr,
+                 nullptr);
+    if (d.colour_type != PNG_COLOR_TYPE_PALETTE) {
+        d.refusal = "is not an indexed-colour PNG";
+        return false;
+    }
+    if (d.width > MAX_SIDE || d.height > MAX_SIDE) {
+        d.refusal = "is larger than any picture can be";
+        return false;
+    }
+    if (d.bit_depth < 8) png_set_packing(png);
+    png_read_update_info(png, info);
+    png_get_PLTE(png, info, &d.palette, &d.palette_size);
+    png_get_oFFs(png, info, &d.offset_x, &d.offset_y, &d.offset_unit);
+    d.rows.resize(static_cast<size_t>(d.width) * d.height);
+    d.row_pointers.resize(d.height);
+    for (png_uint_32 y = 0; y < d.height; ++y)
+        d.row_pointers[y] = d.rows.data() + static_cast<size_t>(y) * d.width;
+    png_read_image(png, d.row_pointers.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+struct Encoding {
+    ErrorSink sink;
+    std::FILE* file = nullptr;
+    std::vector<png_color> palette;
+    std::vector<png_bytep> row_pointers;
+};
+
+bool encode(png_structp png, png_infop info, const IndexedImage& image, Encoding& e) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, e.file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, e.palette.data(), static_cast<int>(e.palette.size()));
+    if (image.origin)
+        png_set_oFFs(png, info, (*image.origin)[0], (*image.origin)[1], PNG_OFFSET_PIXEL);
+    png_write_info(png, info);
+    png_write_image(png, e.row_pointers.data());
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// "X,Y", each a whole number that an int16_t holds.
+std::optional<std::array<int16_t, 2>> parse_origin(const std::string& text) {
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    auto number = [&](int16_t& value) {
+        auto [next, fault] = std::from_chars(at, end, value);
+        at = next;
+        return fault == std::errc{};
+    };
+    std::array<int16_t, 2> origin{};
+    if (!number(origin[0]) || at == end || *at++ != ',' || !number(origin[1]) || at != end)
+        return std::nullopt;
+    return origin;
+}
+
+}  // namespace
+
+bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error) {
+    Encoding e;
+    for (const auto& colour : image.palette) e.palette.push_back({colour[0], colour[1], colour[2]});
+    for (int y = 0; y < image.height; ++y) {
+        e.row_pointers.push_back(
+            const_cast<png_bytep>(image.indexes.data() + static_cast<size_t>(y) * image.width));
+    }
+    e.file = std::fopen(path.c_str(), "wb");
+    if (e.file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e.sink, on_error, on_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info && encode(png, info, image, e);
+    png_destroy_write_struct(&png, &info);
+    ok = std::fclose(e.file) == 0 && ok;
+    if (!ok) error = e.sink.message[0] ? e.sink.message : "cannot be written";
+    return ok;
+}
+
+std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes, std::string& error) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+        error = "is not a PNG file";
+        return std::nullopt;
+    }
+    Decoding d;
+    d.reader.bytes = bytes;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d.sink, on_error, on_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info && decode(png, info, d);
+    std::optional<IndexedImage> image;
+    if (ok) {
+        image.emplace();
+        image->width = static_cast<int>(d.width);
+        image->height = static_cast<int>(d.height);
+        image->indexes = std::move(d.rows);
+        for (int i = 0; i < d.palette_size; ++i)
+            image->palette.push_back({d.palette[i].red, d.palette[i].green, d.palette[i].blue});
+        if (d.offset_unit == PNG_OFFSET_PIXEL)
+            image->origin = std::array<int32_t, 2>{d.offset_x, d.offset_y};
+    } else {
+        error = d.refusal ? d.refusal : std::string("is a broken PNG: ") + d.sink.message;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return image;
+}
+
+std::optional<Picture> picture_from_png(std::span<const uint8_t> png,
+                                        const std::string& origin_text, std::string& error) {
+    auto image = decode_indexed_png(png, error);
+    if (!image) return std::nullopt;
+    if (image->width % 8 != 0) {
+        error = "is " + std::to_string(image->width) +
+                " pixels wide; a picture's width is a multiple of 8";
+        return std::nullopt;
+    }
+    if (image->width == 0 || image->height == 0) {
+        error = "has no pixels";
+        return std::nullopt;
+    }
+    if (image->width / 8 > 32767 || image->height > 32767) {
+        error = "is too large for a picture";
+        return std::nullopt;
+    }
+    if (auto fault = picture_size_fault(static_cast<int16_t>(image->width / 8),
+                                        static_cast<int16_t>(image->height))) {
+        error = "is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
+                " pixels: " + *fault;
+        return std::nullopt;
+    }
+    for (uint8_t index : image->indexes) {
+        if (index > 15) {
+            error = "uses colour " + std::to_string(index) + "; a picture has 16 colours, 0 to 15";
+            return std::nullopt;
+        }
+    }
+    std::array<int16_t, 2> origin{0, 0};
+    if (!origin_text.empty()) {
+        auto parsed = parse_origin(origin_text);
+        if (!parsed) {
+            error =
+                "--origin " + origin_text + " is not X,Y with whole numbers from -32768 to 32767";
+            return std::nullopt;
+        }
+        origin = *parsed;
+    } else if (image->origin) {
+        auto [x, y] = *image->origin;
+        if (x < -32768 || x > 32767 || y < -32768 || y > 32767) {
+            error = "has an offset of " + std::to_string(x) + "," + std::to_string(y) +
+                    ", too far for a picture's origin";
+            return std::nullopt;
+        }
+        origin = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    }
+    return picture_from_values(origin[0], origin[1], image->width, image->height, image->indexes);
+}
+
+}  // namespace host

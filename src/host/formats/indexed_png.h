@@ -1,0 +1,33 @@
+// Indexed-colour PNG files of pictures: one palette index per pixel, the picture's
+// origin kept in the PNG's offset chunk so that a round trip restores it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "system/assets/pictures.h"
+
+namespace host {
+
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> indexes;                  // width x height, rows top to bottom
+    std::vector<std::array<uint8_t, 3>> palette;   // 8-bit red, green, blue
+    std::optional<std::array<int32_t, 2>> origin;  // from the offset chunk, in pixels
+};
+
+bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error);
+// Any bytes: a PNG that is not indexed-colour, or is broken, gives an error.
+std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes, std::string& error);
+
+// An indexed PNG as a picture: its width a multiple of 8, no colour above 15, within
+// a picture's size. `origin_text` ("X,Y") overrides the PNG's own offset.
+std::optional<Picture> picture_from_png(std::span<const uint8_t> png,
+                                        const std::string& origin_text, std::string& error);
+
+}  // namespace host

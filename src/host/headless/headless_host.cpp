@@ -1,0 +1,52 @@
+#include "host/headless/headless_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace host {
+
+void HeadlessHost::collect_input(machine::Machine& machine, int timeout_ms) {
+    machine::Keyboard& keyboard = machine.keyboard();
+    if (keyboard.input_ended()) {
+        if (timeout_ms > 0) poll(nullptr, 0, timeout_ms);
+        return;
+    }
+    pollfd fd{input_fd_, POLLIN, 0};
+    int ready = poll(&fd, 1, timeout_ms);
+    if (ready <= 0) return;
+    uint8_t bytes[64];
+    ssize_t got = read(input_fd_, bytes, sizeof bytes);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (got <= 0) {
+        keyboard.end_input();
+        return;
+    }
+    for (ssize_t i = 0; i < got; ++i) keyboard.press_character(bytes[i]);
+}
+
+void HeadlessHost::idle(machine::Machine& machine, machine::Cycles deadline) {
+    if (machine.clock().is_virtual()) {
+        // Keys typed so far are taken; time itself does not wait for them.
+        collect_input(machine, 0);
+        machine.clock().idle_until(deadline);
+        return;
+    }
+    for (;;) {
+        machine::Cycles left = deadline - machine.now();
+        if (left <= 0) return;
+        int timeout_ms = static_cast<int>(left * 1000 / machine::PIT_HZ);
+        if (timeout_ms == 0) {
+            machine.clock().idle_until(deadline);
+            return;
+        }
+        collect_input(machine, timeout_ms);
+    }
+}
+
+void HeadlessHost::await_key(machine::Machine& machine) {
+    collect_input(machine, -1);
+}
+
+}  // namespace host

@@ -1,0 +1,27 @@
+// Playing the intro for a person: in a window when there is a display, else in the
+// terminal when standard output is one, else without showing it.
+#pragma once
+
+#include <filesystem>
+
+#include "host/window/window_host.h"
+
+namespace host {
+
+enum class FrontEnd { Automatic, Window, Terminal, Headless };
+
+struct PlayOptions {
+    FrontEnd front_end = FrontEnd::Automatic;
+    WindowOptions window;
+    // Every wait ends at once instead of taking its real time.
+    bool virtual_clock = false;
+    // Seconds into the presentation at which real time begins: what comes before is
+    // drawn as fast as it can be.
+    double from_seconds = 0;
+    std::filesystem::path data_directory = ".";
+};
+
+// Plays the whole intro, up to and including the final key; returns the exit status.
+int play_intro(const PlayOptions& options);
+
+}  // namespace host

@@ -1,0 +1,197 @@
+#include "host/terminal/terminal_host.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+
+#include "host/common/program_end.h"
+
+namespace host {
+
+namespace {
+
+constexpr auto FRAME_INTERVAL = std::chrono::nanoseconds(1'000'000'000 / 60);
+// How long an ESC waits for the rest of a sequence before it counts as the Escape key.
+constexpr auto ESCAPE_WAIT = std::chrono::milliseconds(50);
+constexpr uint8_t CTRL_C = 0x03;
+
+CellSize terminal_size(int fd) {
+    winsize size{};
+    std::optional<CellSize> reported;
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0) reported = CellSize{size.ws_col, size.ws_row};
+    return terminal_cells(reported, std::getenv("COLUMNS"), std::getenv("LINES"));
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(int input_fd, int output_fd, ColourDepth depth)
+    : input_fd_(input_fd), output_fd_(output_fd), mode_(input_fd, output_fd), encoder_(depth) {}
+
+TerminalHost::~TerminalHost() {
+    mode_.give_back();
+}
+
+void TerminalHost::start() {
+    if (signals_) return;
+    signals_ = std::make_unique<SignalPipe>(
+        std::initializer_list<int>{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT});
+    mode_.take_over();
+    fit_to_terminal();
+}
+
+void TerminalHost::fit_to_terminal() {
+    CellSize size = terminal_size(output_fd_);
+    if (!canvas_ || canvas_->columns() != size.columns || canvas_->rows() != size.rows)
+        canvas_ = std::make_unique<CellCanvas>(size.columns, size.rows);
+    encoder_.forget();
+    redraw_ = true;
+}
+
+bool TerminalHost::frame_waiting(const machine::Machine& machine) const {
+    const machine::Vga& vga = machine.vga();
+    return redraw_ || vga.memory_serial() != shown_memory_ || vga.colour_serial() != shown_colours_;
+}
+
+TerminalHost::TimePoint TerminalHost::next_frame_time() const {
+    return last_frame_ ? *last_frame_ + FRAME_INTERVAL : TimePoint{};
+}
+
+void TerminalHost::present(machine::Machine& machine) {
+    const machine::Vga& vga = machine.vga();
+    shown_memory_ = vga.memory_serial();
+    shown_colours_ = vga.colour_serial();
+    redraw_ = false;
+    last_frame_ = std::chrono::steady_clock::now();
+    machine::render_screen(vga, frame_);
+    canvas_->draw(frame_, rgb_of_rgba(machine::border_colour(vga)));
+    write_out(encoder_.encode(*canvas_));
+}
+
+void TerminalHost::write_out(std::string_view bytes) {
+    const char* next = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t wrote = write(output_fd_, next, left);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0 && errno == EAGAIN) {
+            pollfd fd{output_fd_, POLLOUT, 0};
+            poll(&fd, 1, -1);
+            continue;
+        }
+        // The terminal has gone; its hang-up signal ends the program.
+        if (wrote <= 0) return;
+        next += wrote;
+        left -= static_cast<size_t>(wrote);
+    }
+}
+
+void TerminalHost::handle_signal(int signal_number) {
+    switch (signal_number) {
+        case SIGWINCH:
+            fit_to_terminal();
+            return;
+        case SIGTSTP:
+            mode_.give_back();
+            raise(SIGSTOP);
+            // The SIGCONT that continued the process takes the terminal again.
+            return;
+        case SIGCONT:
+            mode_.take_over();
+            fit_to_terminal();
+            return;
+        default:
+            throw ProgramEnded{status_for_signal(signal_number)};
+    }
+}
+
+void TerminalHost::read_input(machine::Machine& machine) {
+    uint8_t bytes[256];
+    ssize_t got = read(input_fd_, bytes, sizeof bytes);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (got <= 0) {
+        input_open_ = false;
+        machine.keyboard().end_input();
+        return;
+    }
+    std::vector<DosKey> keys;
+    keys_.feed(std::span<const uint8_t>(bytes, static_cast<size_t>(got)), keys);
+    escape_deadline_.reset();
+    if (keys_.pending()) escape_deadline_ = std::chrono::steady_clock::now() + ESCAPE_WAIT;
+    for (DosKey key : keys) {
+        if (key.character == CTRL_C) throw ProgramEnded{status_for_signal(SIGINT)};
+        press(machine.keyboard(), key);
+    }
+}
+
+void TerminalHost::wait(machine::Machine& machine, std::optional<TimePoint> until) {
+    if (escape_deadline_ && (!until || *escape_deadline_ < *until)) until = escape_deadline_;
+    pollfd fds[2] = {{signals_->read_fd(), POLLIN, 0}, {input_fd_, POLLIN, 0}};
+    nfds_t count = input_open_ ? 2 : 1;
+    timespec timeout{};
+    timespec* timeout_pointer = nullptr;
+    if (until) {
+        auto left =
+            std::max(std::chrono::nanoseconds(0), *until - std::chrono::steady_clock::now());
+        timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+        timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+        timeout_pointer = &timeout;
+    }
+    int ready = ppoll(fds, count, timeout_pointer, nullptr);
+    if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
+        while (auto signal_number = signals_->take()) handle_signal(*signal_number);
+    }
+    if (ready > 0 && count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+        read_input(machine);
+    if (escape_deadline_ && std::chrono::steady_clock::now() >= *escape_deadline_) {
+        escape_deadline_.reset();
+        std::vector<DosKey> keys;
+        keys_.flush(keys);
+        for (DosKey key : keys) press(machine.keyboard(), key);
+    }
+}
+
+void TerminalHost::idle(machine::Machine& machine, machine::Cycles deadline) {
+    start();
+    const bool virtual_clock = machine.clock().is_virtual();
+    for (;;) {
+        bool waiting = frame_waiting(machine);
+        if (waiting && std::chrono::steady_clock::now() >= next_frame_time()) {
+            present(machine);
+            waiting = false;
+        }
+        auto now = std::chrono::steady_clock::now();
+        machine::Cycles left = deadline - machine.now();
+        if (virtual_clock || left <= 0) {
+            wait(machine, now);
+            break;
+        }
+        TimePoint until = now + machine::cycles_to_duration(left);
+        if (waiting) until = std::min(until, next_frame_time());
+        wait(machine, until);
+    }
+    machine.clock().idle_until(deadline);
+}
+
+void TerminalHost::await_key(machine::Machine& machine) {
+    start();
+    for (;;) {
+        // The screen as it is now goes out first, when its frame is due.
+        if (frame_waiting(machine)) {
+            if (std::chrono::steady_clock::now() < next_frame_time()) {
+                wait(machine, next_frame_time());
+                continue;
+            }
+            present(machine);
+        }
+        if (machine.keyboard().has_character() || machine.keyboard().input_ended()) return;
+        wait(machine, std::nullopt);
+    }
+}
+
+}  // namespace host

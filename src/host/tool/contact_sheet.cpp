@@ -1,0 +1,163 @@
+// contact-sheet: the screen at two dozen moments of the presentation, labelled with
+// the intro's own font, in one image.
+#include <algorithm>
+#include <iostream>
+
+#include "host/common/presentation.h"
+#include "host/common/step_trace.h"
+#include "host/formats/png_file.h"
+#include "host/tool/tool_support.h"
+#include "system/assets/font.h"
+
+namespace host {
+
+namespace {
+
+using machine::Cycles;
+
+// A moment: `offset` seconds after the `occurrence`-th (from 1) step `call` began.
+struct Moment {
+    const char* label;
+    const char* call;
+    int occurrence;
+    double offset;
+};
+
+constexpr Moment MOMENTS[] = {
+    {"DEDICATION", "show_text_card(dedication_text)", 1, 2.0},
+    {"TITLE", "show_text_card(title_text)", 1, 2.0},
+    {"SCENE 1 NIGHT", "set_dac_block(0,16,scene1_palettes[0])", 1, 0.5},
+    {"FIGURE", "blit_picture(96,0,120,16,48,122,2)", 1, 0.05},
+    {"FIGURE", "blit_picture(192,0,120,16,48,122,2)", 1, 0.05},
+    {"CAPTION 1", "draw_caption(caption1_text)", 1, 1.0},
+    {"DAWN", "set_dac_block(0,16,scene1_palettes[3])", 1, 0.1},
+    {"SUNRISE", "set_dac_block(0,16,scene1_palettes[7])", 1, 0.1},
+    {"CAPTION 2", "draw_caption(caption2_text)", 1, 1.0},
+    {"CAPTION 3", "draw_caption(caption3_text)", 1, 1.0},
+    {"DUSK AGAIN", "set_dac_block(0,16,scene1_palettes[2])", 2, 0.1},
+    {"CLOSING", "blit_picture(208,0,120,16,48,122,1)", 1, 0.05},
+    {"CLOSING", "blit_picture(56,171,60,64,144,29,1)", 1, 0.05},
+    {"SCENE 2", "set_dac_block(0,16,scene2_palette)", 1, 2.0},
+    {"STORY", "show_text_card(story_credit_text)", 1, 2.0},
+    {"SCENE 3", "blit_picture(24,48,56,104,176,24,6)", 1, 0.04},
+    {"SCENE 3 LIGHT", "set_dac_block(0,16,scene3_palettes[5])", 1, 0.1},
+    {"SCENE 3 DAY", "set_dac_block(0,16,scene3_palettes[9])", 1, 1.0},
+    {"SCENARIO", "show_text_card(scenario_credit_text)", 1, 2.0},
+    {"SCENE 4", "blit_picture(120,160,112,48,24,40,8)", 1, 0.05},
+    {"SCENE 4 AWAKE", "blit_picture(184,56,80,16,88,144,8)", 1, 0.05},
+    {"SCENE 4 FLAME", "blit_picture(240,0,112,16,16,56,8)", 7, 0.03},
+    {"SCENE 5", "blit_picture(88,64,80,96,88,32,11)", 3, 0.02},
+    {"LAST FRAME", "", 0, 1.0},
+};
+constexpr int MOMENT_COUNT = sizeof MOMENTS / sizeof MOMENTS[0];
+
+constexpr int COLUMNS = 4;
+constexpr int GAP = 8;
+constexpr int LABEL_HEIGHT = 14;
+constexpr int CELL_WIDTH = machine::SCREEN_WIDTH;
+constexpr int CELL_HEIGHT = machine::SCREEN_HEIGHT + LABEL_HEIGHT;
+
+// When each moment falls, from one traced run of the presentation.
+bool find_moments(const std::string& directory, std::vector<Cycles>& moments) {
+    Session session(directory);
+    if (!load_presentation(std::cerr)) return false;
+    std::vector<std::pair<std::string, Cycles>> starts;
+    Cycles previous_end = 0;
+    StepTracer tracer(session.machine->vga(), [&](long, const std::string& line) {
+        size_t from = line.find(' ') + 1;
+        starts.emplace_back(line.substr(from, line.rfind(' ') - from), previous_end);
+        previous_end = session.machine->now();
+    });
+    WatchSteps watch(tracer);
+    play_to_last_frame();
+    for (const Moment& moment : MOMENTS) {
+        int seen = 0;
+        Cycles at = previous_end;
+        for (const auto& [call, start] : starts) {
+            if (call == moment.call && ++seen == moment.occurrence) {
+                at = start;
+                break;
+            }
+        }
+        moments.push_back(at + machine::seconds_to_cycles(moment.offset));
+    }
+    return true;
+}
+
+void draw_label(std::vector<uint32_t>& sheet, int width, int x0, int y0, const std::string& text) {
+    const uint32_t ink = machine::pack_rgba(230, 230, 230);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const GlyphRecord& glyph = font_glyphs[static_cast<uint8_t>(text[i])];
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                if (glyph_row(glyph, row) & (0x80 >> column)) {
+                    sheet[static_cast<size_t>(y0 + row) * width + x0 + static_cast<int>(i) * 8 +
+                          column] = ink;
+                }
+            }
+        }
+    }
+}
+
+std::string clock_text(Cycles at) {
+    double seconds = machine::cycles_to_seconds(at);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%04.1f", static_cast<int>(seconds) / 60,
+                  seconds - 60 * (static_cast<int>(seconds) / 60));
+    return text;
+}
+
+int run_contact_sheet(const std::string& directory, const std::string& out) {
+    std::vector<Cycles> moments;
+    if (!find_moments(directory, moments)) return 1;
+    Session session(directory);
+    MomentCapture capture(moments);
+    session.machine->set_host(&capture);
+    if (!load_presentation(std::cerr)) return 1;
+    play_to_last_frame();
+    capture.capture_rest(*session.machine);
+
+    const int rows = (MOMENT_COUNT + COLUMNS - 1) / COLUMNS;
+    const int width = COLUMNS * CELL_WIDTH + (COLUMNS + 1) * GAP;
+    const int height = rows * CELL_HEIGHT + (rows + 1) * GAP;
+    std::vector<uint32_t> sheet(static_cast<size_t>(width) * height,
+                                machine::pack_rgba(40, 40, 48));
+    for (int i = 0; i < MOMENT_COUNT; ++i) {
+        int x0 = GAP + (i % COLUMNS) * (CELL_WIDTH + GAP);
+        int y0 = GAP + (i / COLUMNS) * (CELL_HEIGHT + GAP);
+        const machine::Frame& frame = capture.frame(static_cast<size_t>(i));
+        for (int y = 0; y < machine::SCREEN_HEIGHT; ++y) {
+            std::copy_n(frame.begin() + y * machine::SCREEN_WIDTH, machine::SCREEN_WIDTH,
+                        sheet.begin() + static_cast<long>(y0 + y) * width + x0);
+        }
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d ", i + 1);
+        draw_label(sheet, width, x0, y0 + machine::SCREEN_HEIGHT + 4,
+                   number + clock_text(moments[static_cast<size_t>(i)]) + "  " + MOMENTS[i].label);
+    }
+    std::string error;
+    if (!write_rgba_png(out, width, height, sheet, error)) {
+        std::cerr << out << ": cannot be written: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void add_contact_sheet_command(CLI::App& app) {
+    struct Options {
+        std::string directory = ".";
+        std::string out;
+    };
+    auto options = std::make_shared<Options>();
+    auto* command = app.add_subcommand(
+        "contact-sheet",
+        "Write the screen at two dozen moments of the presentation, labelled, as one PNG");
+    add_data_option(*command, options->directory);
+    command->add_option("out", options->out, "the PNG to write")->required();
+    command->callback(
+        [options] { exit_with(run_contact_sheet(options->directory, options->out)); });
+}
+
+}  // namespace host

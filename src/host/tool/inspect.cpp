@@ -1,0 +1,148 @@
+// trace, snapshot, texts and check: looking at the presentation and its data.
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "host/common/presentation.h"
+#include "host/common/step_trace.h"
+#include "host/formats/png_file.h"
+#include "host/tool/tool_support.h"
+#include "system/text/texts.h"
+
+namespace host {
+
+bool save_screen_png(const machine::Frame& frame, const std::string& path) {
+    std::string error;
+    if (write_rgba_png(path, machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, frame, error))
+        return true;
+    std::cerr << path << ": cannot be written: " << error << "\n";
+    return false;
+}
+
+namespace {
+
+int run_trace(const std::string& directory) {
+    Session session(directory);
+    if (!load_presentation(std::cerr)) return 1;
+    StepTracer tracer(session.machine->vga(), [](long, const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    });
+    WatchSteps watch(tracer);
+    play_to_last_frame();
+    return 0;
+}
+
+int run_snapshot(const std::string& directory, std::optional<long> step, std::optional<double> at,
+                 const std::string& out) {
+    Session session(directory);
+    MomentCapture capture({at ? machine::seconds_to_cycles(*at) : 0});
+    if (at) session.machine->set_host(&capture);
+    if (!load_presentation(std::cerr)) return 1;
+    std::unique_ptr<machine::Frame> step_frame;
+    StepTracer tracer(session.machine->vga(), [&](long number, const std::string&) {
+        if (step && number == *step) {
+            step_frame = std::make_unique<machine::Frame>();
+            machine::render_screen(session.machine->vga(), *step_frame);
+        }
+    });
+    WatchSteps watch(tracer);
+    play_to_last_frame();
+    if (step) {
+        if (!step_frame) {
+            std::cerr << "snapshot: the trace has " << tracer.lines() << " lines, numbered 0 to "
+                      << tracer.lines() - 1 << "; there is no step " << *step << "\n";
+            return 1;
+        }
+        return save_screen_png(*step_frame, out) ? 0 : 1;
+    }
+    capture.capture_rest(*session.machine);
+    return save_screen_png(capture.frame(), out) ? 0 : 1;
+}
+
+int run_texts() {
+    std::string json = "{\n";
+    for (size_t i = 0; i < built_in_texts.size(); ++i) {
+        const NamedText& text = built_in_texts[i];
+        json += "  \"" + std::string(text.name) + "\": \"";
+        for (size_t b = 0; b < text.size; ++b) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", text.bytes[b]);
+            json += hex;
+        }
+        json += i + 1 < built_in_texts.size() ? "\",\n" : "\"\n";
+    }
+    json += "}\n";
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    return 0;
+}
+
+int run_check(const std::string& directory) {
+    Session session(directory);
+    if (!load_presentation(std::cerr)) return 1;
+    std::cout << directory << ": the font and all twelve pictures are usable\n";
+    return 0;
+}
+
+}  // namespace
+
+void add_trace_command(CLI::App& app) {
+    auto directory = std::make_shared<std::string>(".");
+    auto* command = app.add_subcommand(
+        "trace",
+        "Play the whole timeline on the virtual clock and print one line per step:\n"
+        "<ticks> <op>(<args>) <digest>, the digest being FNV-1a 64 of the screen's planes\n"
+        "and colours 0 to 15 after the step");
+    add_data_option(*command, *directory);
+    command->callback([directory] { exit_with(run_trace(*directory)); });
+}
+
+void add_snapshot_command(CLI::App& app) {
+    struct Options {
+        std::string directory = ".";
+        std::optional<long> step;
+        std::optional<double> at;
+        std::string out;
+    };
+    auto options = std::make_shared<Options>();
+    auto* command =
+        app.add_subcommand("snapshot", "Write the screen at one moment as a 320x200 PNG");
+    add_data_option(*command, options->directory);
+    auto* step =
+        command->add_option("--step", options->step, "the screen after trace line N (from 0)")
+            ->check(CLI::NonNegativeNumber);
+    auto* at = command
+                   ->add_option("--at", options->at,
+                                "the screen at this many seconds of the virtual clock")
+                   ->check(CLI::NonNegativeNumber)
+                   ->excludes(step);
+    step->excludes(at);
+    command->add_option("out", options->out, "the PNG file to write")->required();
+    command->callback([options] {
+        if (!options->step && !options->at) {
+            std::cerr << "snapshot: say which moment, with --step N or --at SECONDS\n";
+            exit_with(2);
+        }
+        if (options->at && std::isnan(*options->at)) {
+            std::cerr << "snapshot: --at is seconds of the virtual clock, a number\n";
+            exit_with(2);
+        }
+        exit_with(run_snapshot(options->directory, options->step, options->at, options->out));
+    });
+}
+
+void add_texts_command(CLI::App& app) {
+    auto* command = app.add_subcommand(
+        "texts", "Print the eight built-in texts as one JSON object: name -> hex of all bytes");
+    command->callback([] { exit_with(run_texts()); });
+}
+
+void add_check_command(CLI::App& app) {
+    auto directory = std::make_shared<std::string>(".");
+    auto* command = app.add_subcommand(
+        "check", "Check a data directory and report every problem; exit status 1 if there is any");
+    add_data_option(*command, *directory);
+    command->callback([directory] { exit_with(run_check(*directory)); });
+}
+
+}  // namespace host

@@ -1,0 +1,48 @@
+// play: the intro for a person, with the front end chosen on the command line.
+#include "host/play/play.h"
+#include "host/tool/tool_support.h"
+
+namespace host {
+
+void add_play_command(CLI::App& app) {
+    struct Flags {
+        std::string directory = ".";
+        bool window = false;
+        bool terminal = false;
+        bool headless = false;
+        PlayOptions options;
+    };
+    auto flags = std::make_shared<Flags>();
+    auto* command = app.add_subcommand(
+        "play",
+        "Play the intro in real time: in a window when there is a display, else in the\n"
+        "terminal, else without showing it; a key ends the final wait");
+    add_data_option(*command, flags->directory);
+    auto* window = command->add_flag("--window", flags->window, "show it in a window");
+    auto* terminal = command->add_flag("--terminal", flags->terminal, "show it in this terminal");
+    auto* headless = command->add_flag("--headless", flags->headless, "show nothing");
+    window->excludes(terminal, headless);
+    terminal->excludes(window, headless);
+    headless->excludes(window, terminal);
+    command->add_flag("--fullscreen", flags->options.window.fullscreen,
+                      "open the window full screen (Alt+Enter or F11 switch)");
+    command->add_flag("--integer-scale", flags->options.window.integer_scale,
+                      "show the window's picture at whole multiples of 320x240 only");
+    auto* virtual_clock = command->add_flag("--virtual-clock", flags->options.virtual_clock,
+                                            "let every wait end at once (for previews and tests)");
+    command
+        ->add_option("--from", flags->options.from_seconds,
+                     "start this many seconds into the presentation, what comes before drawn "
+                     "at once")
+        ->excludes(virtual_clock);
+    command->callback([flags] {
+        PlayOptions options = flags->options;
+        options.data_directory = flags->directory;
+        if (flags->window) options.front_end = FrontEnd::Window;
+        if (flags->terminal) options.front_end = FrontEnd::Terminal;
+        if (flags->headless) options.front_end = FrontEnd::Headless;
+        exit_with(play_intro(options));
+    });
+}
+
+}  // namespace host
