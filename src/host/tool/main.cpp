@@ -10,7 +10,9 @@ int main(int argc, char** argv) {
     host::add_snapshot_command(app);
     host::add_texts_command(app);
     host::add_check_command(app);
-    host::add_asset_commands(app);
+    host::add_scr2png_command(app);
+    host::add_png2scr_command(app);
+    host::add_font_command(app);
     host::add_contact_sheet_command(app);
     host::add_play_command(app);
     host::add_record_command(app);

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,12 @@
 #include "machine/render.h"
 
 namespace host {
+
+// Prints "PATH: MESSAGE" as the one line of a fault; returns the exit status 1.
+inline int fail(const std::string& path, const std::string& message) {
+    std::cerr << path << ": " << message << "\n";
+    return 1;
+}
 
 // Ends a command with that exit status.
 [[noreturn]] inline void exit_with(int status) {
@@ -71,7 +78,9 @@ void add_trace_command(CLI::App& app);
 void add_snapshot_command(CLI::App& app);
 void add_texts_command(CLI::App& app);
 void add_check_command(CLI::App& app);
-void add_asset_commands(CLI::App& app);
+void add_scr2png_command(CLI::App& app);
+void add_png2scr_command(CLI::App& app);
+void add_font_command(CLI::App& app);
 void add_contact_sheet_command(CLI::App& app);
 void add_play_command(CLI::App& app);
 void add_record_command(CLI::App& app);

@@ -1,13 +1,11 @@
-// trace, snapshot, texts and check: looking at the presentation and its data.
+// snapshot: the screen after one step or at one moment, as a PNG.
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/png_file.h"
 #include "host/tool/tool_support.h"
-#include "system/text/texts.h"
 
 namespace host {
 
@@ -20,18 +18,6 @@ bool save_screen_png(const machine::Frame& frame, const std::string& path) {
 }
 
 namespace {
-
-int run_trace(const std::string& directory) {
-    Session session(directory);
-    if (!load_presentation(std::cerr)) return 1;
-    StepTracer tracer(session.machine->vga(), [](long, const std::string& line) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-    });
-    WatchSteps watch(tracer);
-    play_to_last_frame();
-    return 0;
-}
 
 int run_snapshot(const std::string& directory, std::optional<long> step, std::optional<double> at,
                  const std::string& out) {
@@ -60,42 +46,7 @@ int run_snapshot(const std::string& directory, std::optional<long> step, std::op
     return save_screen_png(capture.frame(), out) ? 0 : 1;
 }
 
-int run_texts() {
-    std::string json = "{\n";
-    for (size_t i = 0; i < built_in_texts.size(); ++i) {
-        const NamedText& text = built_in_texts[i];
-        json += "  \"" + std::string(text.name) + "\": \"";
-        for (size_t b = 0; b < text.size; ++b) {
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02x", text.bytes[b]);
-            json += hex;
-        }
-        json += i + 1 < built_in_texts.size() ? "\",\n" : "\"\n";
-    }
-    json += "}\n";
-    std::fwrite(json.data(), 1, json.size(), stdout);
-    return 0;
-}
-
-int run_check(const std::string& directory) {
-    Session session(directory);
-    if (!load_presentation(std::cerr)) return 1;
-    std::cout << directory << ": the font and all twelve pictures are usable\n";
-    return 0;
-}
-
 }  // namespace
-
-void add_trace_command(CLI::App& app) {
-    auto directory = std::make_shared<std::string>(".");
-    auto* command = app.add_subcommand(
-        "trace",
-        "Play the whole timeline on the virtual clock and print one line per step:\n"
-        "<ticks> <op>(<args>) <digest>, the digest being FNV-1a 64 of the screen's planes\n"
-        "and colours 0 to 15 after the step");
-    add_data_option(*command, *directory);
-    command->callback([directory] { exit_with(run_trace(*directory)); });
-}
 
 void add_snapshot_command(CLI::App& app) {
     struct Options {
@@ -129,20 +80,6 @@ void add_snapshot_command(CLI::App& app) {
         }
         exit_with(run_snapshot(options->directory, options->step, options->at, options->out));
     });
-}
-
-void add_texts_command(CLI::App& app) {
-    auto* command = app.add_subcommand(
-        "texts", "Print the eight built-in texts as one JSON object: name -> hex of all bytes");
-    command->callback([] { exit_with(run_texts()); });
-}
-
-void add_check_command(CLI::App& app) {
-    auto directory = std::make_shared<std::string>(".");
-    auto* command = app.add_subcommand(
-        "check", "Check a data directory and report every problem; exit status 1 if there is any");
-    add_data_option(*command, *directory);
-    command->callback([directory] { exit_with(run_check(*directory)); });
 }
 
 }  // namespace host

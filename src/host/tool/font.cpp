@@ -1,0 +1,53 @@
+// font build and font dump: a font to and from glyph art.
+#include <cstdio>
+#include <iostream>
+
+#include "host/formats/file_bytes.h"
+#include "host/tool/tool_support.h"
+#include "system/assets/font_art.h"
+
+namespace host {
+
+namespace {
+
+int run_font_build(const std::string& in, const std::string& out) {
+    std::string error;
+    auto bytes = read_file_bytes(in, error);
+    if (!bytes) return fail(in, "cannot be read: " + error);
+    auto font = compile_glyph_art(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error);
+    if (!font) return fail(in, error);
+    if (!write_file_bytes(out, *font, error)) return fail(out, "cannot be written: " + error);
+    return 0;
+}
+
+int run_font_dump(const std::string& in) {
+    std::string error;
+    auto bytes = read_file_bytes(in, error);
+    if (!bytes) return fail(in, "cannot be read: " + error);
+    std::string art = glyph_art(*bytes);
+    std::fwrite(art.data(), 1, art.size(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+void add_font_command(CLI::App& app) {
+    struct Options {
+        std::string in, out, palette, origin;
+    };
+    auto options = std::make_shared<Options>();
+
+    auto* font =
+        app.add_subcommand("font", "Build a font from glyph art, or dump a font as glyph art");
+    font->require_subcommand(1);
+    auto* build = font->add_subcommand("build", "Compile glyph art into a font file");
+    build->add_option("src", options->in, "the glyph art")->required();
+    build->add_option("out", options->out, "the font file to write (8,192 bytes)")->required();
+    build->callback([options] { exit_with(run_font_build(options->in, options->out)); });
+    auto* dump = font->add_subcommand("dump", "Print a font file as glyph art");
+    dump->add_option("in", options->in, "the font file")->required();
+    dump->callback([options] { exit_with(run_font_dump(options->in)); });
+}
+
+}  // namespace host

@@ -1,0 +1,73 @@
+// scr2png: a picture as an indexed PNG in its scene's colours.
+#include <cstdio>
+#include <iostream>
+
+#include "host/common/table_names.h"
+#include "host/formats/file_bytes.h"
+#include "host/formats/indexed_png.h"
+#include "host/tool/tool_support.h"
+#include "machine/render.h"
+#include "system/assets/picture_file.h"
+
+namespace host {
+
+namespace {
+
+int run_scr2png(const std::string& in, const std::string& out, const std::string& palette_name) {
+    std::string error;
+    auto bytes = read_file_bytes(in, error);
+    if (!bytes) return fail(in, "cannot be read: " + error);
+    auto picture = parse_picture_file(*bytes, error);
+    if (!picture) return fail(in, error);
+
+    const DacPalette* palette = nullptr;
+    if (!palette_name.empty()) {
+        palette = find_palette(palette_name);
+        if (palette == nullptr) {
+            return fail(
+                in,
+                "there is no palette \"" + palette_name +
+                    "\"; try scene1_palettes[0] to [7], "
+                    "scene2_palette, scene3_palettes[0] to [9], scene4_palette or scene5_palette");
+        }
+    } else if (auto scene = scene_palette_for(std::filesystem::path(in).filename().string())) {
+        palette = scene->palette;
+    } else {
+        return fail(
+            in, "not one of the twelve pictures, so say which palette to use with --palette NAME");
+    }
+
+    IndexedImage image;
+    image.width = picture->row_bytes * 8;
+    image.height = picture->rows;
+    image.indexes = picture_values(*picture);
+    for (int entry = 0; entry < 16; ++entry) {
+        image.palette.push_back({machine::widen_component((*palette)[3 * entry]),
+                                 machine::widen_component((*palette)[3 * entry + 1]),
+                                 machine::widen_component((*palette)[3 * entry + 2])});
+    }
+    image.origin = std::array<int32_t, 2>{picture->origin_x, picture->origin_y};
+    if (!write_indexed_png(out, image, error)) return fail(out, "cannot be written: " + error);
+    return 0;
+}
+
+}  // namespace
+
+void add_scr2png_command(CLI::App& app) {
+    struct Options {
+        std::string in, out, palette, origin;
+    };
+    auto options = std::make_shared<Options>();
+
+    auto* scr2png =
+        app.add_subcommand("scr2png", "Write a picture as an indexed PNG in its scene's colours");
+    scr2png->add_option("in", options->in, "the picture (.scr)")->required();
+    scr2png->add_option("out", options->out, "the PNG to write")->required();
+    scr2png->add_option(
+        "--palette", options->palette,
+        "the palette to show it in, e.g. scene1_palettes[4] (default: its scene's first)");
+    scr2png->callback(
+        [options] { exit_with(run_scr2png(options->in, options->out, options->palette)); });
+}
+
+}  // namespace host

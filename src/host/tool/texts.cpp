@@ -1,0 +1,36 @@
+// texts: the built-in texts as JSON.
+#include <cstdio>
+
+#include "host/tool/tool_support.h"
+#include "system/text/texts.h"
+
+namespace host {
+
+namespace {
+
+int run_texts() {
+    std::string json = "{\n";
+    for (size_t i = 0; i < built_in_texts.size(); ++i) {
+        const NamedText& text = built_in_texts[i];
+        json += "  \"" + std::string(text.name) + "\": \"";
+        for (size_t b = 0; b < text.size; ++b) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", text.bytes[b]);
+            json += hex;
+        }
+        json += i + 1 < built_in_texts.size() ? "\",\n" : "\"\n";
+    }
+    json += "}\n";
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+void add_texts_command(CLI::App& app) {
+    auto* command = app.add_subcommand(
+        "texts", "Print the eight built-in texts as one JSON object: name -> hex of all bytes");
+    command->callback([] { exit_with(run_texts()); });
+}
+
+}  // namespace host

@@ -1,0 +1,38 @@
+// trace: every step of the presentation on the virtual clock, one line each.
+#include <cstdio>
+#include <iostream>
+
+#include "host/common/presentation.h"
+#include "host/common/step_trace.h"
+#include "host/tool/tool_support.h"
+
+namespace host {
+
+namespace {
+
+int run_trace(const std::string& directory) {
+    Session session(directory);
+    if (!load_presentation(std::cerr)) return 1;
+    StepTracer tracer(session.machine->vga(), [](long, const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    });
+    WatchSteps watch(tracer);
+    play_to_last_frame();
+    return 0;
+}
+
+}  // namespace
+
+void add_trace_command(CLI::App& app) {
+    auto directory = std::make_shared<std::string>(".");
+    auto* command = app.add_subcommand(
+        "trace",
+        "Play the whole timeline on the virtual clock and print one line per step:\n"
+        "<ticks> <op>(<args>) <digest>, the digest being FNV-1a 64 of the screen's planes\n"
+        "and colours 0 to 15 after the step");
+    add_data_option(*command, *directory);
+    command->callback([directory] { exit_with(run_trace(*directory)); });
+}
+
+}  // namespace host
