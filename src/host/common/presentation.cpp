@@ -32,4 +32,13 @@ void play_to_last_frame() {
     play_timeline();
 }
 
+std::optional<double> presentation_length(const std::filesystem::path& directory) {
+    auto machine = machine::Machine::virtual_machine();
+    machine->set_data_directory(directory);
+    machine::BoundMachine bound(*machine);
+    if (!load_data()) return std::nullopt;
+    play_to_last_frame();
+    return machine::cycles_to_seconds(machine->now());
+}
+
 }  // namespace host

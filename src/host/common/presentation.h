@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "machine/machine.h"
@@ -19,5 +20,9 @@ bool load_presentation(std::ostream& err);
 // After a successful load: the timer raised, the display started and the whole
 // timeline played, up to the last frame of scene 5.
 void play_to_last_frame();
+// Seconds of the virtual clock from the start to the last frame, played on the data of
+// `directory` (nothing when it cannot be loaded). It is the same for every usable data
+// set: drawing takes no time on the virtual clock.
+std::optional<double> presentation_length(const std::filesystem::path& directory);
 
 }  // namespace host

@@ -2,10 +2,9 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <string>
 
-#include "system/assets/pictures.h"
-#include "system/intro/run_intro.h"
 
 namespace {
 
@@ -19,6 +18,8 @@ namespace {
 // JavaScript bodies: kept out of the C++ formatter's reach.
 // clang-format off
 EM_ASYNC_JS(void, yield_to_browser, (double ms), {
+    // A dropped instance sleeps for good and is collected with its page objects.
+    if (Module.introDropped) await new Promise(() => {});
     if (!Module.introNextTurn) {
         const channel = new MessageChannel();
         const waiting = [];
@@ -41,29 +42,20 @@ EM_ASYNC_JS(void, wait_for_key_event, (), {
     Module.introKeyArrived = null;
 });
 
-EM_ASYNC_JS(void, wait_for_replay, (), {
-    await new Promise(resolve => { Module.introReplay = resolve; });
-    Module.introReplay = null;
+EM_JS(char*, request_text, (const char* name), {
+    return allocateUTF8(String(Module.introRequest[UTF8ToString(name)]));
 });
 
-EM_ASYNC_JS(int, fetch_file, (const char* url, const char* path), {
-    try {
-        const response = await fetch(UTF8ToString(url), {cache: "no-cache"});
-        if (!response.ok) return response.status;
-        FS.writeFile(UTF8ToString(path), new Uint8Array(await response.arrayBuffer()));
-        return 0;
-    } catch (error) {
-        return -1;
-    }
-});
-
-EM_JS(void, make_directory, (const char* path), {
-    const name = UTF8ToString(path);
-    if (!FS.analyzePath(name).exists) FS.mkdir(name);
+EM_JS(double, request_number, (const char* name), {
+    return Number(Module.introRequest[UTF8ToString(name)]) || 0;
 });
 
 EM_JS(void, request_frame, (), {
     if (Module.onIntroFrameDue) Module.onIntroFrameDue();
+});
+
+EM_JS(void, send_length, (double seconds), {
+    if (Module.onIntroLength) Module.onIntroLength(seconds);
 });
 
 EM_JS(void, send_state, (const char* state, const char* detail), {
@@ -76,6 +68,11 @@ EM_JS(void, send_state, (const char* state, const char* detail), {
 namespace host {
 
 void WebHost::idle(machine::Machine& machine, machine::Cycles deadline) {
+    // Replaying up to the moment the play starts at: no screen is shown before it.
+    if (machine.clock().is_virtual()) {
+        machine.clock().idle_until(deadline);
+        if (machine.clock().is_virtual()) return;
+    }
     waiting_since_ = machine.now();
     if (screen_changed_()) request_frame();
     for (;;) {
@@ -91,23 +88,27 @@ void WebHost::await_key(machine::Machine& machine) {
     wait_for_key_event();
 }
 
+void report_length(double seconds) {
+    send_length(seconds);
+}
+
 void report_state(const char* state, const char* detail) {
     send_state(state, detail);
 }
 
-void fetch_data_files(const char* directory) {
-    make_directory(directory);
-    auto fetch_one = [&](const char* name) {
-        std::string url = std::string("data/") + name;
-        std::string path = std::string(directory) + "/" + name;
-        fetch_file(url.c_str(), path.c_str());
-    };
-    fetch_one(FONT_NAME);
-    for (const char* name : picture_names) fetch_one(name);
+namespace {
+
+std::string take_text(char* text) {
+    std::string value(text);
+    free(text);
+    return value;
 }
 
-void await_replay() {
-    wait_for_replay();
+}  // namespace
+
+PlayRequest play_request() {
+    return {take_text(request_text("directory")), take_text(request_text("label")),
+            request_number("startSeconds"), request_number("needLength") != 0};
 }
 
 }  // namespace host

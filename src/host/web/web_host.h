@@ -3,12 +3,18 @@
 // browser its event loop until the wait is over, so the page keeps drawing frames
 // and taking keys while the program busy-waits on the tick count.
 //
+// Each play is a fresh instance of the module: the page starts one with the data
+// files already in its file system and the moment to start at, and to restart, seek
+// or play other files it drops the instance (whose waits then never end) and starts
+// another. So nothing in the program has to unwind or be reset.
+//
 // The page (player.js) presents the screen on animation frames through `web_frame`
 // and delivers keys through `web_key`; this side sleeps, asks for a frame when the
 // screen changed and reports the presentation's state.
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "machine/machine.h"
 
@@ -37,12 +43,19 @@ class WebHost final : public machine::Host {
 // "awaiting key", "over" or "failed" (with the faults, one per line, in `detail`).
 void report_state(const char* state, const char* detail = "");
 
-// Fetches each named file from the page's data/ folder into `directory` of the
-// program's file system. A file that cannot be fetched is left out, so that the
-// loaders report it as missing.
-void fetch_data_files(const char* directory);
+// Tells the page how long the presentation is, from its start to its last frame.
+void report_length(double seconds);
 
-// Suspends the program until the page asks to play again.
-void await_replay();
+// How the page wants this play: where its data files are in the program's file system,
+// how to name that folder in messages ("data" for the site's own files, "." for the
+// user's), and the moment of the presentation to start at.
+struct PlayRequest {
+    std::string directory;
+    std::string label;
+    double start_seconds = 0;
+    // Whether to tell the page the presentation's length before it starts.
+    bool need_length = false;
+};
+PlayRequest play_request();
 
 }  // namespace host

@@ -1,6 +1,6 @@
-// The intro in a browser page: fetches its thirteen files from the page's data/
-// folder, plays in real time on the page's clock and ends after the first key; then
-// the page may ask for it again.
+// The intro in a browser page: plays the thirteen files the page put in its file
+// system, in real time on the page's clock from the moment the page asked for, and
+// ends after the first key. To play again the page starts another instance.
 #include <emscripten.h>
 
 #include <memory>
@@ -15,17 +15,13 @@
 
 namespace {
 
-constexpr const char* DATA_DIRECTORY = "/data";
-
 machine::Machine* playing = nullptr;
 const host::WebHost* playing_host = nullptr;
-int plays = 0;
 machine::Frame frame;
 // The moment of the machine's clock whose screen `frame` holds.
 double frame_seconds = 0;
 // What the last presented frame showed, so that unchanged screens are not sent again.
 struct Shown {
-    int play = 0;
     uint64_t memory_serial = 0;
     uint64_t colour_serial = 0;
     uint8_t mode = 0;
@@ -34,7 +30,7 @@ struct Shown {
 
 Shown showing() {
     const machine::Vga& vga = playing->vga();
-    return {plays, vga.memory_serial(), vga.colour_serial(), vga.mode()};
+    return {vga.memory_serial(), vga.colour_serial(), vga.mode()};
 }
 
 bool screen_changed() {
@@ -77,29 +73,29 @@ EMSCRIPTEN_KEEPALIVE int web_tick_count() {
 }  // extern "C"
 
 int main() {
-    host::report_state("loading");
-    host::fetch_data_files(DATA_DIRECTORY);
-    for (;;) {
-        auto machine = machine::Machine::real_time_machine();
-        machine->set_data_directory(DATA_DIRECTORY);
-        host::WebHost web_host(screen_changed);
-        machine->set_host(&web_host);
-        machine::BoundMachine bound(*machine);
-        playing = machine.get();
-        playing_host = &web_host;
-        ++plays;
-        host::report_state("playing");
-        if (run_intro() != 0) {
-            std::ostringstream faults;
-            host::print_load_faults(faults, "data");
-            host::report_state("failed", faults.str().c_str());
-            playing = nullptr;
-            playing_host = nullptr;
-            return 1;
-        }
-        host::report_state("over");
-        host::await_replay();
-        playing = nullptr;
-        playing_host = nullptr;
+    const host::PlayRequest request = host::play_request();
+    if (request.need_length) {
+        if (auto length = host::presentation_length(request.directory)) host::report_length(*length);
     }
+    // Both live as long as the instance: the page still shows the screen after the end.
+    static auto machine =
+        request.start_seconds > 0
+            ? std::make_unique<machine::Machine>(std::make_unique<machine::FastForwardClock>(
+                  machine::seconds_to_cycles(request.start_seconds)))
+            : machine::Machine::real_time_machine();
+    static host::WebHost web_host(screen_changed);
+    machine->set_data_directory(request.directory);
+    machine->set_host(&web_host);
+    machine::BoundMachine bound(*machine);
+    playing = machine.get();
+    playing_host = &web_host;
+    host::report_state("playing");
+    if (run_intro() != 0) {
+        std::ostringstream faults;
+        host::print_load_faults(faults, request.label);
+        host::report_state("failed", faults.str().c_str());
+        return 1;
+    }
+    host::report_state("over");
+    return 0;
 }
