@@ -108,6 +108,7 @@ std::string clock_text(Cycles at) {
 }
 
 int run_contact_sheet(const std::string& directory, const std::string& out) {
+    if (!output_allowed(out)) return 1;
     std::vector<Cycles> moments;
     if (!find_moments(directory, moments)) return 1;
     Session session(directory);

@@ -21,6 +21,7 @@ namespace {
 
 int run_snapshot(const std::string& directory, std::optional<long> step, std::optional<double> at,
                  const std::string& out) {
+    if (!output_allowed(out)) return 1;
     Session session(directory);
     MomentCapture capture({at ? machine::seconds_to_cycles(*at) : 0});
     if (at) session.machine->set_host(&capture);

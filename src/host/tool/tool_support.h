@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/formats/output_file.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 
@@ -19,6 +20,15 @@ namespace host {
 inline int fail(const std::string& path, const std::string& message) {
     std::cerr << path << ": " << message << "\n";
     return 1;
+}
+
+// Refuses, before any work, an output that is not a regular file; false after saying so.
+inline bool output_allowed(const std::string& path) {
+    if (auto fault = output_target_fault(path)) {
+        fail(path, "cannot be written: " + *fault);
+        return false;
+    }
+    return true;
 }
 
 // Ends a command with that exit status.
