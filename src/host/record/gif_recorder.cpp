@@ -92,21 +92,19 @@ void ScreenChanges::idle(machine::Machine& machine, Cycles deadline) {
     const Cycles begin = std::max(machine.now(), from_);
     const Cycles end = std::min(deadline, to_);
     const machine::Vga& vga = machine.vga();
-    const bool untouched =
-        seen_ && vga.memory_serial() == memory_serial_ && vga.colour_serial() == colour_serial_;
+    const bool untouched = seen_ && vga.version() == version_;
     if (begin < end && !untouched) {
         // A change of colours alone leaves the values as they were, and shows only if
         // a value whose colour changed is on the screen.
         const bool colours_only =
-            seen_ && vga.memory_serial() == memory_serial_ && vga.mode() == 0x0D;
+            seen_ && vga.version().memory == version_.memory && vga.mode() == 0x0D;
         if (colours_only) {
             latest_.colours = machine::screen_colours(vga);
         } else {
             latest_.read(vga);
             values_on_screen_.reset();
         }
-        memory_serial_ = vga.memory_serial();
-        colour_serial_ = vga.colour_serial();
+        version_ = vga.version();
         bool visible;
         if (!seen_) {
             visible = true;

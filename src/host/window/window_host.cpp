@@ -174,10 +174,8 @@ WindowHost::~WindowHost() {
 
 void WindowHost::publish(machine::Machine& machine) {
     const machine::Vga& vga = machine.vga();
-    if (vga.memory_serial() == published_memory_ && vga.colour_serial() == published_colours_)
-        return;
-    published_memory_ = vga.memory_serial();
-    published_colours_ = vga.colour_serial();
+    if (vga.version() == published_) return;
+    published_ = vga.version();
     machine::render_screen(vga, scratch_);
     {
         std::lock_guard lock(mutex_);
