@@ -27,10 +27,50 @@ inline int fail(const std::string& path, const std::string& message) {
     throw CLI::Success();
 }
 
-inline void add_data_option(CLI::App& command, std::string& directory) {
-    command.add_option("--data", directory, "directory holding opfont.fnt and the twelve pictures")
-        ->capture_default_str();
+// A command called in a way it cannot be run. main prints it, as every fault CLI11 finds
+// in a command line, as one line naming the command with a hint to its --help, and
+// exits with status 2.
+class UsageError : public CLI::ParseError {
+  public:
+    explicit UsageError(const std::string& message) : CLI::ParseError(message, 2) {}
+};
+[[noreturn]] inline void usage_error(const std::string& message) {
+    throw UsageError(message);
 }
+
+// The exit status for `error`, after printing it: its help, its version, or the one
+// line of a usage error (status 2) naming the deepest command `app` had reached.
+int report_parse_error(const CLI::App& app, const CLI::ParseError& error);
+// A usage error when argv names a command that does not exist, before CLI11 sees it:
+// "'bogus' is not a command; the commands are ...".
+void refuse_unknown_commands(const CLI::App& app, int argc, const char* const* argv);
+
+// Help that fits 80 columns: every description is wrapped to the space beside its name.
+std::shared_ptr<CLI::FormatterBase> wrapping_formatter();
+
+// The file extensions of an argument, for completions and man pages, travel in its
+// type name: "FILE.png", "FILE.gif|mp4|png", "DIR", "FILE".
+std::vector<std::string> type_extensions(const std::string& type_name);
+// A file argument read by the command; `extension` (".scr") is what completions offer.
+CLI::Option* add_input_argument(CLI::App& command, const std::string& name, std::string& path,
+                                const std::string& description, const std::string& extension);
+// A file the command writes, in the format its extension names: a name ending in none
+// of `extensions` (".png") is a usage error.
+CLI::Option* add_output_argument(CLI::App& command, const std::string& name, std::string& path,
+                                 const std::string& description,
+                                 const std::vector<std::string>& extensions);
+// The lower-case extension of a path, with its dot: ".png".
+std::string extension_of(const std::string& path);
+
+// A moment of the presentation in seconds: a usage error unless it is a number from 0
+// to the presentation's length, the error naming that length.
+CLI::Option* add_moment_option(CLI::App& command, const std::string& name, double& seconds,
+                               const std::string& description);
+CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
+                               std::optional<double>& seconds, const std::string& description);
+
+// --data DIR: a directory that does not exist is one line and exit status 1.
+void add_data_option(CLI::App& command, std::string& directory);
 
 // A virtual machine on the data directory, bound to the platform operations.
 struct Session {
