@@ -227,23 +227,14 @@ CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
         ->check(moment_fault, "", "moment");
 }
 
-void add_data_option(CLI::App& command, std::string& directory) {
-    command
-        .add_option("--data", directory, "the directory holding opfont.fnt and the twelve pictures")
-        ->type_name("DIR")
-        ->capture_default_str()
-        ->check(
-            [](const std::string& path) -> std::string {
-                std::error_code error;
-                auto status = std::filesystem::status(path, error);
-                if (std::filesystem::is_directory(status)) return {};
-                std::cerr << path << ": "
-                          << (std::filesystem::exists(status) ? "not a directory"
-                                                              : "no such directory")
-                          << "\n";
-                throw CLI::RuntimeError(1);
-            },
-            "", "directory");
+std::string data_directory_fault(const std::string& path) {
+    std::error_code error;
+    auto status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status)) return {};
+    std::cerr << path << ": "
+              << (std::filesystem::exists(status) ? "not a directory" : "no such directory")
+              << "\n";
+    throw CLI::RuntimeError(1);
 }
 
 }  // namespace host

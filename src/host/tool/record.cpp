@@ -12,7 +12,7 @@ namespace host {
 namespace {
 
 struct RecordOptions {
-    std::string directory = ".";
+    DataOptions data;
     std::string out;
     int scale = 1;
     double from_seconds = 0;
@@ -33,7 +33,7 @@ int run_record(const RecordOptions& options) {
         if (extension != ".png")
             usage_error("--frames names PNG files after " + options.out +
                         ", which must end in .png");
-        Session session(options.directory);
+        Session session(options.data);
         const std::string stem = std::filesystem::path(options.out).stem().string();
         return record_png_frames(*session.machine, *options.frames_directory, stem, window,
                                  std::cerr)
@@ -41,7 +41,7 @@ int run_record(const RecordOptions& options) {
                    : 1;
     }
     if (extension == ".gif") {
-        Session session(options.directory);
+        Session session(options.data);
         return record_gif(*session.machine, options.out, options.scale, options.from_seconds,
                           options.to_seconds, std::cerr)
                    ? 0
@@ -53,7 +53,7 @@ int run_record(const RecordOptions& options) {
             std::cerr << "record: " << options.out << " needs ffmpeg, which is not installed\n";
             return 1;
         }
-        Session session(options.directory);
+        Session session(options.data);
         return record_video(*session.machine, ffmpeg, options.out, window, std::cerr) ? 0 : 1;
     }
     usage_error(options.out + " is a PNG: say where its frames go with --frames DIR");
@@ -68,7 +68,7 @@ void add_record_command(CLI::App& app) {
         "Record the presentation on the virtual clock: OUT.gif as an animated GIF with one\n"
         "frame per change of the screen, OUT.mp4 through ffmpeg at 60 fps, or with\n"
         "--frames DIR every 60 Hz frame as DIR/<name of OUT>-00000.png and on");
-    add_data_option(*command, options->directory);
+    add_data_option(*command, options->data);
     add_output_argument(*command, "out", options->out,
                         "the file to write: .gif, .mp4, or .png with --frames",
                         {".gif", ".mp4", ".png"});

@@ -4,12 +4,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/common/presentation.h"
+#include "host/formats/output_file.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 
@@ -19,6 +22,15 @@ namespace host {
 inline int fail(const std::string& path, const std::string& message) {
     std::cerr << path << ": " << message << "\n";
     return 1;
+}
+
+// Refuses, before any work, an output that is not a regular file; false after saying so.
+inline bool output_allowed(const std::string& path) {
+    if (auto fault = output_target_fault(path)) {
+        fail(path, "cannot be written: " + *fault);
+        return false;
+    }
+    return true;
 }
 
 // Ends a command with that exit status.
@@ -69,15 +81,53 @@ CLI::Option* add_moment_option(CLI::App& command, const std::string& name, doubl
 CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
                                std::optional<double>& seconds, const std::string& description);
 
-// --data DIR: a directory that does not exist is one line and exit status 1.
-void add_data_option(CLI::App& command, std::string& directory);
+// The check of --data: a path that is not a directory is one line and exit status 1,
+// a fault in the data as a missing file is.
+std::string data_directory_fault(const std::string& path);
 
-// A virtual machine on the data directory, bound to the platform operations.
+// Where a command reads the thirteen data files from.
+struct DataOptions {
+    // Each file from the first that has it; none means the current directory.
+    std::vector<std::filesystem::path> directories;
+    // Say on standard error which directory each file comes from.
+    bool verbose = false;
+};
+
+enum class Verbose { Offered, NotOffered };
+
+inline void add_data_option(CLI::App& command, DataOptions& data,
+                            Verbose verbose = Verbose::Offered) {
+    command
+        .add_option("--data", data.directories,
+                    "a directory of data files (default: the current one); given again, each\n"
+                    "file is read from the first that has it, so a mod can sit over the defaults")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("DIR")
+        ->check(data_directory_fault, "", "directory");
+    if (verbose == Verbose::Offered)
+        command.add_flag("--verbose", data.verbose,
+                         "say which directory each data file comes from");
+}
+
+// The directories as one name: "mod over data".
+inline std::string describe_directories(const DataOptions& data) {
+    if (data.directories.empty()) return ".";
+    std::string text;
+    for (const auto& directory : data.directories)
+        text += (text.empty() ? "" : " over ") + directory.string();
+    return text;
+}
+
+// A virtual machine on the data directories, bound to the platform operations.
 struct Session {
-    explicit Session(const std::string& directory) : machine(machine::Machine::virtual_machine()) {
-        machine->set_data_directory(directory);
+    explicit Session(const DataOptions& data) : machine(machine::Machine::virtual_machine()) {
+        machine->set_data_directories(data.directories);
+        if (data.verbose) print_data_sources(std::cerr, *machine);
         bound.emplace(*machine);
     }
+    explicit Session(const std::filesystem::path& directory)
+        : Session(DataOptions{{directory}, false}) {}
     std::unique_ptr<machine::Machine> machine;
     std::optional<machine::BoundMachine> bound;
 };
