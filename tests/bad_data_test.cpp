@@ -192,8 +192,7 @@ TEST_P(BadDataTest, RunIntroLeavesTheMachineUntouchedOrPlaysToTheEnd) {
     auto machine = machine::Machine::virtual_machine();
     machine->set_data_directory(directory_);
     machine::BoundMachine bound(*machine);
-    const uint64_t memory_serial = machine->vga().memory_serial();
-    const uint64_t colour_serial = machine->vga().colour_serial();
+    const machine::VgaVersion before = machine->vga().version();
 
     int16_t status = run_intro();
 
@@ -205,8 +204,8 @@ TEST_P(BadDataTest, RunIntroLeavesTheMachineUntouchedOrPlaysToTheEnd) {
     } else {
         EXPECT_EQ(status, 1);
         EXPECT_EQ(machine->now(), 0) << "no time passed";
-        EXPECT_EQ(machine->vga().memory_serial(), memory_serial) << "no video memory written";
-        EXPECT_EQ(machine->vga().colour_serial(), colour_serial) << "no colour set";
+        EXPECT_EQ(machine->vga().version().memory, before.memory) << "no video memory written";
+        EXPECT_EQ(machine->vga().version().colours, before.colours) << "no colour set";
     }
 }
 

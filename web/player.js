@@ -48,7 +48,7 @@
 
   const STATUS_TEXT = {
     "loading": "Loading…",
-    "playing": "Playing. A key pressed on the presentation ends the last scene when it comes.",
+    "playing": "Playing.",
     "paused": "Paused.",
     "awaiting key": "Tap or press a key to end.",
     "over": "The presentation is over.",
@@ -69,6 +69,8 @@
     // The program's clock, in seconds since the presentation started.
     seconds: () => (current?.ready ? current.module._web_seconds() : 0),
     tickCount: () => (current?.ready ? current.module._web_tick_count() : 0),
+    // The English meaning of the caption on the screen, "" when none is.
+    subtitle: "",
     // When the first frame with something on it reached the canvas (performance.now).
     firstContentMs: null,
     failed(message, detail) {
@@ -103,7 +105,8 @@
     const name = player.paused ? "Play" : "Pause";
     playButton.setAttribute("aria-label", name);
     playButton.title = `${name} (Space on the presentation)`;
-    playButton.firstElementChild.textContent = player.paused ? "⏵" : "⏸";
+    playButton.querySelector(".play-icon").hidden = !player.paused;
+    playButton.querySelector(".pause-icon").hidden = player.paused;
   }
 
   // A failure to start: the reason and what to do, in the page.
@@ -205,6 +208,7 @@
         directory: "/data",
         label: playing.label,
         startSeconds,
+        paused: player.paused || hiddenPause,
         needLength: player.length === null,
       },
       instantiateWasm(imports, receive) {
@@ -230,6 +234,9 @@
         player.length = seconds;
         position.max = String(seconds);
         refreshClock();
+      },
+      onIntroWords(kind, text) {
+        if (current === play) showWords(kind, text);
       },
       onIntroFrameDue() {
         if (current === play) requestFrame();
@@ -520,6 +527,18 @@
 
   function announce(text) {
     live.textContent = text;
+  }
+
+  // A card's lines, or a caption's meaning ("" when it goes).
+  function showWords(kind, text) {
+    if (kind === "caption") {
+      subtitle.textContent = text;
+      player.subtitle = text;
+      if (text) announce(`Caption: ${text}`);
+      return;
+    }
+    const lines = text.split("\n").map(line => line.trim()).filter(Boolean);
+    announce(lines.join(". "));
   }
 
   // ---- your own files -------------------------------------------------------------

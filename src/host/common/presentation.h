@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <iosfwd>
-#include <optional>
 #include <string>
 
 #include "machine/machine.h"
@@ -14,15 +13,19 @@ namespace host {
 std::string data_path(const std::filesystem::path& directory, const std::string& file);
 // One line per load fault on `err`, each naming its file.
 void print_load_faults(std::ostream& err, const std::filesystem::path& directory);
+// The same, each file named in the directory of `machine` it was read from.
+void print_load_faults(std::ostream& err, const machine::Machine& machine);
+// One line per data file on `err`: where `machine` reads it from.
+void print_data_sources(std::ostream& err, const machine::Machine& machine);
 
 // Loads the data of the bound machine's directory; prints the faults when it fails.
 bool load_presentation(std::ostream& err);
 // After a successful load: the timer raised, the display started and the whole
 // timeline played, up to the last frame of scene 5.
 void play_to_last_frame();
-// Seconds of the virtual clock from the start to the last frame, played on the data of
-// `directory` (nothing when it cannot be loaded). It is the same for every usable data
-// set: drawing takes no time on the virtual clock.
-std::optional<double> presentation_length(const std::filesystem::path& directory);
+// How long the presentation runs on the virtual clock, to its last frame. The timeline's
+// waits do not depend on the data, so this plays it once, with whatever is loaded, on a
+// machine of its own, and remembers the answer.
+machine::Cycles presentation_length();
 
 }  // namespace host

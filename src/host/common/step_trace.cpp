@@ -37,10 +37,9 @@ void StepTracer::step_begin(std::string_view op, std::span<const StepArg> args) 
 void StepTracer::step_end() {
     // A step that changed neither memory nor colours (most waits) has the digest of
     // the step before it.
-    if (!digest_ || vga_.memory_serial() != digest_serials_.first ||
-        vga_.colour_serial() != digest_serials_.second) {
+    if (!digest_ || vga_.version() != digest_version_) {
         digest_ = screen_digest(vga_);
-        digest_serials_ = {vga_.memory_serial(), vga_.colour_serial()};
+        digest_version_ = vga_.version();
     }
     char digest[17];
     std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(*digest_));

@@ -37,7 +37,7 @@ class StepTracer final : public StepWatcher {
     LineHandler on_line_;
     std::string pending_;
     std::optional<uint64_t> digest_;
-    std::pair<uint64_t, uint64_t> digest_serials_;  // memory and colour serials it was taken at
+    machine::VgaVersion digest_version_;  // the adapter's version it was taken at
     uint64_t ticks_ = 0;
     long lines_ = 0;
 };

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-
 namespace {
 
 // Sleeps `ms` milliseconds of the page's clock, letting the browser run meanwhile.
@@ -42,6 +41,15 @@ EM_ASYNC_JS(void, wait_for_key_event, (), {
     Module.introKeyArrived = null;
 });
 
+EM_ASYNC_JS(void, wait_for_resume, (), {
+    await new Promise(resolve => { Module.introResumed = resolve; });
+    Module.introResumed = null;
+});
+
+EM_JS(void, wake_resumed, (), {
+    if (Module.introResumed) Module.introResumed();
+});
+
 EM_JS(char*, request_text, (const char* name), {
     return allocateUTF8(String(Module.introRequest[UTF8ToString(name)]));
 });
@@ -58,24 +66,52 @@ EM_JS(void, send_length, (double seconds), {
     if (Module.onIntroLength) Module.onIntroLength(seconds);
 });
 
+EM_JS(void, send_words, (const char* kind, const char* text), {
+    if (Module.onIntroWords) Module.onIntroWords(UTF8ToString(kind), UTF8ToString(text));
+});
+
 EM_JS(void, send_state, (const char* state, const char* detail), {
     if (Module.onIntroState) Module.onIntroState(UTF8ToString(state), UTF8ToString(detail));
 });
 // clang-format on
+
+std::string take_text(char* text) {
+    std::string value(text);
+    free(text);
+    return value;
+}
+
+// A card's glyph string as text: its glyphs are ASCII but for the title's emblem,
+// which has no words; its lines end in 0x0A, the string in 0xFF.
+std::string card_words(const uint8_t* text) {
+    std::string words;
+    for (const uint8_t* at = text; *at != 0xFF; ++at) {
+        if (*at == 0x0A) {
+            words += '\n';
+        } else if (*at >= 0x20 && *at < 0x7F) {
+            words += static_cast<char>(*at);
+        }
+    }
+    return words;
+}
 
 }  // namespace
 
 namespace host {
 
 void WebHost::idle(machine::Machine& machine, machine::Cycles deadline) {
-    // Replaying up to the moment the play starts at: no screen is shown before it.
-    if (machine.clock().is_virtual()) {
-        machine.clock().idle_until(deadline);
-        if (machine.clock().is_virtual()) return;
-    }
+    // Up to the moment the play starts at, the time jumps and nothing is shown.
+    bool to_come = clock_.advance_to(deadline);
+    if (clock_.catching_up()) return;
+    words_.send_caption();
     waiting_since_ = machine.now();
     if (screen_changed_()) request_frame();
+    if (!to_come && !clock_.paused()) return;
     for (;;) {
+        if (clock_.paused()) {
+            wait_for_resume();
+            continue;
+        }
         machine::Cycles left = deadline - machine.now();
         if (left <= 0) return;
         yield_to_browser(machine::cycles_to_seconds(left) * 1000.0);
@@ -88,27 +124,42 @@ void WebHost::await_key(machine::Machine& machine) {
     wait_for_key_event();
 }
 
-void report_length(double seconds) {
-    send_length(seconds);
+void WebHost::set_paused(bool paused) {
+    if (paused) {
+        clock_.pause();
+    } else {
+        clock_.resume();
+        wake_resumed();
+    }
+}
+
+void PageWords::step_begin(std::string_view op, std::span<const StepArg> args) {
+    captions_.step_begin(op, args);
+    if (clock_.catching_up()) return;
+    if (op == "show_text_card" && !args.empty() && args[0].table != nullptr) {
+        send_words("card", card_words(static_cast<const uint8_t*>(args[0].table)).c_str());
+    }
+    send_caption();
+}
+
+void PageWords::send_caption() {
+    if (sent_ && *sent_ == captions_.showing()) return;
+    sent_ = captions_.showing();
+    send_words("caption", std::string(captions_.english()).c_str());
 }
 
 void report_state(const char* state, const char* detail) {
     send_state(state, detail);
 }
 
-namespace {
-
-std::string take_text(char* text) {
-    std::string value(text);
-    free(text);
-    return value;
+void report_length(double seconds) {
+    send_length(seconds);
 }
-
-}  // namespace
 
 PlayRequest play_request() {
     return {take_text(request_text("directory")), take_text(request_text("label")),
-            request_number("startSeconds"), request_number("needLength") != 0};
+            request_number("startSeconds"), request_number("paused") != 0,
+            request_number("needLength") != 0};
 }
 
 }  // namespace host

@@ -7,30 +7,30 @@
 #include <sstream>
 
 #include "host/common/dos_keys.h"
+#include "host/common/player.h"
 #include "host/common/presentation.h"
+#include "host/common/step_trace.h"
 #include "host/web/web_host.h"
 #include "machine/machine.h"
+#include "machine/player_clock.h"
 #include "machine/render.h"
 #include "system/intro/run_intro.h"
 
 namespace {
 
 machine::Machine* playing = nullptr;
-const host::WebHost* playing_host = nullptr;
+host::WebHost* playing_host = nullptr;
 machine::Frame frame;
 // The moment of the machine's clock whose screen `frame` holds.
 double frame_seconds = 0;
 // What the last presented frame showed, so that unchanged screens are not sent again.
 struct Shown {
-    uint64_t memory_serial = 0;
-    uint64_t colour_serial = 0;
-    uint8_t mode = 0;
+    machine::VgaVersion version;
     friend bool operator==(const Shown&, const Shown&) = default;
 } shown;
 
 Shown showing() {
-    const machine::Vga& vga = playing->vga();
-    return {vga.memory_serial(), vga.colour_serial(), vga.mode()};
+    return {playing->vga().version()};
 }
 
 bool screen_changed() {
@@ -70,24 +70,30 @@ EMSCRIPTEN_KEEPALIVE int web_tick_count() {
     return playing == nullptr ? 0 : playing->pit().count(playing->now());
 }
 
+EMSCRIPTEN_KEEPALIVE void web_set_paused(int paused) {
+    if (playing_host != nullptr) playing_host->set_paused(paused != 0);
+}
+
 }  // extern "C"
 
 int main() {
     const host::PlayRequest request = host::play_request();
     if (request.need_length) {
-        if (auto length = host::presentation_length(request.directory)) host::report_length(*length);
+        host::report_length(
+            machine::cycles_to_seconds(host::presentation_length(request.directory)));
     }
-    // Both live as long as the instance: the page still shows the screen after the end.
-    static auto machine =
-        request.start_seconds > 0
-            ? std::make_unique<machine::Machine>(std::make_unique<machine::FastForwardClock>(
-                  machine::seconds_to_cycles(request.start_seconds)))
-            : machine::Machine::real_time_machine();
-    static host::WebHost web_host(screen_changed);
-    machine->set_data_directory(request.directory);
-    machine->set_host(&web_host);
-    machine::BoundMachine bound(*machine);
-    playing = machine.get();
+    // They live as long as the instance: the page still shows the screen after the end.
+    auto clock = std::make_unique<machine::PlayerClock>(
+        machine::seconds_to_cycles(request.start_seconds), request.paused);
+    static machine::PlayerClock& player_clock = *clock;
+    static machine::Machine machine(std::move(clock));
+    static host::PageWords words(machine, player_clock);
+    static host::WebHost web_host(player_clock, words, screen_changed);
+    machine.set_data_directory(request.directory);
+    machine.set_host(&web_host);
+    machine::BoundMachine bound(machine);
+    host::WatchSteps watch(words);
+    playing = &machine;
     playing_host = &web_host;
     host::report_state("playing");
     if (run_intro() != 0) {
