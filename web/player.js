@@ -309,6 +309,7 @@
     }
     player.presented += 1;
     player.shownSeconds = module._web_frame_seconds();
+    if (player.paused) refreshClock();
     if (player.firstContentMs === null && hasContent(image.data)) {
       player.firstContentMs = performance.now();
     }
@@ -665,7 +666,7 @@
     }
     loading.total = site.data.length + 2;
     const at = startTime();
-    player.paused = Boolean(reducedMotion) && at === null;
+    player.paused = Boolean(reducedMotion);
     try {
       const [loaded, data] = await Promise.all([loadModule(), loadBuiltinData()]);
       program = loaded;
