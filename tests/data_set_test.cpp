@@ -7,7 +7,7 @@
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/file_bytes.h"
-#include "host/formats/indexed_png.h"
+#include "host/formats/picture_png.h"
 #include "machine/render.h"
 #include "support/test_machine.h"
 #include "system/assets/font_art.h"
@@ -47,7 +47,7 @@ TEST_F(DataSetTest, PicturesSurviveARoundTripThroughPng) {
                               name + " " + png.string();
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         std::string error;
-        auto picture = host::picture_from_png(read_bytes(png), "", error);
+        auto picture = host::picture_from_png(read_bytes(png), {}, error);
         ASSERT_TRUE(picture) << name << ": " << error;
         EXPECT_EQ(picture_file_bytes(*picture), original) << name;
     }

@@ -2,9 +2,6 @@
 
 #include <png.h>
 
-#include "system/assets/picture_file.h"
-
-#include <charconv>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -105,21 +102,6 @@ bool encode(png_structp png, png_infop info, const IndexedImage& image, Encoding
     return true;
 }
 
-// "X,Y", each a whole number that an int16_t holds.
-std::optional<std::array<int16_t, 2>> parse_origin(const std::string& text) {
-    const char* at = text.data();
-    const char* const end = text.data() + text.size();
-    auto number = [&](int16_t& value) {
-        auto [next, fault] = std::from_chars(at, end, value);
-        at = next;
-        return fault == std::errc{};
-    };
-    std::array<int16_t, 2> origin{};
-    if (!number(origin[0]) || at == end || *at++ != ',' || !number(origin[1]) || at != end)
-        return std::nullopt;
-    return origin;
-}
-
 }  // namespace
 
 bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error) {
@@ -168,56 +150,6 @@ std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes, s
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return image;
-}
-
-std::optional<Picture> picture_from_png(std::span<const uint8_t> png,
-                                        const std::string& origin_text, std::string& error) {
-    auto image = decode_indexed_png(png, error);
-    if (!image) return std::nullopt;
-    if (image->width % 8 != 0) {
-        error = "is " + std::to_string(image->width) +
-                " pixels wide; a picture's width is a multiple of 8";
-        return std::nullopt;
-    }
-    if (image->width == 0 || image->height == 0) {
-        error = "has no pixels";
-        return std::nullopt;
-    }
-    if (image->width / 8 > 32767 || image->height > 32767) {
-        error = "is too large for a picture";
-        return std::nullopt;
-    }
-    if (auto fault = picture_size_fault(static_cast<int16_t>(image->width / 8),
-                                        static_cast<int16_t>(image->height))) {
-        error = "is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
-                " pixels: " + *fault;
-        return std::nullopt;
-    }
-    for (uint8_t index : image->indexes) {
-        if (index > 15) {
-            error = "uses colour " + std::to_string(index) + "; a picture has 16 colours, 0 to 15";
-            return std::nullopt;
-        }
-    }
-    std::array<int16_t, 2> origin{0, 0};
-    if (!origin_text.empty()) {
-        auto parsed = parse_origin(origin_text);
-        if (!parsed) {
-            error =
-                "--origin " + origin_text + " is not X,Y with whole numbers from -32768 to 32767";
-            return std::nullopt;
-        }
-        origin = *parsed;
-    } else if (image->origin) {
-        auto [x, y] = *image->origin;
-        if (x < -32768 || x > 32767 || y < -32768 || y > 32767) {
-            error = "has an offset of " + std::to_string(x) + "," + std::to_string(y) +
-                    ", too far for a picture's origin";
-            return std::nullopt;
-        }
-        origin = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    }
-    return picture_from_values(origin[0], origin[1], image->width, image->height, image->indexes);
 }
 
 }  // namespace host

@@ -23,6 +23,13 @@ inline int fail(const std::string& path, const std::string& message) {
     return 1;
 }
 
+// What to say of a palette name that names none.
+inline std::string unknown_palette_message(const std::string& name) {
+    return "there is no palette \"" + name +
+           "\"; try scene1_palettes[0] to [7], scene2_palette, scene3_palettes[0] to [9], "
+           "scene4_palette or scene5_palette";
+}
+
 // Ends a command with that exit status.
 [[noreturn]] inline void exit_with(int status) {
     if (status != 0) throw CLI::RuntimeError(status);
