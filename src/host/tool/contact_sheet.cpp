@@ -108,6 +108,7 @@ std::string clock_text(Cycles at) {
 }
 
 int run_contact_sheet(const DataOptions& data, const std::string& out) {
+    if (!output_allowed(out)) return 1;
     std::vector<Cycles> moments;
     if (!find_moments(data, moments)) return 1;
     Session session(data);
@@ -155,7 +156,7 @@ void add_contact_sheet_command(CLI::App& app) {
         "contact-sheet",
         "Write the screen at two dozen moments of the presentation, labelled, as one PNG");
     add_data_option(*command, options->data, Verbose::NotOffered);
-    command->add_option("out", options->out, "the PNG to write")->required();
+    add_output_argument(*command, "out", options->out, "the PNG to write", {".png"});
     command->callback([options] { exit_with(run_contact_sheet(options->data, options->out)); });
 }
 

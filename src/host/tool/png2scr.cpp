@@ -78,8 +78,8 @@ void add_png2scr_command(CLI::App& app) {
         "png2scr",
         "Make a picture from an indexed PNG, each pixel by its colour in the scene's first\n"
         "palette (or the one named), so an editor may reorder or trim the PNG's palette");
-    png2scr->add_option("in", options->in, "the PNG")->required();
-    png2scr->add_option("out", options->out, "the picture (.scr) to write")->required();
+    add_input_argument(*png2scr, "in", options->in, "the PNG", ".png");
+    add_output_argument(*png2scr, "out", options->out, "the picture to write", {".scr"});
     png2scr->add_option(
         "--palette", options->palette,
         "the palette the PNG's colours are in, e.g. scene1_palettes[7] (default: the first of "
