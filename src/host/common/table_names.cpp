@@ -64,8 +64,10 @@ std::string table_name(const void* table) {
     for (const NamedPalette& named : named_palettes()) {
         if (table == named.palette->data()) return named.name;
     }
-    for (const NamedText& text : built_in_texts) {
-        if (table == text.bytes) return std::string(text.name);
+    for (size_t i = 0; i < built_in_texts.size(); ++i) {
+        if (table == built_in_texts[i].bytes ||
+            (!replaced_texts[i].empty() && table == replaced_texts[i].data()))
+            return std::string(built_in_texts[i].name);
     }
     return "unnamed_table";
 }
