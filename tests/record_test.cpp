@@ -386,7 +386,11 @@ TEST_F(RecordTest, VideoGetsEveryFrameAsRawRgbaOnItsStandardInput) {
         std::ifstream args(fake.string() + ".args");
         std::string arg, last;
         while (std::getline(args, arg)) last = arg;
-        EXPECT_EQ(last, "file:" + out.string()) << name;
+        // ffmpeg writes a temporary beside the target, of the same extension.
+        const std::string temporary =
+            "file:" + (directory_ / ("." + out.stem().string() + host::TEMPORARY_MARK)).string();
+        EXPECT_EQ(last.substr(0, temporary.size()), temporary) << name;
+        EXPECT_TRUE(last.ends_with(".mp4")) << name;
     }
 }
 

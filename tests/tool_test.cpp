@@ -13,6 +13,7 @@
 #include "support/read_png.h"
 #include "support/scratch_directory.h"
 #include "synthetic_data.h"
+#include "system/assets/picture_file.h"
 
 namespace {
 
@@ -110,6 +111,36 @@ TEST_F(ToolTest, IntroRefusesUnusableDataWithOneLinePerFault) {
     ProcessResult intro = run_command("cd " + broken.string() + " && " + INTRO_PATH + " 2>&1");
     EXPECT_EQ(intro.status, 1);
     EXPECT_EQ(intro.out, "op9003.scr: cannot be opened: No such file or directory\n");
+}
+
+TEST_F(ToolTest, LayeredDataTakesEachFileFromTheFirstDirectoryThatHasIt) {
+    // A mod of one picture over the defaults plays as a full copy with that picture.
+    fs::path mod = directory_ / "layer-mod";
+    fs::path full = directory_ / "layer-full";
+    fs::create_directories(mod);
+    fs::create_directories(full);
+    fs::copy_file(directory_ / "opfont.fnt", full / "opfont.fnt");
+    for (const char* name : picture_names) fs::copy_file(directory_ / name, full / name);
+    const Picture other = synthetic::random_pictures(9)[3];
+    const std::vector<uint8_t> replaced = picture_file_bytes(other);
+    synthetic::write_file(mod / "op2001.scr", replaced);
+    synthetic::write_file(full / "op2001.scr", replaced);
+    const std::string tool_path = INTRO_TOOL_PATH;
+    CommandResult layered =
+        run_command(tool_path + " trace --data " + mod.string() + " --data " + directory_.string());
+    CommandResult copy = run_command(tool_path + " trace --data " + full.string());
+    ASSERT_EQ(layered.status, 0);
+    EXPECT_TRUE(layered.out == copy.out);
+    EXPECT_FALSE(layered.out == run_command(tool("trace")).out);
+
+    CommandResult sources = run_command(tool_path + " check --verbose --data " + mod.string() +
+                                        " --data " + directory_.string() + " 2>&1 >/dev/null");
+    EXPECT_NE(sources.out.find("op2001.scr: from " + mod.string() + "\n"), std::string::npos)
+        << sources.out;
+    EXPECT_NE(sources.out.find("op2002.scr: from " + directory_.string() + "\n"),
+              std::string::npos);
+    EXPECT_NE(sources.out.find("opfont.fnt: from " + directory_.string() + "\n"),
+              std::string::npos);
 }
 
 TEST_F(ToolTest, PlayWithoutAFrontEndEndsWithItsInput) {

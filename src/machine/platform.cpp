@@ -59,7 +59,7 @@ uint8_t dos_read_key() {
 }
 
 std::optional<InputFile> InputFile::open(std::string_view name, std::string& error) {
-    auto path = bound_machine().data_directory() / std::string(name);
+    auto path = bound_machine().data_directory_of(name) / std::string(name);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         error = std::strerror(errno);

@@ -13,6 +13,10 @@ namespace host {
 std::string data_path(const std::filesystem::path& directory, const std::string& file);
 // One line per load fault on `err`, each naming its file.
 void print_load_faults(std::ostream& err, const std::filesystem::path& directory);
+// The same, each file named in the directory of `machine` it was read from.
+void print_load_faults(std::ostream& err, const machine::Machine& machine);
+// One line per data file on `err`: where `machine` reads it from.
+void print_data_sources(std::ostream& err, const machine::Machine& machine);
 
 // Loads the data of the bound machine's directory; prints the faults when it fails.
 bool load_presentation(std::ostream& err);

@@ -1,5 +1,7 @@
 #include "host/formats/file_bytes.h"
 
+#include "host/formats/output_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,17 +40,10 @@ std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std
 }
 
 bool write_file_bytes(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        error = std::strerror(errno);
-        return false;
-    }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-        std::fclose(file.release()) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
+    auto file = OutputFile::create(path, error);
+    if (!file) return false;
+    file->write(bytes);
+    return file->commit(error);
 }
 
 }  // namespace host

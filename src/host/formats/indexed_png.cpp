@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include "host/formats/png_file.h"
 #include "system/assets/picture_file.h"
 
 #include <charconv>
@@ -83,28 +84,6 @@ bool decode(png_structp png, png_infop info, Decoding& d) {
     return true;
 }
 
-struct Encoding {
-    ErrorSink sink;
-    std::FILE* file = nullptr;
-    std::vector<png_color> palette;
-    std::vector<png_bytep> row_pointers;
-};
-
-bool encode(png_structp png, png_infop info, const IndexedImage& image, Encoding& e) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, e.file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, e.palette.data(), static_cast<int>(e.palette.size()));
-    if (image.origin)
-        png_set_oFFs(png, info, (*image.origin)[0], (*image.origin)[1], PNG_OFFSET_PIXEL);
-    png_write_info(png, info);
-    png_write_image(png, e.row_pointers.data());
-    png_write_end(png, nullptr);
-    return true;
-}
-
 // "X,Y", each a whole number that an int16_t holds.
 std::optional<std::array<int16_t, 2>> parse_origin(const std::string& text) {
     const char* at = text.data();
@@ -123,24 +102,13 @@ std::optional<std::array<int16_t, 2>> parse_origin(const std::string& text) {
 }  // namespace
 
 bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error) {
-    Encoding e;
-    for (const auto& colour : image.palette) e.palette.push_back({colour[0], colour[1], colour[2]});
-    for (int y = 0; y < image.height; ++y) {
-        e.row_pointers.push_back(
-            const_cast<png_bytep>(image.indexes.data() + static_cast<size_t>(y) * image.width));
-    }
-    e.file = std::fopen(path.c_str(), "wb");
-    if (e.file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e.sink, on_error, on_warning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && encode(png, info, image, e);
-    png_destroy_write_struct(&png, &info);
-    ok = std::fclose(e.file) == 0 && ok;
-    if (!ok) error = e.sink.message[0] ? e.sink.message : "cannot be written";
-    return ok;
+    PngPicture picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.pixels = image.indexes;
+    picture.palette = image.palette;
+    picture.origin = image.origin;
+    return write_png(path, picture, error);
 }
 
 std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes, std::string& error) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "host/formats/output_file.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 
@@ -108,6 +109,7 @@ class AnimatedGif {
     void write_held(long end_cs);
     bool check(int status);
 
+    std::optional<OutputFile> file_;
     GifFileType* gif_ = nullptr;
     int scale_ = 1;
     int last_error_ = 0;

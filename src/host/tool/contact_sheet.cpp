@@ -58,8 +58,8 @@ constexpr int CELL_WIDTH = machine::SCREEN_WIDTH;
 constexpr int CELL_HEIGHT = machine::SCREEN_HEIGHT + LABEL_HEIGHT;
 
 // When each moment falls, from one traced run of the presentation.
-bool find_moments(const std::string& directory, std::vector<Cycles>& moments) {
-    Session session(directory);
+bool find_moments(const DataOptions& data, std::vector<Cycles>& moments) {
+    Session session(data);
     if (!load_presentation(std::cerr)) return false;
     std::vector<std::pair<std::string, Cycles>> starts;
     Cycles previous_end = 0;
@@ -107,10 +107,11 @@ std::string clock_text(Cycles at) {
     return text;
 }
 
-int run_contact_sheet(const std::string& directory, const std::string& out) {
+int run_contact_sheet(const DataOptions& data, const std::string& out) {
+    if (!output_allowed(out)) return 1;
     std::vector<Cycles> moments;
-    if (!find_moments(directory, moments)) return 1;
-    Session session(directory);
+    if (!find_moments(data, moments)) return 1;
+    Session session(data);
     MomentCapture capture(moments);
     session.machine->set_host(&capture);
     if (!load_presentation(std::cerr)) return 1;
@@ -147,17 +148,16 @@ int run_contact_sheet(const std::string& directory, const std::string& out) {
 
 void add_contact_sheet_command(CLI::App& app) {
     struct Options {
-        std::string directory = ".";
+        DataOptions data;
         std::string out;
     };
     auto options = std::make_shared<Options>();
     auto* command = app.add_subcommand(
         "contact-sheet",
         "Write the screen at two dozen moments of the presentation, labelled, as one PNG");
-    add_data_option(*command, options->directory);
+    add_data_option(*command, options->data, Verbose::NotOffered);
     command->add_option("out", options->out, "the PNG to write")->required();
-    command->callback(
-        [options] { exit_with(run_contact_sheet(options->directory, options->out)); });
+    command->callback([options] { exit_with(run_contact_sheet(options->data, options->out)); });
 }
 
 }  // namespace host

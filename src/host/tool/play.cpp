@@ -6,7 +6,7 @@ namespace host {
 
 void add_play_command(CLI::App& app) {
     struct Flags {
-        std::string directory = ".";
+        DataOptions data;
         bool window = false;
         bool terminal = false;
         bool headless = false;
@@ -17,7 +17,7 @@ void add_play_command(CLI::App& app) {
         "play",
         "Play the intro in real time: in a window when there is a display, else in the\n"
         "terminal, else without showing it; a key ends the final wait");
-    add_data_option(*command, flags->directory);
+    add_data_option(*command, flags->data);
     auto* window = command->add_flag("--window", flags->window, "show it in a window");
     auto* terminal = command->add_flag("--terminal", flags->terminal, "show it in this terminal");
     auto* headless = command->add_flag("--headless", flags->headless, "show nothing");
@@ -37,7 +37,8 @@ void add_play_command(CLI::App& app) {
         ->excludes(virtual_clock);
     command->callback([flags] {
         PlayOptions options = flags->options;
-        options.data_directory = flags->directory;
+        options.data_directories = flags->data.directories;
+        options.verbose = flags->data.verbose;
         if (flags->window) options.front_end = FrontEnd::Window;
         if (flags->terminal) options.front_end = FrontEnd::Terminal;
         if (flags->headless) options.front_end = FrontEnd::Headless;

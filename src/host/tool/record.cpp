@@ -13,7 +13,7 @@ namespace host {
 namespace {
 
 struct RecordOptions {
-    std::string directory = ".";
+    DataOptions data;
     std::string out;
     int scale = 1;
     double from_seconds = 0;
@@ -49,7 +49,7 @@ int run_record(const RecordOptions& options) {
                       << ", which must end in .png\n";
             return 2;
         }
-        Session session(options.directory);
+        Session session(options.data);
         const std::string stem = std::filesystem::path(options.out).stem().string();
         return record_png_frames(*session.machine, *options.frames_directory, stem, window,
                                  std::cerr)
@@ -57,7 +57,7 @@ int run_record(const RecordOptions& options) {
                    : 1;
     }
     if (extension == ".gif") {
-        Session session(options.directory);
+        Session session(options.data);
         return record_gif(*session.machine, options.out, options.scale, options.from_seconds,
                           options.to_seconds, std::cerr)
                    ? 0
@@ -69,7 +69,7 @@ int run_record(const RecordOptions& options) {
             std::cerr << "record: " << options.out << " needs ffmpeg, which is not installed\n";
             return 1;
         }
-        Session session(options.directory);
+        Session session(options.data);
         return record_video(*session.machine, ffmpeg, options.out, window, std::cerr) ? 0 : 1;
     }
     if (extension == ".png") {
@@ -90,7 +90,7 @@ void add_record_command(CLI::App& app) {
         "Record the presentation on the virtual clock: OUT.gif as an animated GIF with one\n"
         "frame per change of the screen, OUT.mp4 through ffmpeg at 60 fps, or with\n"
         "--frames DIR every 60 Hz frame as DIR/<name of OUT>-00000.png and on");
-    add_data_option(*command, options->directory);
+    add_data_option(*command, options->data);
     command->add_option("out", options->out, "the file to write: .gif, .mp4, or .png with --frames")
         ->required();
     command->add_option("--scale", options->scale, "enlarge each pixel N times (1 to 8)")

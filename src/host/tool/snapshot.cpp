@@ -19,9 +19,10 @@ bool save_screen_png(const machine::Frame& frame, const std::string& path) {
 
 namespace {
 
-int run_snapshot(const std::string& directory, std::optional<long> step, std::optional<double> at,
+int run_snapshot(const DataOptions& data, std::optional<long> step, std::optional<double> at,
                  const std::string& out) {
-    Session session(directory);
+    if (!output_allowed(out)) return 1;
+    Session session(data);
     MomentCapture capture({at ? machine::seconds_to_cycles(*at) : 0});
     if (at) session.machine->set_host(&capture);
     if (!load_presentation(std::cerr)) return 1;
@@ -50,7 +51,7 @@ int run_snapshot(const std::string& directory, std::optional<long> step, std::op
 
 void add_snapshot_command(CLI::App& app) {
     struct Options {
-        std::string directory = ".";
+        DataOptions data;
         std::optional<long> step;
         std::optional<double> at;
         std::string out;
@@ -58,7 +59,7 @@ void add_snapshot_command(CLI::App& app) {
     auto options = std::make_shared<Options>();
     auto* command =
         app.add_subcommand("snapshot", "Write the screen at one moment as a 320x200 PNG");
-    add_data_option(*command, options->directory);
+    add_data_option(*command, options->data);
     auto* step =
         command->add_option("--step", options->step, "the screen after trace line N (from 0)")
             ->check(CLI::NonNegativeNumber);
@@ -78,7 +79,7 @@ void add_snapshot_command(CLI::App& app) {
             std::cerr << "snapshot: --at is seconds of the virtual clock, a number\n";
             exit_with(2);
         }
-        exit_with(run_snapshot(options->directory, options->step, options->at, options->out));
+        exit_with(run_snapshot(options->data, options->step, options->at, options->out));
     });
 }
 

@@ -4,12 +4,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/common/presentation.h"
+#include "host/formats/output_file.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 
@@ -21,23 +24,64 @@ inline int fail(const std::string& path, const std::string& message) {
     return 1;
 }
 
+// Refuses, before any work, an output that is not a regular file; false after saying so.
+inline bool output_allowed(const std::string& path) {
+    if (auto fault = output_target_fault(path)) {
+        fail(path, "cannot be written: " + *fault);
+        return false;
+    }
+    return true;
+}
+
 // Ends a command with that exit status.
 [[noreturn]] inline void exit_with(int status) {
     if (status != 0) throw CLI::RuntimeError(status);
     throw CLI::Success();
 }
 
-inline void add_data_option(CLI::App& command, std::string& directory) {
-    command.add_option("--data", directory, "directory holding opfont.fnt and the twelve pictures")
-        ->capture_default_str();
+// Where a command reads the thirteen data files from.
+struct DataOptions {
+    // Each file from the first that has it; none means the current directory.
+    std::vector<std::filesystem::path> directories;
+    // Say on standard error which directory each file comes from.
+    bool verbose = false;
+};
+
+enum class Verbose { Offered, NotOffered };
+
+inline void add_data_option(CLI::App& command, DataOptions& data,
+                            Verbose verbose = Verbose::Offered) {
+    command
+        .add_option("--data", data.directories,
+                    "a directory of data files (default: the current one); given again, each\n"
+                    "file is read from the first that has it, so a mod can sit over the defaults")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory);
+    if (verbose == Verbose::Offered)
+        command.add_flag("--verbose", data.verbose,
+                         "say which directory each data file comes from");
 }
 
-// A virtual machine on the data directory, bound to the platform operations.
+// The directories as one name: "mod over data".
+inline std::string describe_directories(const DataOptions& data) {
+    if (data.directories.empty()) return ".";
+    std::string text;
+    for (const auto& directory : data.directories)
+        text += (text.empty() ? "" : " over ") + directory.string();
+    return text;
+}
+
+// A virtual machine on the data directories, bound to the platform operations.
 struct Session {
-    explicit Session(const std::string& directory) : machine(machine::Machine::virtual_machine()) {
-        machine->set_data_directory(directory);
+    explicit Session(const DataOptions& data) : machine(machine::Machine::virtual_machine()) {
+        machine->set_data_directories(data.directories);
+        if (data.verbose) print_data_sources(std::cerr, *machine);
         bound.emplace(*machine);
     }
+    explicit Session(const std::filesystem::path& directory)
+        : Session(DataOptions{{directory}, false}) {}
     std::unique_ptr<machine::Machine> machine;
     std::optional<machine::BoundMachine> bound;
 };

@@ -84,8 +84,9 @@ std::string numbered_name(const char* stem, int number) {
 // The first number for which neither screenshot exists in the current directory.
 int free_screenshot_number() {
     for (int n = 1;; ++n) {
-        if (!std::filesystem::exists(numbered_name("screen", n)) &&
-            !std::filesystem::exists(numbered_name("window", n)))
+        // A dangling link is a name taken too.
+        if (!std::filesystem::exists(std::filesystem::symlink_status(numbered_name("screen", n))) &&
+            !std::filesystem::exists(std::filesystem::symlink_status(numbered_name("window", n))))
             return n;
     }
 }
@@ -412,7 +413,8 @@ void WindowHost::save_screenshots(const machine::Frame& unscaled, const SDL_Rect
     std::string error;
     int number = free_screenshot_number();
     std::string name = numbered_name("screen", number);
-    if (!write_rgba_png(name, machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, unscaled, error))
+    if (!write_rgba_png(name, machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, unscaled, error,
+                        {Existing::Keep}))
         std::cerr << name << ": cannot be written: " << error << "\n";
     std::vector<uint32_t> scaled(static_cast<size_t>(shown.w) * shown.h);
     if (SDL_RenderReadPixels(renderer_, &shown, SDL_PIXELFORMAT_RGBA32, scaled.data(),
@@ -421,7 +423,7 @@ void WindowHost::save_screenshots(const machine::Frame& unscaled, const SDL_Rect
         return;
     }
     name = numbered_name("window", number);
-    if (!write_rgba_png(name, shown.w, shown.h, scaled, error))
+    if (!write_rgba_png(name, shown.w, shown.h, scaled, error, {Existing::Keep}))
         std::cerr << name << ": cannot be written: " << error << "\n";
 }
 
