@@ -126,14 +126,14 @@ TEST_F(ToolTest, LayeredDataTakesEachFileFromTheFirstDirectoryThatHasIt) {
     synthetic::write_file(mod / "op2001.scr", replaced);
     synthetic::write_file(full / "op2001.scr", replaced);
     const std::string tool_path = INTRO_TOOL_PATH;
-    CommandResult layered =
+    ProcessResult layered =
         run_command(tool_path + " trace --data " + mod.string() + " --data " + directory_.string());
-    CommandResult copy = run_command(tool_path + " trace --data " + full.string());
+    ProcessResult copy = run_command(tool_path + " trace --data " + full.string());
     ASSERT_EQ(layered.status, 0);
     EXPECT_TRUE(layered.out == copy.out);
     EXPECT_FALSE(layered.out == run_command(tool("trace")).out);
 
-    CommandResult sources = run_command(tool_path + " check --verbose --data " + mod.string() +
+    ProcessResult sources = run_command(tool_path + " check --verbose --data " + mod.string() +
                                         " --data " + directory_.string() + " 2>&1 >/dev/null");
     EXPECT_NE(sources.out.find("op2001.scr: from " + mod.string() + "\n"), std::string::npos)
         << sources.out;
