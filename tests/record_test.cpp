@@ -444,29 +444,31 @@ TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
     const std::string dir = directory_.string();
     struct Case {
         std::string args;
+        int status;  // 2 for a usage error, 1 for what the files or the machine refuse
         std::string message;
     };
     std::ofstream(directory_ / "plain-file") << "not a directory\n";
+    const std::string usage = "intro-tool record: ";
     const Case cases[] = {
-        {dir + "/no/such/dir/out.gif", dir + "/no/such/dir/out.gif: cannot be written: "},
-        {"f.png --frames " + dir + "/plain-file/frames",
+        {dir + "/no/such/dir/out.gif", 1, dir + "/no/such/dir/out.gif: cannot be written: "},
+        {"f.png --frames " + dir + "/plain-file/frames", 1,
          dir + "/plain-file/frames: cannot be made: "},
-        {dir + "/out.mp4", "record: " + dir + "/out.mp4 needs ffmpeg, which is not installed"},
-        {dir + "/out.gif --from 5 --to 3", "record: --to must be later than --from"},
-        {dir + "/out.gif --from 70", "record: --from 70 is not before the end"},
-        {dir + "/out.png", "record: " + dir + "/out.png is a PNG: say where its frames go"},
-        {dir + "/out.txt", "record: " + dir + "/out.txt must end in .gif, .mp4 or .png"},
-        {dir + "/out.gif --frames " + dir, "record: --frames names PNG files after"},
-        {dir + "/out.gif --scale 9", "record: --scale must be 1 to 8, not 9"},
-        {dir + "/out.gif --scale 0", "record: --scale must be 1 to 8, not 0"},
-        {dir + "/out.gif --from -1", "record: --from and --to are seconds from the start"},
-        {dir + "/out.gif --from nan", "record: --from and --to are seconds from the start"},
-        {dir + "/out.gif --from 1e300", "record: --from 1e+300 is not before the end"},
+        {dir + "/out.mp4", 1, "record: " + dir + "/out.mp4 needs ffmpeg, which is not installed"},
+        {dir + "/out.gif --from 5 --to 3", 2, usage + "--to must be later than --from"},
+        {dir + "/out.gif --from 70", 2, usage + "--from: 70 is past the end of the presentation"},
+        {dir + "/out.png", 2, usage + dir + "/out.png is a PNG: say where its frames go"},
+        {dir + "/out.txt", 2, usage + "out: " + dir + "/out.txt must end in .gif, .mp4 or .png"},
+        {dir + "/out.gif --frames " + dir, 2, usage + "--frames names PNG files after"},
+        {dir + "/out.gif --scale 9", 2, usage + "--scale must be 1 to 8, not 9"},
+        {dir + "/out.gif --scale 0", 2, usage + "--scale must be 1 to 8, not 0"},
+        {dir + "/out.gif --from -1", 2, usage + "--from: -1 is before the start"},
+        {dir + "/out.gif --from nan", 2, usage + "--from: nan is not a number of seconds"},
+        {dir + "/out.gif --from 1e300", 2, usage + "--from: 1e300 is past the end"},
     };
     for (const Case& c : cases) {
         testing_support::ProcessResult result = testing_support::run_command(
             "PATH=" + dir + "/empty " + tool + c.args + data + " 2>&1");
-        EXPECT_NE(result.status, 0) << c.args;
+        EXPECT_EQ(result.status, c.status) << c.args;
         EXPECT_EQ(result.out.rfind(c.message, 0), 0u) << c.args << "\n" << result.out;
         EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
     }

@@ -147,11 +147,8 @@ TEST_F(ToolTest, PlayWithoutAFrontEndEndsWithItsInput) {
     // On the virtual clock the whole presentation passes at once; the closed input
     // ends the final wait.
     EXPECT_EQ(run_command(tool("play --headless --virtual-clock")).status, 0);
-    // From a moment past the end it plays no real time at all.
-    EXPECT_EQ(run_command(tool("play --headless --from 1000")).status, 0);
-    ProcessResult negative = run_command(tool("play --headless --from -1") + " 2>&1");
-    EXPECT_EQ(negative.status, 1);
-    EXPECT_EQ(negative.out, "play: --from is seconds from the start, never negative\n");
+    // From the last frame on it plays no real time at all.
+    EXPECT_EQ(run_command(tool("play --headless --from 63")).status, 0);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "host/common/presentation.h"
 
 #include <ostream>
+#include <utility>
 
 #include "system/assets/load_faults.h"
 #include "system/assets/pictures.h"
 #include "system/clock/tick_clock.h"
+#include "system/display/step_hook.h"
 #include "system/intro/run_intro.h"
 #include "system/intro/timeline.h"
 
@@ -45,6 +47,18 @@ void play_to_last_frame() {
     set_tick_rate(TICK_DIVISOR);
     start_display();
     play_timeline();
+}
+
+machine::Cycles presentation_length() {
+    static const machine::Cycles length = [] {
+        auto machine = machine::Machine::virtual_machine();
+        machine::BoundMachine bound(*machine);
+        StepWatcher* watching = std::exchange(step_watcher, nullptr);
+        play_to_last_frame();
+        step_watcher = watching;
+        return machine->now();
+    }();
+    return length;
 }
 
 }  // namespace host

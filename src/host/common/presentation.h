@@ -24,4 +24,9 @@ bool load_presentation(std::ostream& err);
 // timeline played, up to the last frame of scene 5.
 void play_to_last_frame();
 
+// How long the presentation runs on the virtual clock, to its last frame. The timeline's
+// waits do not depend on the data, so this plays it once, with whatever is loaded, on a
+// machine of its own, and remembers the answer.
+machine::Cycles presentation_length();
+
 }  // namespace host

@@ -156,7 +156,7 @@ void add_contact_sheet_command(CLI::App& app) {
         "contact-sheet",
         "Write the screen at two dozen moments of the presentation, labelled, as one PNG");
     add_data_option(*command, options->data, Verbose::NotOffered);
-    command->add_option("out", options->out, "the PNG to write")->required();
+    add_output_argument(*command, "out", options->out, "the PNG to write", {".png"});
     command->callback([options] { exit_with(run_contact_sheet(options->data, options->out)); });
 }
 

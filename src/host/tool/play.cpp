@@ -30,10 +30,9 @@ void add_play_command(CLI::App& app) {
                       "show the window's picture at whole multiples of 320x240 only");
     auto* virtual_clock = command->add_flag("--virtual-clock", flags->options.virtual_clock,
                                             "let every wait end at once (for previews and tests)");
-    command
-        ->add_option("--from", flags->options.from_seconds,
-                     "start this many seconds into the presentation, what comes before drawn "
-                     "at once")
+    add_moment_option(*command, "--from", flags->options.from_seconds,
+                      "start this many seconds into the presentation, what comes before drawn "
+                      "at once")
         ->excludes(virtual_clock);
     command->callback([flags] {
         PlayOptions options = flags->options;

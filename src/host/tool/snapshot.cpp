@@ -63,22 +63,14 @@ void add_snapshot_command(CLI::App& app) {
     auto* step =
         command->add_option("--step", options->step, "the screen after trace line N (from 0)")
             ->check(CLI::NonNegativeNumber);
-    auto* at = command
-                   ->add_option("--at", options->at,
-                                "the screen at this many seconds of the virtual clock")
-                   ->check(CLI::NonNegativeNumber)
+    auto* at = add_moment_option(*command, "--at", options->at,
+                                 "the screen at this many seconds of the virtual clock")
                    ->excludes(step);
     step->excludes(at);
-    command->add_option("out", options->out, "the PNG file to write")->required();
+    add_output_argument(*command, "out", options->out, "the PNG file to write", {".png"});
     command->callback([options] {
-        if (!options->step && !options->at) {
-            std::cerr << "snapshot: say which moment, with --step N or --at SECONDS\n";
-            exit_with(2);
-        }
-        if (options->at && std::isnan(*options->at)) {
-            std::cerr << "snapshot: --at is seconds of the virtual clock, a number\n";
-            exit_with(2);
-        }
+        if (!options->step && !options->at)
+            usage_error("say which moment, with --step N or --at SECONDS");
         exit_with(run_snapshot(options->data, options->step, options->at, options->out));
     });
 }

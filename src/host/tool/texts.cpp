@@ -28,8 +28,11 @@ int run_texts() {
 }  // namespace
 
 void add_texts_command(CLI::App& app) {
+    // Taken as every command takes it, though the built-in texts need no data.
+    auto data = std::make_shared<DataOptions>();
     auto* command = app.add_subcommand(
         "texts", "Print the eight built-in texts as one JSON object: name -> hex of all bytes");
+    add_data_option(*command, *data, Verbose::NotOffered);
     command->callback([] { exit_with(run_texts()); });
 }
 

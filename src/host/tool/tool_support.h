@@ -39,6 +39,52 @@ inline bool output_allowed(const std::string& path) {
     throw CLI::Success();
 }
 
+// A command called in a way it cannot be run. main prints it, as every fault CLI11 finds
+// in a command line, as one line naming the command with a hint to its --help, and
+// exits with status 2.
+class UsageError : public CLI::ParseError {
+  public:
+    explicit UsageError(const std::string& message) : CLI::ParseError(message, 2) {}
+};
+[[noreturn]] inline void usage_error(const std::string& message) {
+    throw UsageError(message);
+}
+
+// The exit status for `error`, after printing it: its help, its version, or the one
+// line of a usage error (status 2) naming the deepest command `app` had reached.
+int report_parse_error(const CLI::App& app, const CLI::ParseError& error);
+// A usage error when argv names a command that does not exist, before CLI11 sees it:
+// "'bogus' is not a command; the commands are ...".
+void refuse_unknown_commands(const CLI::App& app, int argc, const char* const* argv);
+
+// Help that fits 80 columns: every description is wrapped to the space beside its name.
+std::shared_ptr<CLI::FormatterBase> wrapping_formatter();
+
+// The file extensions of an argument, for completions and man pages, travel in its
+// type name: "FILE.png", "FILE.gif|mp4|png", "DIR", "FILE".
+std::vector<std::string> type_extensions(const std::string& type_name);
+// A file argument read by the command; `extension` (".scr") is what completions offer.
+CLI::Option* add_input_argument(CLI::App& command, const std::string& name, std::string& path,
+                                const std::string& description, const std::string& extension);
+// A file the command writes, in the format its extension names: a name ending in none
+// of `extensions` (".png") is a usage error.
+CLI::Option* add_output_argument(CLI::App& command, const std::string& name, std::string& path,
+                                 const std::string& description,
+                                 const std::vector<std::string>& extensions);
+// The lower-case extension of a path, with its dot: ".png".
+std::string extension_of(const std::string& path);
+
+// A moment of the presentation in seconds: a usage error unless it is a number from 0
+// to the presentation's length, the error naming that length.
+CLI::Option* add_moment_option(CLI::App& command, const std::string& name, double& seconds,
+                               const std::string& description);
+CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
+                               std::optional<double>& seconds, const std::string& description);
+
+// The check of --data: a path that is not a directory is one line and exit status 1,
+// a fault in the data as a missing file is.
+std::string data_directory_fault(const std::string& path);
+
 // Where a command reads the thirteen data files from.
 struct DataOptions {
     // Each file from the first that has it; none means the current directory.
@@ -58,7 +104,7 @@ inline void add_data_option(CLI::App& command, DataOptions& data,
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("DIR")
-        ->check(CLI::ExistingDirectory);
+        ->check(data_directory_fault, "", "directory");
     if (verbose == Verbose::Offered)
         command.add_flag("--verbose", data.verbose,
                          "say which directory each data file comes from");
