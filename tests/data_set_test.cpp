@@ -73,15 +73,13 @@ class RenderedSteps : public DataSetTest {
     };
     std::vector<Shot> play() {
         std::vector<Shot> shots;
-        host::StepTracer tracer(vga(), [&](long, const std::string& line) {
-            size_t from = line.find(' ') + 1;
-            shots.push_back(
-                {line.substr(from, line.rfind(' ') - from), std::make_unique<machine::Frame>()});
+        host::StepTracer tracer(vga(), [&](const host::TraceStep& step) {
+            shots.push_back({step.call, std::make_unique<machine::Frame>()});
             machine::render_screen(vga(), *shots.back().frame);
         });
         host::WatchSteps watch(tracer);
         EXPECT_TRUE(load_data());
-        host::play_to_last_frame();
+        play_to_last_frame();
         return shots;
     }
     static size_t find(const std::vector<Shot>& shots, const std::string& call) {

@@ -200,7 +200,7 @@ TEST_F(PlayerTest, CaptionWatcherSeesEachCaptionFromItsDrawingToItsClearing) {
     CheckedCaptions checked(captions, vga());
     host::WatchSteps watch(checked);
     ASSERT_TRUE(load_data());
-    host::play_to_last_frame();
+    play_to_last_frame();
     const auto& cues = captions.cues();
     ASSERT_EQ(cues.size(), 3u);
     const uint16_t held_ticks[] = {120, 240, 240};

@@ -110,7 +110,7 @@ Frame screen_at(double seconds) {
     host::MomentCapture capture({machine::seconds_to_cycles(seconds)});
     session.machine->set_host(&capture);
     EXPECT_TRUE(host::load_presentation(std::cerr));
-    host::play_to_last_frame();
+    play_to_last_frame();
     capture.capture_rest(*session.machine);
     return capture.frame();
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "support/child_process.h"
+#include "support/golden_trace.h"
 #include "support/read_png.h"
 #include "support/scratch_directory.h"
 #include "synthetic_data.h"
@@ -37,20 +38,16 @@ class ToolTest : public ::testing::Test {
     static inline fs::path directory_;
 };
 
-TEST_F(ToolTest, TraceIsTheSameOnEveryRunAndEndsWithTheLastFrame) {
-    ProcessResult first = run_command(tool("trace"));
-    ProcessResult second = run_command(tool("trace"));
-    ASSERT_EQ(first.status, 0);
-    EXPECT_EQ(first.out, second.out);
-    std::istringstream lines(first.out);
-    std::string line, last;
-    long count = 0;
-    while (std::getline(lines, line)) {
-        last = line;
-        ++count;
-    }
-    EXPECT_EQ(count, 430);
-    EXPECT_EQ(last.substr(0, last.size() - 17), "3273 blit_picture(88,32,80,32,88,96,10)");
+TEST_F(ToolTest, TracePrintsTheGoldenTrace) {
+    testing_support::ScratchDirectory golden;
+    synthetic::write_data_set(golden.path(), testing_support::GOLDEN_TRACE_SEED);
+    ProcessResult trace =
+        run_command(std::string(INTRO_TOOL_PATH) + " trace --data " + golden.string());
+    ASSERT_EQ(trace.status, 0) << trace.err;
+    std::vector<std::string> lines;
+    std::istringstream out(trace.out);
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    testing_support::expect_golden_trace(lines);
 }
 
 using testing_support::read_png;
