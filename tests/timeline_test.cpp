@@ -8,6 +8,7 @@
 
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
+#include "support/scratch_directory.h"
 #include "support/test_machine.h"
 #include "synthetic_data.h"
 #include "system/clock/tick_clock.h"
@@ -27,15 +28,10 @@ struct Step {
 class TimelineTest : public MachineTest {
   protected:
     TimelineTest() {
-        // Named after the test too: under node every process has the same pid.
-        directory_ = fs::temp_directory_path() /
-                     ("intro-timeline-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         synthetic::write_data_set(directory_, 4);
         machine().vga().set_mode(0x03);
         machine().set_data_directory(directory_);
     }
-    ~TimelineTest() override { fs::remove_all(directory_); }
 
     std::vector<Step> trace() {
         std::vector<Step> steps;
@@ -62,7 +58,8 @@ class TimelineTest : public MachineTest {
         return parts;
     }
 
-    fs::path directory_;
+    testing_support::ScratchDirectory scratch_;
+    const fs::path& directory_ = scratch_.path();
 };
 
 TEST_F(TimelineTest, TheTracePlaysEveryStepInOrderWithItsTicks) {
