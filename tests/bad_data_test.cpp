@@ -99,7 +99,7 @@ const BadData CASES[] = {
          fs::remove(d / "op4002.scr");
          fs::create_directory(d / "op4002.scr");
      },
-     {"op4002.scr: cannot be read"}},
+     {"op4002.scr: cannot be opened: it is a directory, not a regular file"}},
 };
 
 std::string fault_lines(const std::vector<std::string>& faults, const std::string& prefix) {
