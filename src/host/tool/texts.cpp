@@ -33,7 +33,8 @@ void add_texts_command(CLI::App& app) {
     auto* command = app.add_subcommand(
         "texts", "Print the eight built-in texts as one JSON object: name -> hex of all bytes");
     add_data_option(*command, *data, Verbose::NotOffered);
-    command->callback([] { exit_with(run_texts()); });
+    // The callback keeps the options alive: the parser writes into them.
+    command->callback([data] { exit_with(run_texts()); });
 }
 
 }  // namespace host
