@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "host/formats/file_bytes.h"
 #include "host/formats/indexed_png.h"
 #include "host/formats/picture_png.h"
-#include "support/run_command.h"
+#include "support/child_process.h"
+#include "support/scratch_directory.h"
 #include "synthetic_data.h"
 #include "system/assets/picture_file.h"
 #include "system/intro/palettes.h"
@@ -16,19 +18,19 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::CommandResult;
+using testing_support::ProcessResult;
 using testing_support::run_command;
 
 class ModKitTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        root_ = fs::temp_directory_path() / ("intro-mod-kit-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        scratch_ = std::make_unique<testing_support::ScratchDirectory>();
+        root_ = scratch_->path();
         synthetic::write_data_set(root_ / "data", 4);
     }
-    static void TearDownTestSuite() { fs::remove_all(root_); }
+    static void TearDownTestSuite() { scratch_.reset(); }
 
-    static CommandResult tool(const std::string& args) {
+    static ProcessResult tool(const std::string& args) {
         return run_command(std::string(INTRO_TOOL_PATH) + " " + args + " 2>&1");
     }
     static std::vector<uint8_t> bytes_of(const fs::path& path) {
@@ -46,9 +48,9 @@ class ModKitTest : public ::testing::Test {
         EXPECT_TRUE(picture) << error;
         return host::picture_image(*picture, palette);
     }
-    static fs::path root_;
+    static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
+    static inline fs::path root_;
 };
-fs::path ModKitTest::root_;
 
 TEST_F(ModKitTest, UnpackThenPackGivesBackTheSameBytes) {
     std::vector<fs::path> sets = {INTRO_DATA_DIR};
@@ -59,9 +61,9 @@ TEST_F(ModKitTest, UnpackThenPackGivesBackTheSameBytes) {
     for (const fs::path& set : sets) {
         const fs::path unpacked = root_ / "unpacked" / set.filename();
         const fs::path packed = root_ / "packed" / set.filename();
-        CommandResult unpack = tool("unpack " + set.string() + " " + unpacked.string());
+        ProcessResult unpack = tool("unpack " + set.string() + " " + unpacked.string());
         ASSERT_EQ(unpack.status, 0) << unpack.out;
-        CommandResult pack = tool("pack " + unpacked.string() + " " + packed.string());
+        ProcessResult pack = tool("pack " + unpacked.string() + " " + packed.string());
         ASSERT_EQ(pack.status, 0) << pack.out;
         EXPECT_EQ(bytes_of(packed / "opfont.fnt"), bytes_of(set / "opfont.fnt")) << set;
         for (const char* name : picture_names)
@@ -98,7 +100,7 @@ TEST_F(ModKitTest, PngsArePackedByColourWhateverOrderTheirPaletteIsIn) {
     write_png(root_ / "reordered.png", reordered);
     const fs::path out = root_ / "reordered" / "op4001.scr";
     fs::create_directories(out.parent_path());
-    CommandResult packed =
+    ProcessResult packed =
         tool("png2scr " + (root_ / "reordered.png").string() + " " + out.string());
     ASSERT_EQ(packed.status, 0) << packed.out;
     EXPECT_EQ(bytes_of(out), bytes_of(root_ / "data" / "op4001.scr"));
@@ -107,7 +109,7 @@ TEST_F(ModKitTest, PngsArePackedByColourWhateverOrderTheirPaletteIsIn) {
     host::IndexedImage stray = image;
     stray.palette[stray.indexes[3]] = {255, 0, 255};
     write_png(root_ / "stray.png", stray);
-    CommandResult refused = tool("png2scr " + (root_ / "stray.png").string() + " " + out.string());
+    ProcessResult refused = tool("png2scr " + (root_ / "stray.png").string() + " " + out.string());
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.out.find("stray.png: pixel 3,0 is colour 255,0,255 (#ff00ff), which is in "
                                "no entry of scene4_palette"),
@@ -120,7 +122,7 @@ TEST_F(ModKitTest, PngsArePackedByColourWhateverOrderTheirPaletteIsIn) {
     std::reverse(night.palette.begin(), night.palette.end());
     for (uint8_t& index : night.indexes) index = static_cast<uint8_t>(15 - index);
     write_png(root_ / "night.png", night);
-    CommandResult ambiguous =
+    ProcessResult ambiguous =
         tool("png2scr " + (root_ / "night.png").string() + " " + (root_ / "op1001.scr").string());
     EXPECT_EQ(ambiguous.status, 1);
     EXPECT_NE(ambiguous.out.find("share but the scene's later palettes tell apart"),
@@ -137,7 +139,7 @@ TEST_F(ModKitTest, APngWithoutItsOffsetChunkNeedsTheOriginSaid) {
     const fs::path out = root_ / "op2002.scr";
     const std::vector<uint8_t> original = bytes_of(root_ / "data" / "op2002.scr");
 
-    CommandResult refused = tool("png2scr " + png.string() + " " + out.string());
+    ProcessResult refused = tool("png2scr " + png.string() + " " + out.string());
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, png.string() +
                                ": has no offset chunk to say where the picture's origin is (some "
@@ -148,7 +150,7 @@ TEST_F(ModKitTest, APngWithoutItsOffsetChunkNeedsTheOriginSaid) {
     for (const std::string& option :
          {std::string("--origin -8,40"), "--like " + (root_ / "data" / "op2002.scr").string()}) {
         fs::remove(out);
-        CommandResult taken = tool("png2scr " + png.string() + " " + out.string() + " " + option);
+        ProcessResult taken = tool("png2scr " + png.string() + " " + out.string() + " " + option);
         ASSERT_EQ(taken.status, 0) << option << ": " << taken.out;
         EXPECT_EQ(bytes_of(out), original) << option;
     }

@@ -50,14 +50,26 @@ struct Decoding {
     int palette_size = 0;
     png_int_32 offset_x = 0, offset_y = 0;
     int offset_unit = -1;
-    const char* refusal = nullptr;
+    const PngSizeCheck* check_size = nullptr;
+    std::optional<std::string> refusal;
 };
 
 constexpr png_uint_32 MAX_SIDE = 4096;
+constexpr png_alloc_size_t MAX_CHUNK_BYTES = 64 << 10;
+constexpr png_uint_32 MAX_CACHED_CHUNKS = 32;
 
 bool decode(png_structp png, png_infop info, Decoding& d) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &d.reader, read_bytes);
+    // An untrusted file costs no more than its picture: text, and chunks that mean
+    // nothing here, are skipped unread rather than kept, and no chunk is held whole
+    // beyond what a palette needs.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    static const png_byte OFFSET_CHUNK[] = "oFFs";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, OFFSET_CHUNK, 1);
+    png_set_chunk_malloc_max(png, MAX_CHUNK_BYTES);
+    png_set_chunk_cache_max(png, MAX_CACHED_CHUNKS);
+    png_set_user_limits(png, MAX_SIDE, MAX_SIDE);
     png_read_info(png, info);
     png_get_IHDR(png, info, &d.width, &d.height, &d.bit_depth, &d.colour_type, nullptr, nullptr,
                  nullptr);
@@ -65,10 +77,9 @@ bool decode(png_structp png, png_infop info, Decoding& d) {
         d.refusal = "is not an indexed-colour PNG";
         return false;
     }
-    if (d.width > MAX_SIDE || d.height > MAX_SIDE) {
-        d.refusal = "is larger than any picture can be";
-        return false;
-    }
+    if (d.check_size)
+        d.refusal = (*d.check_size)(static_cast<int>(d.width), static_cast<int>(d.height));
+    if (d.refusal) return false;
     if (d.bit_depth < 8) png_set_packing(png);
     png_read_update_info(png, info);
     png_get_PLTE(png, info, &d.palette, &d.palette_size);
@@ -94,13 +105,15 @@ bool write_indexed_png(const std::string& path, const IndexedImage& image, std::
     return write_png(path, picture, error);
 }
 
-std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes, std::string& error) {
+std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes, std::string& error,
+                                               const PngSizeCheck& check_size) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
         error = "is not a PNG file";
         return std::nullopt;
     }
     Decoding d;
     d.reader.bytes = bytes;
+    if (check_size) d.check_size = &check_size;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d.sink, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info && decode(png, info, d);
@@ -115,7 +128,7 @@ std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes, s
         if (d.offset_unit == PNG_OFFSET_PIXEL)
             image->origin = std::array<int32_t, 2>{d.offset_x, d.offset_y};
     } else {
-        error = d.refusal ? d.refusal : std::string("is a broken PNG: ") + d.sink.message;
+        error = d.refusal ? *d.refusal : std::string("is a broken PNG: ") + d.sink.message;
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return image;

@@ -154,27 +154,21 @@ std::optional<Origin> parse_origin(const std::string& text) {
 
 std::optional<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConversion& how,
                                         std::string& error) {
-    auto image = decode_indexed_png(png, error);
+    // Checked before a row is decoded, so a file claiming a huge image costs nothing.
+    const PngSizeCheck picture_size = [](int width, int height) -> std::optional<std::string> {
+        if (width % 8 != 0)
+            return "is " + std::to_string(width) +
+                   " pixels wide; a picture's width is a multiple of 8";
+        if (width == 0 || height == 0) return "has no pixels";
+        if (width / 8 > 32767 || height > 32767) return "is too large for a picture";
+        if (auto fault =
+                picture_size_fault(static_cast<int16_t>(width / 8), static_cast<int16_t>(height)))
+            return "is " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels: " + *fault;
+        return std::nullopt;
+    };
+    auto image = decode_indexed_png(png, error, picture_size);
     if (!image) return std::nullopt;
-    if (image->width % 8 != 0) {
-        error = "is " + std::to_string(image->width) +
-                " pixels wide; a picture's width is a multiple of 8";
-        return std::nullopt;
-    }
-    if (image->width == 0 || image->height == 0) {
-        error = "has no pixels";
-        return std::nullopt;
-    }
-    if (image->width / 8 > 32767 || image->height > 32767) {
-        error = "is too large for a picture";
-        return std::nullopt;
-    }
-    if (auto fault = picture_size_fault(static_cast<int16_t>(image->width / 8),
-                                        static_cast<int16_t>(image->height))) {
-        error = "is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
-                " pixels: " + *fault;
-        return std::nullopt;
-    }
     if (how.palette != nullptr) {
         ColourMatch match(*image, how);
         for (size_t pixel = 0; pixel < image->indexes.size(); ++pixel) {

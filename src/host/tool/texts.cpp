@@ -8,7 +8,8 @@ namespace host {
 
 namespace {
 
-int run_texts() {
+// The built-in texts need none of the data options that every command takes.
+int run_texts(const DataOptions& /*unused*/) {
     const std::string json = texts_json();
     std::fwrite(json.data(), 1, json.size(), stdout);
     return 0;
@@ -25,7 +26,7 @@ void add_texts_command(CLI::App& app) {
         "\\n and every glyph code outside printable ASCII as \\u00XX, XX the code in hex.\n"
         "Edited, it is what --texts FILE.json takes");
     add_data_option(*command, *data, Verbose::NotOffered);
-    command->callback([] { exit_with(run_texts()); });
+    command->callback([data] { exit_with(run_texts(*data)); });
 }
 
 }  // namespace host
