@@ -29,8 +29,8 @@ struct Body {
 
 // The wing's outline from root to tip and back along the trailing feathers: pairs of
 // (fraction of the span, offset along the body, forward positive).
-constexpr double WING[][2] = {{0, 4},      {0.25, 4.6}, {0.5, 4.2},  {0.75, 2.4},  {1.0, -1.5},
-                              {0.94, -4}, {0.85, -6.5}, {0.6, -9}, {0.3, -9.5}, {0, -8}};
+constexpr double WING[][2] = {{0, 4},     {0.25, 4.6},  {0.5, 4.2}, {0.75, 2.4}, {1.0, -1.5},
+                              {0.94, -4}, {0.85, -6.5}, {0.6, -9},  {0.3, -9.5}, {0, -8}};
 constexpr double TIP_FROM = 0.7;
 
 void draw_wing(Canvas& c, const Body& body, double side_z, uint8_t colour, uint8_t shade,
@@ -72,9 +72,9 @@ void draw_flying_crane(Canvas& c, const CraneFlight& f, const CraneColours& colo
     draw_wing(c, body, -1, colours.shade, colours.shade, colours.tips, false);
     // Legs trailing straight out behind the tail.
     c.line(body.screen(-6, 1), body.screen(-25, 2.2), thin, solid(colours.legs));
-    c.fill_polygon(std::array<Point, 3>{body.screen(-8, -1.4), body.screen(-13.5, 0.4),
-                                        body.screen(-8, 2.2)},
-                   solid(colours.tips));
+    c.fill_polygon(
+        std::array<Point, 3>{body.screen(-8, -1.4), body.screen(-13.5, 0.4), body.screen(-8, 2.2)},
+        solid(colours.tips));
     const Point centre = body.screen(0, 0);
     c.fill_ellipse(centre.x, centre.y, 9 * f.scale, 3.2 * f.scale, solid(colours.plumage));
     // The neck reaches forward, a little down, to the head.

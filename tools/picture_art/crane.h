@@ -22,9 +22,9 @@ struct CraneColours {
 };
 
 struct CraneFlight {
-    Point at;           // the middle of the body
-    double scale = 1;   // 1 gives a body 18 pixels long and wings of 30
-    double wing = 0;    // elevation of the wings in degrees: up positive
+    Point at;          // the middle of the body
+    double scale = 1;  // 1 gives a body 18 pixels long and wings of 30
+    double wing = 0;   // elevation of the wings in degrees: up positive
     bool facing_right = true;
     double tilt = 0.35;  // how far the camera looks from below: the near wing drops this much
     double pitch = 0;    // degrees, the beak up positive: a crane lifting off climbs steeply

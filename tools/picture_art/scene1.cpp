@@ -175,7 +175,8 @@ void draw_flash(Canvas& c, const Canvas& ground) {
             int nearest = 99;
             for (int dy = -6; dy <= 6; ++dy)
                 for (int dx = -6; dx <= 6; ++dx)
-                    if (inside(x + dx, y + dy)) nearest = std::min(nearest, std::max(std::abs(dx), std::abs(dy)));
+                    if (inside(x + dx, y + dy))
+                        nearest = std::min(nearest, std::max(std::abs(dx), std::abs(dy)));
             if (nearest == 0) {
                 c.set(x, y, 2);
             } else if (nearest <= 2) {

@@ -21,7 +21,7 @@ enum class Arms { folded, chin, cheek, overhead, together };
 enum class Light { none, glint, orb };
 
 struct Maiden {
-    int face = 0;  // 0 stone, 1 colour up to the cheeks, 2 the whole face
+    int face = 0;        // 0 stone, 1 colour up to the cheeks, 2 the whole face
     bool awake = false;  // eyes open, hair dark
     bool alive_body = false;
     Arms arms = Arms::folded;
@@ -56,8 +56,8 @@ void draw_grove(Canvas& c) {
         c.fill_rect(trunk_x, trunk_y, 2, 170 - trunk_y, solid(10));
         c.fill_ellipse(t[0], t[1], t[2], t[3], solid(8));
         // Clumps of leaves catch the sun on the crown's upper right.
-        const double clumps[][3] = {{0.35, -0.4, 0.42}, {0.62, 0.0, 0.25}, {0.0, -0.7, 0.25},
-                                    {-0.3, -0.35, 0.2}};
+        const double clumps[][3] = {
+            {0.35, -0.4, 0.42}, {0.62, 0.0, 0.25}, {0.0, -0.7, 0.25}, {-0.3, -0.35, 0.2}};
         for (const auto& k : clumps)
             c.fill_ellipse(t[0] + k[0] * t[2], t[1] + k[1] * t[3], t[2] * k[2], t[3] * k[2] * 0.8,
                            solid(9));
@@ -107,11 +107,10 @@ void draw_maiden(Canvas& c, const Maiden& m) {
     const Ink fold = solid(m.alive_body ? 14 : 13);
     const Ink sash = solid(m.alive_body ? 12 : 13);
     // Colour rises from the neck: at the first step it reaches the cheeks.
-    const Ink skin = m.face == 2   ? solid(7)
-                     : m.face == 1 ? Ink([](int x, int y) -> uint8_t {
-                           return y >= 69 + (x / 2) % 2 ? 7 : 6;
-                       })
-                                   : solid(6);
+    const Ink skin =
+        m.face == 2   ? solid(7)
+        : m.face == 1 ? Ink([](int x, int y) -> uint8_t { return y >= 69 + (x / 2) % 2 ? 7 : 6; })
+                      : solid(6);
     const Ink hair = solid(m.awake ? 0 : 13);
     const Ink hand_skin = solid(m.alive_body ? 7 : 6);
 
@@ -154,7 +153,7 @@ void draw_maiden(Canvas& c, const Maiden& m) {
     }
 
     // Head and hair.
-    c.fill_ellipse(CENTRE + 0.5, 50, 7, 5, hair);               // knot
+    c.fill_ellipse(CENTRE + 0.5, 50, 7, 5, hair);          // knot
     c.fill_rect(114, 49, 21, 1, solid(m.awake ? 12 : 6));  // hairpin
     c.fill_ellipse(CENTRE + 0.5, 66, 10, 11, hair);
     c.fill_ellipse(CENTRE + 0.5, 68, 7.5, 9, skin);
@@ -169,7 +168,7 @@ void draw_maiden(Canvas& c, const Maiden& m) {
         }
         c.fill_rect(x - 1, 62, 5, 1, hair);  // brows lift
         c.fill_rect(x, 65, 4, 3, eye);
-        c.fill_rect(x + (x < CENTRE ? 2 : 1), 65, 1, 1, solid(2));  // the light in her eyes
+        c.fill_rect(x + (x < CENTRE ? 2 : 1), 65, 1, 1, solid(2));    // the light in her eyes
         c.fill_rect(x + (x < CENTRE ? -1 : 3), 70, 2, 1, solid(14));  // a blush
     }
     c.fill_rect(123, 73, 3, 1, solid(m.face > 0 ? 15 : 13));  // lips
@@ -198,7 +197,7 @@ void draw_maiden(Canvas& c, const Maiden& m) {
         const double sways[] = {0, -3.5, 3, 0.5};
         const double widths[] = {6, 5, 7, 4.5};
         const double h = heights[m.flame], sway = sways[m.flame], w = widths[m.flame];
-        const Point outer[] = {{120.5 - w, 32},        {120.5 - w + 1, 25}, {120.5 + sway, 32 - h},
+        const Point outer[] = {{120.5 - w, 32},       {120.5 - w + 1, 25}, {120.5 + sway, 32 - h},
                                {120.5 + w - 1.5, 25}, {120.5 + w, 32},     {120.5, 35}};
         c.fill_polygon(outer, solid(15));
         const Point middle[] = {{120.5 - w + 2, 32},

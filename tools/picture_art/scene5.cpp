@@ -62,7 +62,6 @@ void draw_hill_and_sky(Canvas& c) {
     draw_flying_crane(c, {{200, 68}, 0.7, 58, false, 0.3}, {2, 3, 0, 0, 0, 3, 12});
 }
 
-
 constexpr double PI = 3.14159265358979;
 constexpr int FINAL_STAGE = 21;
 
@@ -127,16 +126,18 @@ constexpr Clump SAPLING_HEAD[] = {{124, 80, 7, 5}, {117, 88, 5, 5}, {131, 86, 5,
 // The crown, clump by clump, in the order they grow. Each lies inside the rectangle of the
 // frame that shows its stage.
 constexpr Clump CLUMPS[] = {
-    {124, 74, 9, 10},  {104, 78, 9, 10},  {145, 76, 9, 10},  {96, 86, 8, 14},  {150, 86, 8, 14},
-    {112, 66, 9, 14},  {136, 65, 9, 14},  {88, 92, 7, 17},   {160, 90, 7, 17}, {124, 90, 8, 17},
-    {106, 96, 6, 17},  {144, 96, 6, 17},  {124, 52, 11, 20}, {104, 56, 9, 20}, {146, 55, 9, 20},
-    {89, 70, 8, 20},   {159, 68, 8, 20},  {124, 40, 7, 21},  {111, 44, 6, 21}, {138, 44, 6, 21}};
+    {124, 74, 9, 10}, {104, 78, 9, 10}, {145, 76, 9, 10},  {96, 86, 8, 14},  {150, 86, 8, 14},
+    {112, 66, 9, 14}, {136, 65, 9, 14}, {88, 92, 7, 17},   {160, 90, 7, 17}, {124, 90, 8, 17},
+    {106, 96, 6, 17}, {144, 96, 6, 17}, {124, 52, 11, 20}, {104, 56, 9, 20}, {146, 55, 9, 20},
+    {89, 70, 8, 20},  {159, 68, 8, 20}, {124, 40, 7, 21},  {111, 44, 6, 21}, {138, 44, 6, 21}};
 
 constexpr Clump LOW_CLUMP[] = {{138, 101, 4.5, 9}};
 
 void draw_clumps(Canvas& c, std::span<const Clump> clumps, int stage) {
     // Clumps that appeared at an earlier stage have filled out.
-    auto radius = [&](const Clump& k) { return k.r * std::min(1.0, 0.8 + 0.1 * (stage - k.stage)); };
+    auto radius = [&](const Clump& k) {
+        return k.r * std::min(1.0, 0.8 + 0.1 * (stage - k.stage));
+    };
     for (const Clump& k : clumps)
         if (stage >= k.stage) draw_clump(c, k, radius(k));
     for (const Clump& k : clumps)
@@ -191,7 +192,8 @@ double trunk_width(double y, int stage) {
     const int base = stage >= 9 ? 11 : stage >= 8 ? 10 : stage >= 7 ? 8 : stage >= 6 ? 6 : 3;
     const double upper = stage >= 17 ? 6 : stage >= 10 ? 5 : 3;
     if (y >= 104) {
-        const double w = std::min(5, base) + (base - std::min(5, base)) * std::pow((y - 104) / 21.0, 2);
+        const double w =
+            std::min(5, base) + (base - std::min(5, base)) * std::pow((y - 104) / 21.0, 2);
         return stage >= 17 && y < 112 ? std::max(w, upper) : w;
     }
     if (stage >= 10) return upper;
@@ -202,7 +204,8 @@ double trunk_width(double y, int stage) {
 void draw_trunk(Canvas& c, int stage) {
     const int top = stage >= 10 ? 92 : 78;
     for (int y = top; y <= ROOT_Y + 1; ++y) {
-        const double w = y < 96 ? (stage >= 10 ? trunk_width(96, stage) : 2) : trunk_width(y, stage);
+        const double w =
+            y < 96 ? (stage >= 10 ? trunk_width(96, stage) : 2) : trunk_width(y, stage);
         const int width = std::max(2, static_cast<int>(std::lround(w)));
         const int x0 = static_cast<int>(std::lround(ROOT_X - width / 2.0));
         c.fill_rect(x0, y, width, 1, solid(10));
@@ -213,10 +216,10 @@ void draw_trunk(Canvas& c, int stage) {
     }
     if (stage >= 8) {
         const double r = stage >= 11 ? 14 : 8;
-        c.curve({ROOT_X - 2, ROOT_Y}, {ROOT_X - r * 0.5, ROOT_Y + 1}, {ROOT_X - r, ROOT_Y + 3}, 3, 1,
-                solid(10));
-        c.curve({ROOT_X + 2, ROOT_Y}, {ROOT_X + r * 0.5, ROOT_Y + 1}, {ROOT_X + r, ROOT_Y + 2}, 3, 1,
-                solid(10));
+        c.curve({ROOT_X - 2, ROOT_Y}, {ROOT_X - r * 0.5, ROOT_Y + 1}, {ROOT_X - r, ROOT_Y + 3}, 3,
+                1, solid(10));
+        c.curve({ROOT_X + 2, ROOT_Y}, {ROOT_X + r * 0.5, ROOT_Y + 1}, {ROOT_X + r, ROOT_Y + 2}, 3,
+                1, solid(10));
         c.line({ROOT_X - 3, ROOT_Y - 1}, {ROOT_X - r * 0.6, ROOT_Y + 1}, 1, solid(11));
     }
     if (stage >= 11) {
@@ -225,7 +228,8 @@ void draw_trunk(Canvas& c, int stage) {
         c.curve({ROOT_X + 1, ROOT_Y + 1}, {ROOT_X + 7, ROOT_Y + 3}, {ROOT_X + 11, ROOT_Y + 3}, 2, 1,
                 solid(10));
     }
-    if (stage >= 8) c.curve({ROOT_X + 2, 108}, {ROOT_X + 8, 106}, {ROOT_X + 13, 101}, 2, 1, solid(10));
+    if (stage >= 8)
+        c.curve({ROOT_X + 2, 108}, {ROOT_X + 8, 106}, {ROOT_X + 13, 101}, 2, 1, solid(10));
     if (stage >= 10) {
         const double thick = stage >= 17 ? 4 : 3;
         c.curve({ROOT_X, 96}, {ROOT_X - 8, 86}, {104, 78}, thick, 2, solid(10));
@@ -286,7 +290,11 @@ void draw_foot(Canvas& c, int stage, double phase) {
                 if (y >= hill_top(x) && (x - 128) < (y - ROOT_Y + 3) * 7) c.set(x, y, 6);
     }
     draw_grass(c, phase, stage >= 13 ? 3 : stage >= 7 ? 2 : stage >= 6 ? 1 : 0);
-    const int flowers = stage >= 18 ? 30 : stage >= 15 ? 20 : stage >= 13 ? 12 : stage >= 12 ? 8 : 0;
+    const int flowers = stage >= 18   ? 30
+                        : stage >= 15 ? 20
+                        : stage >= 13 ? 12
+                        : stage >= 12 ? 8
+                                      : 0;
     draw_flowers(c, 0, flowers);
     if (stage >= 21) {
         const int petals[][2] = {{100, 124}, {142, 125}, {116, 126}, {152, 124}, {92, 126}};
@@ -316,7 +324,8 @@ std::vector<Picture> scene5_pictures() {
     for (int phase = 0; phase < 8; ++phase)
         put_frame(late, (phase / 4) * 88, (phase % 4) * 32, state(hill, 0, phase), 80, 96, 88, 32);
     // Growth, one stage a frame, in the order the frames are shown.
-    for (int k = 0; k < 4; ++k) put_frame(early, 0, 72 + 32 * k, state(hill, 1 + k), 80, 96, 88, 32);
+    for (int k = 0; k < 4; ++k)
+        put_frame(early, 0, 72 + 32 * k, state(hill, 1 + k), 80, 96, 88, 32);
     put_frame(early, 0, 0, state(hill, 5), 80, 64, 88, 32);
     for (int k = 0; k < 4; ++k) put_frame(late, 176, 32 * k, state(hill, 6 + k), 80, 96, 88, 32);
     put_frame(early, 0, 32, state(hill, 10), 80, 64, 88, 40);
