@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     });
     const machine::Vga& vga = scratch.machine->vga();
-    const uint64_t memory_serial = vga.memory_serial();
-    const uint64_t colour_serial = vga.colour_serial();
+    const machine::VgaVersion before = vga.version();
 
     int16_t status = run_intro();
 
@@ -33,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(status == 1, "an exit status other than 0 or 1");
     fuzz::require(!load_faults.empty(), "the program stopped without saying why");
     fuzz::require(scratch.machine->now() == 0, "time passed before the faults were found");
-    fuzz::require(vga.memory_serial() == memory_serial && vga.colour_serial() == colour_serial,
-                  "the display was touched before the faults were found");
+    fuzz::require(vga.version() == before, "the display was touched before the faults were found");
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "host/formats/file_bytes.h"
 #include "host/formats/indexed_png.h"
+#include "support/scratch_directory.h"
+#include "system/assets/font.h"
 #include "system/assets/font_art.h"
 #include "system/assets/picture_file.h"
 
@@ -21,12 +23,11 @@ std::vector<uint8_t> indexed_png(int width, int height, uint8_t index, int palet
     image.indexes = std::vector<uint8_t>(static_cast<size_t>(width) * height, index);
     for (int i = 0; i < palette_size; ++i) image.palette.push_back({1, 2, static_cast<uint8_t>(i)});
     image.origin = origin;
-    fs::path path =
-        fs::temp_directory_path() / ("intro-asset-" + std::to_string(::getpid()) + ".png");
+    testing_support::ScratchDirectory scratch;
+    const fs::path path = scratch / "indexed.png";
     std::string error;
     EXPECT_TRUE(host::write_indexed_png(path.string(), image, error)) << error;
     auto bytes = host::read_file_bytes(path.string(), error);
-    fs::remove(path);
     return bytes.value_or(std::vector<uint8_t>{});
 }
 
@@ -124,7 +125,7 @@ TEST(GlyphArt, RowsLandInTheRecordsRowBytes) {
         error);
     ASSERT_TRUE(font) << error;
     ASSERT_EQ(font->size(), 8192u);
-    for (int row = 0; row < 8; ++row) EXPECT_EQ((*font)[0x1a * 32 + 4 * row + 1], 0x80 >> row);
+    for (int row = 0; row < 8; ++row) EXPECT_EQ((*font)[glyph_row_offset(0x1a, row)], 0x80 >> row);
     EXPECT_EQ(std::count((*font).begin(), (*font).end(), 0), 8192 - 8);
     EXPECT_EQ(*compile_glyph_art(glyph_art(*font), error), *font);
 }

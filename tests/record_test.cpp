@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <numeric>
 #include <sstream>
 
@@ -19,10 +20,11 @@
 #include "host/record/frame_recorder.h"
 #include "host/record/gif_recorder.h"
 #include "host/tool/tool_support.h"
+#include "support/child_process.h"
 #include "support/last_frame.h"
 #include "support/outside_tool.h"
 #include "support/read_png.h"
-#include "support/run_command.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -108,7 +110,7 @@ Frame screen_at(double seconds) {
     host::MomentCapture capture({machine::seconds_to_cycles(seconds)});
     session.machine->set_host(&capture);
     EXPECT_TRUE(host::load_presentation(std::cerr));
-    host::play_to_last_frame();
+    play_to_last_frame();
     capture.capture_rest(*session.machine);
     return capture.frame();
 }
@@ -126,10 +128,10 @@ std::vector<uint32_t> enlarged(const Frame& frame, int scale) {
 class RecordTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        directory_ = fs::temp_directory_path() / ("intro-record-" + std::to_string(::getpid()));
-        fs::create_directories(directory_);
+        scratch_ = std::make_unique<testing_support::ScratchDirectory>();
+        directory_ = scratch_->path();
     }
-    static void TearDownTestSuite() { fs::remove_all(directory_); }
+    static void TearDownTestSuite() { scratch_.reset(); }
 
     // Records `window` through the program `ffmpeg`; the frame count, or nothing.
     static std::optional<long> record_video(const std::string& ffmpeg, const fs::path& out,
@@ -150,9 +152,9 @@ class RecordTest : public ::testing::Test {
         EXPECT_TRUE(recording) << err.str();
         return out;
     }
-    static fs::path directory_;
+    static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
+    static inline fs::path directory_;
 };
-fs::path RecordTest::directory_;
 
 // Moments well inside the holds of the cards and the scenes: the screen is the same a few
 // centiseconds either side, so the GIF's rounding to centiseconds cannot matter.
@@ -384,7 +386,11 @@ TEST_F(RecordTest, VideoGetsEveryFrameAsRawRgbaOnItsStandardInput) {
         std::ifstream args(fake.string() + ".args");
         std::string arg, last;
         while (std::getline(args, arg)) last = arg;
-        EXPECT_EQ(last, "file:" + out.string()) << name;
+        // ffmpeg writes a temporary beside the target, of the same extension.
+        const std::string temporary =
+            "file:" + (directory_ / ("." + out.stem().string() + host::TEMPORARY_MARK)).string();
+        EXPECT_EQ(last.substr(0, temporary.size()), temporary) << name;
+        EXPECT_TRUE(last.ends_with(".mp4")) << name;
     }
 }
 
@@ -408,7 +414,7 @@ TEST_F(RecordTest, VideoThroughFfmpegShowsTheScreenAt4To3) {
     auto count = record_video(ffmpeg, out, {2, 31.0, 32.0});
     ASSERT_TRUE(count);
     EXPECT_EQ(*count, 60);
-    testing_support::CommandResult probe = testing_support::run_command(
+    testing_support::ProcessResult probe = testing_support::run_command(
         "ffprobe -v error -select_streams v -count_frames -show_entries "
         "stream=width,height,sample_aspect_ratio,nb_read_frames -of csv=p=0 " +
         out.string());
@@ -426,7 +432,7 @@ TEST_F(RecordTest, VideoThroughFfmpegShowsTheScreenAt4To3) {
     std::vector<uint32_t> expected = enlarged(screen_at(31.0 + 59.0 / 60), 2);
     double error = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
-        const auto* want = reinterpret_cast<const uint8_t*>(&expected[i]);
+        const auto want = machine::unpack_rgba(expected[i]);
         for (int c = 0; c < 3; ++c) error += std::abs(decoded[i * 4 + c] - want[c]);
     }
     EXPECT_LT(error / (expected.size() * 3.0), 4.0) << "mean error per component";
@@ -438,29 +444,31 @@ TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
     const std::string dir = directory_.string();
     struct Case {
         std::string args;
+        int status;  // 2 for a usage error, 1 for what the files or the machine refuse
         std::string message;
     };
     std::ofstream(directory_ / "plain-file") << "not a directory\n";
+    const std::string usage = "intro-tool record: ";
     const Case cases[] = {
-        {dir + "/no/such/dir/out.gif", dir + "/no/such/dir/out.gif: cannot be written: "},
-        {"f.png --frames " + dir + "/plain-file/frames",
+        {dir + "/no/such/dir/out.gif", 1, dir + "/no/such/dir/out.gif: cannot be written: "},
+        {"f.png --frames " + dir + "/plain-file/frames", 1,
          dir + "/plain-file/frames: cannot be made: "},
-        {dir + "/out.mp4", "record: " + dir + "/out.mp4 needs ffmpeg, which is not installed"},
-        {dir + "/out.gif --from 5 --to 3", "record: --to must be later than --from"},
-        {dir + "/out.gif --from 70", "record: --from 70 is not before the end"},
-        {dir + "/out.png", "record: " + dir + "/out.png is a PNG: say where its frames go"},
-        {dir + "/out.txt", "record: " + dir + "/out.txt must end in .gif, .mp4 or .png"},
-        {dir + "/out.gif --frames " + dir, "record: --frames names PNG files after"},
-        {dir + "/out.gif --scale 9", "record: --scale must be 1 to 8, not 9"},
-        {dir + "/out.gif --scale 0", "record: --scale must be 1 to 8, not 0"},
-        {dir + "/out.gif --from -1", "record: --from and --to are seconds from the start"},
-        {dir + "/out.gif --from nan", "record: --from and --to are seconds from the start"},
-        {dir + "/out.gif --from 1e300", "record: --from 1e+300 is not before the end"},
+        {dir + "/out.mp4", 1, "record: " + dir + "/out.mp4 needs ffmpeg, which is not installed"},
+        {dir + "/out.gif --from 5 --to 3", 2, usage + "--to must be later than --from"},
+        {dir + "/out.gif --from 70", 2, usage + "--from: 70 is past the end of the presentation"},
+        {dir + "/out.png", 2, usage + dir + "/out.png is a PNG: say where its frames go"},
+        {dir + "/out.txt", 2, usage + "out: " + dir + "/out.txt must end in .gif, .mp4 or .png"},
+        {dir + "/out.gif --frames " + dir, 2, usage + "--frames names PNG files after"},
+        {dir + "/out.gif --scale 9", 2, usage + "--scale must be 1 to 8, not 9"},
+        {dir + "/out.gif --scale 0", 2, usage + "--scale must be 1 to 8, not 0"},
+        {dir + "/out.gif --from -1", 2, usage + "--from: -1 is before the start"},
+        {dir + "/out.gif --from nan", 2, usage + "--from: nan is not a number of seconds"},
+        {dir + "/out.gif --from 1e300", 2, usage + "--from: 1e300 is past the end"},
     };
     for (const Case& c : cases) {
-        testing_support::CommandResult result = testing_support::run_command(
+        testing_support::ProcessResult result = testing_support::run_command(
             "PATH=" + dir + "/empty " + tool + c.args + data + " 2>&1");
-        EXPECT_NE(result.status, 0) << c.args;
+        EXPECT_EQ(result.status, c.status) << c.args;
         EXPECT_EQ(result.out.rfind(c.message, 0), 0u) << c.args << "\n" << result.out;
         EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
     }
@@ -486,7 +494,7 @@ TEST_F(RecordTest, CommandWithBrokenDataLeavesTheOutputAsItWas) {
     };
     for (const Case& c : cases) {
         if (!c.kept.empty()) std::ofstream(c.kept) << "a good recording\n";
-        testing_support::CommandResult result = testing_support::run_command(
+        testing_support::ProcessResult result = testing_support::run_command(
             "PATH=" + bin.string() + ":$PATH " + INTRO_TOOL_PATH + " record " + c.args +
             " --data " + data.string() + " 2>&1");
         EXPECT_NE(result.status, 0) << c.args;

@@ -21,7 +21,7 @@ std::vector<uint8_t> bytes_of(const std::string& s) {
 
 void set_glyph(int code, std::array<uint8_t, 8> rows) {
     font_glyphs[code] = {};
-    for (int r = 0; r < 8; ++r) font_glyphs[code][4 * r + 1] = rows[r];
+    for (int r = 0; r < GLYPH_ROWS; ++r) font_glyphs[code][glyph_row_offset(0, r)] = rows[r];
 }
 
 constexpr std::array<uint8_t, 8> SOLID = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -169,8 +169,8 @@ class ColourLog final : public machine::Host {
     }
     void note(machine::Machine& machine) {
         const auto& vga = machine.vga();
-        if (vga.colour_serial() != serial_) {
-            serial_ = vga.colour_serial();
+        if (vga.version().colours != colours_) {
+            colours_ = vga.version().colours;
             levels.push_back(vga.colour_table()[2].red);
             others_changed |= !std::equal(vga.colour_table().begin() + 3, vga.colour_table().end(),
                                           snapshot.begin() + 3) ||
@@ -179,7 +179,7 @@ class ColourLog final : public machine::Host {
         }
     }
     void start(machine::Machine& machine) {
-        serial_ = machine.vga().colour_serial();
+        colours_ = machine.vga().version().colours;
         snapshot = machine.vga().colour_table();
     }
     std::vector<int> levels;
@@ -187,7 +187,7 @@ class ColourLog final : public machine::Host {
     std::array<machine::Rgb6, 256> snapshot{};
 
   private:
-    uint64_t serial_ = 0;
+    uint64_t colours_ = 0;
 };
 
 class CardTest : public DrawTextTest {

@@ -18,12 +18,43 @@ void Host::await_key(Machine& machine) {
 
 Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}
 
+void Machine::restart(std::unique_ptr<Clock> clock) {
+    vga_ = Vga();
+    pit_ = Pit();
+    bool ended = keyboard_.input_ended();
+    keyboard_ = Keyboard();
+    if (ended) keyboard_.end_input();
+    clock_ = std::move(clock);
+    last_tick_read_.reset();
+    unchanged_tick_reads_ = 0;
+    interrupts_enabled_ = true;
+}
+
 std::unique_ptr<Machine> Machine::virtual_machine() {
     return std::make_unique<Machine>(std::make_unique<VirtualClock>());
 }
 
 std::unique_ptr<Machine> Machine::real_time_machine() {
     return std::make_unique<Machine>(std::make_unique<RealClock>());
+}
+
+void Machine::set_data_directories(std::vector<std::filesystem::path> directories) {
+    if (directories.empty()) directories.emplace_back(".");
+    data_directories_ = std::move(directories);
+}
+
+const std::filesystem::path& Machine::data_directory_of(std::string_view name) const {
+    for (const std::filesystem::path& directory : data_directories_) {
+        std::error_code error;
+        if (std::filesystem::exists(directory / name, error)) return directory;
+    }
+    return data_directories_.back();
+}
+
+std::string Machine::data_file_path(std::string_view name) const {
+    const std::filesystem::path& directory = data_directory_of(name);
+    if (directory.empty() || directory == ".") return std::string(name);
+    return (directory / name).string();
 }
 
 void Machine::idle_until(Cycles deadline) {

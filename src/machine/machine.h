@@ -1,7 +1,8 @@
 // The in-memory PC: a VGA adapter, timer channel 0 with the BIOS tick count, the
-// keyboard's type-ahead buffer, a clock, and a directory that stands for DOS's current
-// directory. The platform operations of platform.h act on the machine bound with
-// `BoundMachine`.
+// keyboard's type-ahead buffer, a clock, and data directories that stand for DOS's
+// current directory: each file is read from the first of them that has it, so a mod
+// can hold only the files it changes and sit over the defaults. The platform operations of
+// platform.h act on the machine bound with `BoundMachine`.
 //
 // Time passes only through `idle_until`, which hands the wait to the host: a host
 // that presents the machine draws and collects keys there while the clock runs. Two
@@ -18,6 +19,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "machine/clock.h"
 #include "machine/keyboard.h"
@@ -58,10 +62,21 @@ class Machine {
     Cycles now() const { return clock_->now(); }
 
     void set_host(Host* host) { host_ = host; }
+    // A machine as just switched on, on `clock`, for playing again from the start: the
+    // adapter, the timer and the type-ahead buffer are reset (an ended input stays
+    // ended); the host and the directory stay.
+    void restart(std::unique_ptr<Clock> clock);
     void set_data_directory(std::filesystem::path directory) {
-        data_directory_ = std::move(directory);
+        set_data_directories({std::move(directory)});
     }
-    const std::filesystem::path& data_directory() const { return data_directory_; }
+    // Searched in order; none given means the current directory.
+    void set_data_directories(std::vector<std::filesystem::path> directories);
+    const std::vector<std::filesystem::path>& data_directories() const { return data_directories_; }
+    // The directory the data file `name` is read from: the first that has it, else
+    // the last (where a missing file is then reported).
+    const std::filesystem::path& data_directory_of(std::string_view name) const;
+    // `name` in that directory, as a user should see it ("opfont.fnt" in ".").
+    std::string data_file_path(std::string_view name) const;
 
     void idle_until(Cycles deadline);
     // The first vertical retrace after `now`.
@@ -82,7 +97,7 @@ class Machine {
     std::unique_ptr<Clock> clock_;
     Host default_host_;
     Host* host_ = &default_host_;
-    std::filesystem::path data_directory_ = ".";
+    std::vector<std::filesystem::path> data_directories_{"."};
     std::optional<uint16_t> last_tick_read_;
     int unchanged_tick_reads_ = 0;
     bool interrupts_enabled_ = true;

@@ -71,7 +71,7 @@ void Vga::write_byte(uint16_t offset, uint8_t value) {
     } else {
         store(offset, value);
     }
-    ++memory_serial_;
+    ++version_.memory;
 }
 
 void Vga::fill_bytes(uint16_t offset, uint8_t value, uint32_t count) {
@@ -87,7 +87,7 @@ void Vga::fill_bytes(uint16_t offset, uint8_t value, uint32_t count) {
         offset = static_cast<uint16_t>(offset + run);
         count -= run;
     }
-    ++memory_serial_;
+    ++version_.memory;
 }
 
 void Vga::write_bytes(uint16_t offset, std::span<const uint8_t> bytes) {
@@ -104,7 +104,7 @@ void Vga::write_bytes(uint16_t offset, std::span<const uint8_t> bytes) {
         offset = static_cast<uint16_t>(offset + run);
         bytes = bytes.subspan(run);
     }
-    ++memory_serial_;
+    ++version_.memory;
 }
 
 void Vga::move_bytes(uint16_t source, uint16_t destination, uint32_t count) {
@@ -125,7 +125,7 @@ void Vga::move_bytes(uint16_t source, uint16_t destination, uint32_t count) {
         std::memmove(planes_[p].data() + destination, planes_[p].data() + source, count);
         latches_[p] = planes_[p][static_cast<uint16_t>(source + count - 1)];
     }
-    ++memory_serial_;
+    ++version_.memory;
 }
 
 void Vga::set_mode(uint8_t mode) {
@@ -140,20 +140,20 @@ void Vga::set_mode(uint8_t mode) {
     for (int entry = 0; entry < DAC_ENTRIES; ++entry) {
         dac_[entry] = entry < 64 ? default_colour(entry) : Rgb6{};
     }
-    ++memory_serial_;
-    ++colour_serial_;
+    ++version_.memory;
+    ++version_.colours;
 }
 
 void Vga::set_palette_registers(std::span<const uint8_t, 17> table) {
     for (int i = 0; i < 16; ++i) palette_registers_[i] = table[i] & 0x3F;
     overscan_ = table[16];
-    ++colour_serial_;
+    ++version_.colours;
 }
 
 void Vga::set_colour_register(uint16_t index, uint8_t red, uint8_t green, uint8_t blue) {
     dac_[index & 0xFF] = {static_cast<uint8_t>(red & 0x3F), static_cast<uint8_t>(green & 0x3F),
                           static_cast<uint8_t>(blue & 0x3F)};
-    ++colour_serial_;
+    ++version_.colours;
 }
 
 void Vga::set_colour_block(uint16_t first, uint16_t count, std::span<const uint8_t> table) {
@@ -173,7 +173,7 @@ void Vga::write_pixel(uint16_t x, uint16_t y, uint8_t colour) {
         uint8_t& byte = planes_[p][offset];
         byte = (colour & (1 << p)) ? (byte | bit) : (byte & ~bit);
     }
-    ++memory_serial_;
+    ++version_.memory;
 }
 
 uint8_t Vga::pixel(int x, int y) const {

@@ -34,6 +34,16 @@ inline constexpr uint8_t GC_GRAPHICS_MODE = 5;
 inline constexpr uint8_t GC_BIT_MASK = 8;
 inline constexpr uint8_t SEQ_MAP_MASK = 2;
 
+// Where the adapter's state stands: `memory` moves with every change to video memory,
+// `colours` with every change to the palette registers, overscan or colour table, and
+// a change of mode moves both. Equal versions of one adapter show the same screen, so
+// presenters skip frames that changed nothing.
+struct VgaVersion {
+    uint64_t memory = 0;
+    uint64_t colours = 0;
+    friend bool operator==(const VgaVersion&, const VgaVersion&) = default;
+};
+
 struct Rgb6 {
     uint8_t red = 0;
     uint8_t green = 0;
@@ -80,11 +90,7 @@ class Vga {
     // The value 0..15 of screen pixel (x, y).
     uint8_t pixel(int x, int y) const;
 
-    // Bumped by every change to video memory, and by every change to the colours
-    // (palette registers, overscan, colour table), so that presenters skip frames that
-    // changed nothing.
-    uint64_t memory_serial() const { return memory_serial_; }
-    uint64_t colour_serial() const { return colour_serial_; }
+    VgaVersion version() const { return version_; }
 
   private:
     void store(uint16_t offset, uint8_t value);
@@ -101,8 +107,7 @@ class Vga {
     std::array<uint8_t, 16> palette_registers_{};
     uint8_t overscan_ = 0;
     std::array<Rgb6, DAC_ENTRIES> dac_{};
-    uint64_t memory_serial_ = 0;
-    uint64_t colour_serial_ = 0;
+    VgaVersion version_;
 };
 
 }  // namespace machine

@@ -1,9 +1,12 @@
 #include "host/common/presentation.h"
 
 #include <ostream>
+#include <utility>
 
 #include "system/assets/load_faults.h"
+#include "system/assets/pictures.h"
 #include "system/clock/tick_clock.h"
+#include "system/display/step_hook.h"
 #include "system/intro/run_intro.h"
 #include "system/intro/timeline.h"
 
@@ -20,16 +23,36 @@ void print_load_faults(std::ostream& err, const std::filesystem::path& directory
     }
 }
 
+void print_load_faults(std::ostream& err, const machine::Machine& machine) {
+    for (const LoadFault& fault : load_faults) {
+        err << machine.data_file_path(fault.file) << ": " << fault.message << "\n";
+    }
+}
+
+void print_data_sources(std::ostream& err, const machine::Machine& machine) {
+    auto print = [&](const char* name) {
+        err << name << ": from " << machine.data_directory_of(name).string() << "\n";
+    };
+    print(FONT_NAME);
+    for (const char* name : picture_names) print(name);
+}
+
 bool load_presentation(std::ostream& err) {
     if (load_data()) return true;
-    print_load_faults(err, machine::bound_machine().data_directory());
+    print_load_faults(err, machine::bound_machine());
     return false;
 }
 
-void play_to_last_frame() {
-    set_tick_rate(TICK_DIVISOR);
-    start_display();
-    play_timeline();
+machine::Cycles presentation_length() {
+    static const machine::Cycles length = [] {
+        auto machine = machine::Machine::virtual_machine();
+        machine::BoundMachine bound(*machine);
+        StepWatcher* watching = std::exchange(step_watcher, nullptr);
+        play_to_last_frame();
+        step_watcher = watching;
+        return machine->now();
+    }();
+    return length;
 }
 
 }  // namespace host

@@ -24,29 +24,33 @@ uint64_t screen_digest(const machine::Vga& vga) {
     return hash;
 }
 
+std::string TraceStep::line() const {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+    return std::to_string(ticks) + " " + call + " " + hex;
+}
+
 void StepTracer::step_begin(std::string_view op, std::span<const StepArg> args) {
-    pending_ = std::to_string(ticks_) + " " + std::string(op) + "(";
+    pending_.ticks = ticks_;
+    pending_.call = std::string(op) + "(";
     for (size_t i = 0; i < args.size(); ++i) {
-        if (i > 0) pending_ += ",";
-        pending_ +=
+        if (i > 0) pending_.call += ",";
+        pending_.call +=
             args[i].table != nullptr ? table_name(args[i].table) : std::to_string(args[i].value);
     }
-    pending_ += ")";
+    pending_.call += ")";
 }
 
 void StepTracer::step_end() {
     // A step that changed neither memory nor colours (most waits) has the digest of
     // the step before it.
-    if (!digest_ || vga_.memory_serial() != digest_serials_.first ||
-        vga_.colour_serial() != digest_serials_.second) {
+    if (!digest_ || vga_.version() != digest_version_) {
         digest_ = screen_digest(vga_);
-        digest_serials_ = {vga_.memory_serial(), vga_.colour_serial()};
+        digest_version_ = vga_.version();
     }
-    char digest[17];
-    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(*digest_));
-    pending_ += " ";
-    pending_ += digest;
-    on_line_(lines_++, pending_);
+    pending_.digest = *digest_;
+    on_step_(pending_);
+    ++pending_.number;
 }
 
 }  // namespace host

@@ -1,5 +1,8 @@
 #include "host/formats/file_bytes.h"
 
+#include "host/formats/output_file.h"
+#include "machine/input_open.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,11 +18,8 @@ struct Closer {
 
 std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string& error,
                                                     size_t limit) {
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
+    std::unique_ptr<std::FILE, Closer> file(machine::open_regular_file(path, error));
+    if (!file) return std::nullopt;
     std::vector<uint8_t> bytes;
     uint8_t chunk[8192];
     size_t got;
@@ -38,17 +38,10 @@ std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std
 }
 
 bool write_file_bytes(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        error = std::strerror(errno);
-        return false;
-    }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-        std::fclose(file.release()) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
+    auto file = OutputFile::create(path, error);
+    if (!file) return false;
+    file->write(bytes);
+    return file->commit(error);
 }
 
 }  // namespace host

@@ -2,24 +2,88 @@
 
 #include <png.h>
 
-#include <cstring>
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
 
 namespace host {
 
-bool write_rgba_png(const std::string& path, int width, int height,
-                    std::span<const uint32_t> pixels, std::string& error) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) == 0) {
-        error = image.message;
-        png_image_free(&image);
+namespace {
+
+// Everything libpng touches between setjmp and a possible longjmp lives here, made
+// before the jump point, so no destructor is skipped.
+struct Encoding {
+    OutputFile* file = nullptr;
+    char message[256] = "";
+    std::vector<png_color> palette;
+};
+
+void on_error(png_structp png, png_const_charp message) {
+    auto* e = static_cast<Encoding*>(png_get_error_ptr(png));
+    std::snprintf(e->message, sizeof e->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+void write_bytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* e = static_cast<Encoding*>(png_get_io_ptr(png));
+    // The file keeps the reason; libpng only needs to stop.
+    if (!e->file->write(data, size)) png_longjmp(png, 1);
+}
+
+void flush_nothing(png_structp) {}
+
+bool encode(png_structp png, png_infop info, const PngPicture& picture, Encoding& e) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, &e, write_bytes, flush_nothing);
+    const bool indexed = !picture.palette.empty();
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+                 static_cast<png_uint_32>(picture.height), 8,
+                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (indexed) png_set_PLTE(png, info, e.palette.data(), static_cast<int>(e.palette.size()));
+    if (picture.origin)
+        png_set_oFFs(png, info, (*picture.origin)[0], (*picture.origin)[1], PNG_OFFSET_PIXEL);
+    png_write_info(png, info);
+    const size_t row_bytes = static_cast<size_t>(picture.width) * (indexed ? 1 : 4);
+    for (int y = 0; y < picture.height; ++y)
+        png_write_row(png, picture.pixels.data() + static_cast<size_t>(y) * row_bytes);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, const PngPicture& picture, std::string& error,
+               PngOutput output) {
+    const size_t pixel_bytes = picture.palette.empty() ? 4 : 1;
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height * pixel_bytes) {
+        error = "has no picture of that size to write";
         return false;
     }
-    return true;
+    auto file = OutputFile::create(path, error, output.existing, output.durability);
+    if (!file) return false;
+    Encoding e;
+    e.file = &*file;
+    for (const auto& colour : picture.palette)
+        e.palette.push_back({colour[0], colour[1], colour[2]});
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e, on_error, on_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool encoded = png && info && encode(png, info, picture, e);
+    png_destroy_write_struct(&png, &info);
+    if (!encoded && !file->failed()) file->fail(e.message[0] ? e.message : "out of memory");
+    return file->commit(error);
+}
+
+bool write_rgba_png(const std::string& path, int width, int height,
+                    std::span<const uint32_t> pixels, std::string& error, PngOutput output) {
+    PngPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels = {reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size_bytes()};
+    return write_png(path, picture, error, output);
 }
 
 }  // namespace host

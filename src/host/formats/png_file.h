@@ -1,14 +1,37 @@
-// PNG files of screens and pictures, through libpng.
+// PNG files of screens and pictures, through libpng, written as output files.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "host/formats/output_file.h"
+
 namespace host {
+
+// A picture to write: rows top to bottom, each `width` pixels of 4 bytes (red, green,
+// blue, alpha) or, with a palette, of 1 byte (an index into it).
+struct PngPicture {
+    int width = 0;
+    int height = 0;
+    std::span<const uint8_t> pixels;
+    std::span<const std::array<uint8_t, 3>> palette;  // empty: RGBA
+    std::optional<std::array<int32_t, 2>> origin;     // the offset chunk, in pixels
+};
+
+// How the file takes its name.
+struct PngOutput {
+    Existing existing = Existing::Replace;
+    Durability durability = Durability::Synced;
+};
+
+bool write_png(const std::string& path, const PngPicture& picture, std::string& error,
+               PngOutput output = {});
 
 // RGBA pixels (bytes red, green, blue, alpha), rows top to bottom.
 bool write_rgba_png(const std::string& path, int width, int height,
-                    std::span<const uint32_t> pixels, std::string& error);
+                    std::span<const uint32_t> pixels, std::string& error, PngOutput output = {});
 
 }  // namespace host

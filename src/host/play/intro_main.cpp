@@ -1,7 +1,33 @@
 // The intro itself: reads its thirteen files from the current directory, plays in
-// real time and ends after the first key. It takes no command line.
+// real time and ends after the first key. It takes no command line but --help and
+// --version, which say what it is without playing.
+#include <iostream>
+#include <string_view>
+
+#include "host/common/version.h"
 #include "host/play/play.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string_view word = argc > 1 ? argv[1] : "";
+    if (argc == 2 && word == "--version") {
+        std::cout << host::version_text("intro") << "\n";
+        return std::cout.flush() ? 0 : 1;
+    }
+    if (argc == 2 && (word == "--help" || word == "-h")) {
+        std::cout << "Usage: intro\n"
+                     "Plays the intro in real time from opfont.fnt and the twelve pictures in the\n"
+                     "current directory: in a window when there is a display, else in the\n"
+                     "terminal, else without showing it. A key ends the final wait.\n"
+                     "intro-tool play has the options (--fullscreen, --from, --data...).\n"
+                     "\n"
+                     "  -h,--help    print this help and exit\n"
+                     "  --version    print the version and exit\n";
+        return std::cout.flush() ? 0 : 1;
+    }
+    if (argc > 1) {
+        std::cerr << "intro: takes no arguments, it plays the data in the current directory; "
+                     "see 'intro --help'\n";
+        return 2;
+    }
     return host::play_intro(host::PlayOptions{});
 }

@@ -20,7 +20,7 @@ namespace {
 int run_on(machine::Machine& machine, machine::Host& host) {
     machine.set_host(&host);
     int status = run_intro();
-    if (status != 0) print_load_faults(std::cerr, machine.data_directory());
+    if (status != 0) print_load_faults(std::cerr, machine);
     return status;
 }
 
@@ -41,7 +41,8 @@ int play_intro(const PlayOptions& options) {
         return 1;
     }
     auto machine = machine_for(options);
-    machine->set_data_directory(options.data_directory);
+    machine->set_data_directories(options.data_directories);
+    if (options.verbose) print_data_sources(std::cerr, *machine);
     machine::BoundMachine bound(*machine);
 
     FrontEnd front_end = options.front_end;

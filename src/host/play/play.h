@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "host/window/window_host.h"
 
@@ -18,7 +19,10 @@ struct PlayOptions {
     // Seconds into the presentation at which real time begins: what comes before is
     // drawn as fast as it can be.
     double from_seconds = 0;
-    std::filesystem::path data_directory = ".";
+    // Each data file is read from the first of these that has it.
+    std::vector<std::filesystem::path> data_directories{"."};
+    // Says on standard error which directory each data file comes from.
+    bool verbose = false;
 };
 
 // Plays the whole intro, up to and including the final key; returns the exit status.

@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "host/common/presentation.h"
+#include "host/formats/output_file.h"
 #include "host/formats/png_file.h"
 #include "host/record/gif_recorder.h"
 
@@ -38,18 +39,6 @@ bool play_sampled(machine::Machine& machine, FrameSampler& sampler, double from_
         return false;
     }
     sampler.finish(machine);
-    return true;
-}
-
-bool write_all(int fd, const void* data, size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
     return true;
 }
 
@@ -118,7 +107,9 @@ std::optional<long> record_png_frames(machine::Machine& machine, const std::stri
                              std::snprintf(name, sizeof name, "-%05ld.png", number++);
                              std::string path =
                                  (std::filesystem::path(directory) / (stem + name)).string();
-                             if (write_rgba_png(path, width, height, pixels, error)) return true;
+                             if (write_rgba_png(path, width, height, pixels, error,
+                                                {Existing::Replace, Durability::Unsynced}))
+                                 return true;
                              failed_path = path;
                              return false;
                          });
@@ -150,14 +141,21 @@ std::string find_on_path(const std::string& program) {
 std::optional<long> record_video(machine::Machine& machine, const std::string& ffmpeg,
                                  const std::string& path, const FrameWindow& window,
                                  std::ostream& err) {
-    // Bad data must leave a file already at `path` as it was: ffmpeg overwrites it.
+    // ffmpeg writes the temporary, which keeps the target's extension so that it picks
+    // the container; the target is replaced only by a complete video.
+    std::string error;
+    auto file = OutputFile::create(path, error);
+    if (!file) {
+        err << path << ": cannot be written: " << error << "\n";
+        return std::nullopt;
+    }
     if (!load_presentation(err)) return std::nullopt;
     const std::string size = std::to_string(machine::SCREEN_WIDTH * window.scale) + "x" +
                              std::to_string(machine::SCREEN_HEIGHT * window.scale);
     const std::string rate = std::to_string(RECORD_FRAMES_PER_SECOND);
     // A file all the same when its name starts with '-' or names a protocol, such as
     // pipe:1 or http://.
-    const std::string output = "file:" + path;
+    const std::string output = "file:" + file->temporary();
     std::vector<std::string> args = {ffmpeg, "-loglevel", "error", "-y"};
     // Raw frames on standard input,
     args.insert(args.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size,
@@ -203,21 +201,19 @@ std::optional<long> record_video(machine::Machine& machine, const std::string& f
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     ::sigaction(SIGPIPE, &previous, nullptr);
-    // No half-written video is left behind.
-    auto fail = [&path] {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        return std::nullopt;
-    };
-    if (!played) return fail();
+    if (!played) return std::nullopt;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         err << "record: ffmpeg could not write " << path << " (exit status "
             << (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) << ")\n";
-        return fail();
+        return std::nullopt;
     }
     if (sampler.stopped()) {
         err << "record: ffmpeg stopped reading the frames for " << path << "\n";
-        return fail();
+        return std::nullopt;
+    }
+    if (!file->commit(error)) {
+        err << path << ": cannot be written: " << error << "\n";
+        return std::nullopt;
     }
     return sampler.frames();
 }

@@ -63,8 +63,7 @@ std::optional<long> record_png_frames(machine::Machine& machine, const std::stri
 std::string find_on_path(const std::string& program);
 
 // Plays the presentation and pipes its frames to `ffmpeg` (a path), which writes
-// `path` as a 60 fps video. A recording that fails leaves no file at `path`, but data
-// that cannot be loaded leaves what was there.
+// `path` as a 60 fps video. A recording that fails leaves `path` as it was.
 std::optional<long> record_video(machine::Machine& machine, const std::string& ffmpeg,
                                  const std::string& path, const FrameWindow& window,
                                  std::ostream& err);

@@ -1,12 +1,8 @@
 #include "host/record/gif_recorder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <ostream>
 
@@ -21,9 +17,8 @@ using machine::SCREEN_HEIGHT;
 using machine::SCREEN_WIDTH;
 
 GifColorType gif_colour(uint32_t rgba) {
-    uint8_t bytes[4];
-    std::memcpy(bytes, &rgba, 4);
-    return GifColorType{bytes[0], bytes[1], bytes[2]};
+    const auto [red, green, blue] = machine::unpack_rgba(rgba);
+    return GifColorType{red, green, blue};
 }
 
 struct ColourMap {
@@ -96,21 +91,19 @@ void ScreenChanges::idle(machine::Machine& machine, Cycles deadline) {
     const Cycles begin = std::max(machine.now(), from_);
     const Cycles end = std::min(deadline, to_);
     const machine::Vga& vga = machine.vga();
-    const bool untouched =
-        seen_ && vga.memory_serial() == memory_serial_ && vga.colour_serial() == colour_serial_;
+    const bool untouched = seen_ && vga.version() == version_;
     if (begin < end && !untouched) {
         // A change of colours alone leaves the values as they were, and shows only if
         // a value whose colour changed is on the screen.
         const bool colours_only =
-            seen_ && vga.memory_serial() == memory_serial_ && vga.mode() == 0x0D;
+            seen_ && vga.version().memory == version_.memory && vga.mode() == 0x0D;
         if (colours_only) {
             latest_.colours = machine::screen_colours(vga);
         } else {
             latest_.read(vga);
             values_on_screen_.reset();
         }
-        memory_serial_ = vga.memory_serial();
-        colour_serial_ = vga.colour_serial();
+        version_ = vga.version();
         bool visible;
         if (!seen_) {
             visible = true;
@@ -140,18 +133,20 @@ AnimatedGif::~AnimatedGif() {
     if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
 }
 
+namespace {
+int write_to_output(GifFileType* gif, const GifByteType* bytes, int size) {
+    auto* file = static_cast<OutputFile*>(gif->UserData);
+    return file->write(bytes, static_cast<size_t>(size)) ? size : 0;
+}
+}  // namespace
+
 bool AnimatedGif::open(const std::string& path, int scale, std::string& error) {
-    // Opened here rather than by giflib, which would make the file readable by its
-    // owner only.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
+    file_ = OutputFile::create(path, error);
+    if (!file_) return false;
     int status = 0;
-    gif_ = EGifOpenFileHandle(fd, &status);
+    gif_ = EGifOpen(&*file_, write_to_output, &status);
     if (gif_ == nullptr) {
-        ::close(fd);
+        file_.reset();
         error = GifErrorString(status);
         return false;
     }
@@ -279,8 +274,11 @@ bool AnimatedGif::finish(Cycles end, std::string& error) {
         last_error_ = status;
     }
     gif_ = nullptr;
-    if (failed_) error = GifErrorString(last_error_);
-    return !failed_;
+    // The file's own reason, such as a full disk, says more than giflib's.
+    if (failed_ && !file_->failed()) file_->fail(GifErrorString(last_error_));
+    const bool written = file_->commit(error);
+    file_.reset();
+    return written;
 }
 
 void print_window_past_end(std::ostream& err, double from_seconds, Cycles end) {
@@ -291,21 +289,18 @@ void print_window_past_end(std::ostream& err, double from_seconds, Cycles end) {
 std::optional<GifRecording> record_gif(machine::Machine& machine, const std::string& path,
                                        int scale, double from_seconds,
                                        std::optional<double> to_seconds, std::ostream& err) {
-    // Bad data must leave a file already at `path` as it was.
-    if (!load_presentation(err)) return std::nullopt;
     std::optional<AnimatedGif> gif(std::in_place);
     std::string error;
     if (!gif->open(path, scale, error)) {
         err << path << ": cannot be written: " << error << "\n";
         return std::nullopt;
     }
-    // No half-written GIF is left behind.
+    // Whatever fails, the target stays as it was: only the temporary goes.
     auto fail = [&] {
         gif.reset();
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
         return std::nullopt;
     };
+    if (!load_presentation(err)) return fail();
     const Cycles from = machine::seconds_to_cycles(from_seconds);
     const Cycles to =
         to_seconds ? machine::seconds_to_cycles(*to_seconds) : std::numeric_limits<Cycles>::max();

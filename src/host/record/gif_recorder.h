@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "host/formats/output_file.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 
@@ -68,9 +69,8 @@ class ScreenChanges final : public machine::Host {
     machine::Cycles to_;
     Report report_;
     bool seen_ = false;
-    // The adapter's serials when read last; a change of mode changes both.
-    uint64_t memory_serial_ = 0;
-    uint64_t colour_serial_ = 0;
+    // The adapter's version when read last; a change of mode moves both its parts.
+    machine::VgaVersion version_;
     IndexedScreen last_;    // reported last
     IndexedScreen latest_;  // read last
     bool values_as_reported_ = false;
@@ -109,6 +109,7 @@ class AnimatedGif {
     void write_held(long end_cs);
     bool check(int status);
 
+    std::optional<OutputFile> file_;
     GifFileType* gif_ = nullptr;
     int scale_ = 1;
     int last_error_ = 0;

@@ -55,7 +55,7 @@ void TerminalHost::fit_to_terminal() {
 
 bool TerminalHost::frame_waiting(const machine::Machine& machine) const {
     const machine::Vga& vga = machine.vga();
-    return redraw_ || vga.memory_serial() != shown_memory_ || vga.colour_serial() != shown_colours_;
+    return redraw_ || vga.version() != shown_;
 }
 
 TerminalHost::TimePoint TerminalHost::next_frame_time() const {
@@ -64,12 +64,11 @@ TerminalHost::TimePoint TerminalHost::next_frame_time() const {
 
 void TerminalHost::present(machine::Machine& machine) {
     const machine::Vga& vga = machine.vga();
-    shown_memory_ = vga.memory_serial();
-    shown_colours_ = vga.colour_serial();
+    shown_ = vga.version();
     redraw_ = false;
     last_frame_ = std::chrono::steady_clock::now();
     machine::render_screen(vga, frame_);
-    canvas_->draw(frame_, rgb_of_rgba(machine::border_colour(vga)));
+    canvas_->draw(frame_, machine::rgb_of_rgba(machine::border_colour(vga)));
     write_out(encoder_.encode(*canvas_));
 }
 

@@ -59,8 +59,7 @@ class TerminalHost final : public machine::Host {
     std::optional<TimePoint> escape_deadline_;
     bool input_open_ = true;
     bool redraw_ = true;
-    uint64_t shown_memory_ = ~uint64_t{0};
-    uint64_t shown_colours_ = ~uint64_t{0};
+    std::optional<machine::VgaVersion> shown_;
     std::optional<TimePoint> last_frame_;
     machine::Frame frame_{};
 };

@@ -4,7 +4,9 @@
 
 #include "host/formats/file_bytes.h"
 #include "host/tool/tool_support.h"
+#include "system/assets/font.h"
 #include "system/assets/font_art.h"
+#include "system/assets/load_faults.h"
 
 namespace host {
 
@@ -25,6 +27,11 @@ int run_font_dump(const std::string& in) {
     std::string error;
     auto bytes = read_file_bytes(in, error);
     if (!bytes) return fail(in, "cannot be read: " + error);
+    // Any file would dump as some glyphs; only the size of a font says it is one.
+    if (bytes->size() != FONT_BYTES) {
+        return fail(in, "is " + with_commas(static_cast<long long>(bytes->size())) +
+                            " bytes, not a font (a font is " + with_commas(FONT_BYTES) + " bytes)");
+    }
     std::string art = glyph_art(*bytes);
     std::fwrite(art.data(), 1, art.size(), stdout);
     return 0;
@@ -42,11 +49,12 @@ void add_font_command(CLI::App& app) {
         app.add_subcommand("font", "Build a font from glyph art, or dump a font as glyph art");
     font->require_subcommand(1);
     auto* build = font->add_subcommand("build", "Compile glyph art into a font file");
-    build->add_option("src", options->in, "the glyph art")->required();
-    build->add_option("out", options->out, "the font file to write (8,192 bytes)")->required();
+    add_input_argument(*build, "src", options->in, "the glyph art", ".txt");
+    add_output_argument(*build, "out", options->out, "the font file to write (8,192 bytes)",
+                        {".fnt"});
     build->callback([options] { exit_with(run_font_build(options->in, options->out)); });
     auto* dump = font->add_subcommand("dump", "Print a font file as glyph art");
-    dump->add_option("in", options->in, "the font file")->required();
+    add_input_argument(*dump, "in", options->in, "the font file", ".fnt");
     dump->callback([options] { exit_with(run_font_dump(options->in)); });
 }
 

@@ -6,7 +6,7 @@ namespace host {
 
 void add_play_command(CLI::App& app) {
     struct Flags {
-        std::string directory = ".";
+        DataOptions data;
         bool window = false;
         bool terminal = false;
         bool headless = false;
@@ -17,7 +17,7 @@ void add_play_command(CLI::App& app) {
         "play",
         "Play the intro in real time: in a window when there is a display, else in the\n"
         "terminal, else without showing it; a key ends the final wait");
-    add_data_option(*command, flags->directory);
+    add_data_option(*command, flags->data);
     auto* window = command->add_flag("--window", flags->window, "show it in a window");
     auto* terminal = command->add_flag("--terminal", flags->terminal, "show it in this terminal");
     auto* headless = command->add_flag("--headless", flags->headless, "show nothing");
@@ -30,14 +30,14 @@ void add_play_command(CLI::App& app) {
                       "show the window's picture at whole multiples of 320x240 only");
     auto* virtual_clock = command->add_flag("--virtual-clock", flags->options.virtual_clock,
                                             "let every wait end at once (for previews and tests)");
-    command
-        ->add_option("--from", flags->options.from_seconds,
-                     "start this many seconds into the presentation, what comes before drawn "
-                     "at once")
+    add_moment_option(*command, "--from", flags->options.from_seconds,
+                      "start this many seconds into the presentation, what comes before drawn "
+                      "at once")
         ->excludes(virtual_clock);
     command->callback([flags] {
         PlayOptions options = flags->options;
-        options.data_directory = flags->directory;
+        options.data_directories = flags->data.directories;
+        options.verbose = flags->data.verbose;
         if (flags->window) options.front_end = FrontEnd::Window;
         if (flags->terminal) options.front_end = FrontEnd::Terminal;
         if (flags->headless) options.front_end = FrontEnd::Headless;

@@ -32,8 +32,8 @@ void add_png2scr_command(CLI::App& app) {
     auto* png2scr = app.add_subcommand(
         "png2scr",
         "Make a picture from an indexed PNG of at most 16 colours (pixel value = palette index)");
-    png2scr->add_option("in", options->in, "the PNG")->required();
-    png2scr->add_option("out", options->out, "the picture (.scr) to write")->required();
+    add_input_argument(*png2scr, "in", options->in, "the PNG", ".png");
+    add_output_argument(*png2scr, "out", options->out, "the picture to write", {".scr"});
     png2scr->add_option("--origin", options->origin,
                         "X,Y: the picture's logical origin (default: the PNG's offset, else 0,0)");
     png2scr->callback(

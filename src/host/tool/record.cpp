@@ -1,6 +1,5 @@
 // record: the presentation on the virtual clock as an animated GIF, as one PNG per
 // 60 Hz frame, or as a video made by ffmpeg.
-#include <cctype>
 #include <filesystem>
 #include <iostream>
 
@@ -13,7 +12,7 @@ namespace host {
 namespace {
 
 struct RecordOptions {
-    std::string directory = ".";
+    DataOptions data;
     std::string out;
     int scale = 1;
     double from_seconds = 0;
@@ -21,35 +20,20 @@ struct RecordOptions {
     std::optional<std::string> frames_directory;
 };
 
-std::string extension_of(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
-}
-
 int run_record(const RecordOptions& options) {
     if (options.scale < 1 || options.scale > MAX_RECORD_SCALE) {
-        std::cerr << "record: --scale must be 1 to " << MAX_RECORD_SCALE << ", not "
-                  << options.scale << "\n";
-        return 2;
+        usage_error("--scale must be 1 to " + std::to_string(MAX_RECORD_SCALE) + ", not " +
+                    std::to_string(options.scale));
     }
-    if (!(options.from_seconds >= 0) || (options.to_seconds && !(*options.to_seconds >= 0))) {
-        std::cerr << "record: --from and --to are seconds from the start, never negative\n";
-        return 2;
-    }
-    if (options.to_seconds && *options.to_seconds <= options.from_seconds) {
-        std::cerr << "record: --to must be later than --from\n";
-        return 2;
-    }
+    if (options.to_seconds && *options.to_seconds <= options.from_seconds)
+        usage_error("--to must be later than --from");
     const std::string extension = extension_of(options.out);
     const FrameWindow window{options.scale, options.from_seconds, options.to_seconds};
     if (options.frames_directory) {
-        if (extension != ".png") {
-            std::cerr << "record: --frames names PNG files after " << options.out
-                      << ", which must end in .png\n";
-            return 2;
-        }
-        Session session(options.directory);
+        if (extension != ".png")
+            usage_error("--frames names PNG files after " + options.out +
+                        ", which must end in .png");
+        Session session(options.data);
         const std::string stem = std::filesystem::path(options.out).stem().string();
         return record_png_frames(*session.machine, *options.frames_directory, stem, window,
                                  std::cerr)
@@ -57,7 +41,7 @@ int run_record(const RecordOptions& options) {
                    : 1;
     }
     if (extension == ".gif") {
-        Session session(options.directory);
+        Session session(options.data);
         return record_gif(*session.machine, options.out, options.scale, options.from_seconds,
                           options.to_seconds, std::cerr)
                    ? 0
@@ -69,16 +53,10 @@ int run_record(const RecordOptions& options) {
             std::cerr << "record: " << options.out << " needs ffmpeg, which is not installed\n";
             return 1;
         }
-        Session session(options.directory);
+        Session session(options.data);
         return record_video(*session.machine, ffmpeg, options.out, window, std::cerr) ? 0 : 1;
     }
-    if (extension == ".png") {
-        std::cerr << "record: " << options.out
-                  << " is a PNG: say where its frames go with --frames DIR\n";
-        return 2;
-    }
-    std::cerr << "record: " << options.out << " must end in .gif, .mp4 or .png (with --frames)\n";
-    return 2;
+    usage_error(options.out + " is a PNG: say where its frames go with --frames DIR");
 }
 
 }  // namespace
@@ -90,19 +68,21 @@ void add_record_command(CLI::App& app) {
         "Record the presentation on the virtual clock: OUT.gif as an animated GIF with one\n"
         "frame per change of the screen, OUT.mp4 through ffmpeg at 60 fps, or with\n"
         "--frames DIR every 60 Hz frame as DIR/<name of OUT>-00000.png and on");
-    add_data_option(*command, options->directory);
-    command->add_option("out", options->out, "the file to write: .gif, .mp4, or .png with --frames")
-        ->required();
+    add_data_option(*command, options->data);
+    add_output_argument(*command, "out", options->out,
+                        "the file to write: .gif, .mp4, or .png with --frames",
+                        {".gif", ".mp4", ".png"});
     command->add_option("--scale", options->scale, "enlarge each pixel N times (1 to 8)")
         ->capture_default_str();
-    command
-        ->add_option("--from", options->from_seconds,
-                     "start this many seconds into the presentation")
+    add_moment_option(*command, "--from", options->from_seconds,
+                      "start this many seconds into the presentation")
         ->capture_default_str();
-    command->add_option("--to", options->to_seconds,
-                        "end this many seconds into the presentation (default: its end)");
-    command->add_option("--frames", options->frames_directory,
-                        "write every 60 Hz frame as a PNG into this directory");
+    add_moment_option(*command, "--to", options->to_seconds,
+                      "end this many seconds into the presentation (default: its end)");
+    command
+        ->add_option("--frames", options->frames_directory,
+                     "write every 60 Hz frame as a PNG into this directory")
+        ->type_name("DIR");
     command->callback([options] { exit_with(run_record(*options)); });
 }
 

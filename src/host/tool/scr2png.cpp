@@ -61,8 +61,8 @@ void add_scr2png_command(CLI::App& app) {
 
     auto* scr2png =
         app.add_subcommand("scr2png", "Write a picture as an indexed PNG in its scene's colours");
-    scr2png->add_option("in", options->in, "the picture (.scr)")->required();
-    scr2png->add_option("out", options->out, "the PNG to write")->required();
+    add_input_argument(*scr2png, "in", options->in, "the picture", ".scr");
+    add_output_argument(*scr2png, "out", options->out, "the PNG to write", {".png"});
     scr2png->add_option(
         "--palette", options->palette,
         "the palette to show it in, e.g. scene1_palettes[4] (default: its scene's first)");

@@ -19,15 +19,16 @@ bool save_screen_png(const machine::Frame& frame, const std::string& path) {
 
 namespace {
 
-int run_snapshot(const std::string& directory, std::optional<long> step, std::optional<double> at,
+int run_snapshot(const DataOptions& data, std::optional<long> step, std::optional<double> at,
                  const std::string& out) {
-    Session session(directory);
+    if (!output_allowed(out)) return 1;
+    Session session(data);
     MomentCapture capture({at ? machine::seconds_to_cycles(*at) : 0});
     if (at) session.machine->set_host(&capture);
     if (!load_presentation(std::cerr)) return 1;
     std::unique_ptr<machine::Frame> step_frame;
-    StepTracer tracer(session.machine->vga(), [&](long number, const std::string&) {
-        if (step && number == *step) {
+    StepTracer tracer(session.machine->vga(), [&](const TraceStep& traced) {
+        if (step && traced.number == *step) {
             step_frame = std::make_unique<machine::Frame>();
             machine::render_screen(session.machine->vga(), *step_frame);
         }
@@ -36,8 +37,8 @@ int run_snapshot(const std::string& directory, std::optional<long> step, std::op
     play_to_last_frame();
     if (step) {
         if (!step_frame) {
-            std::cerr << "snapshot: the trace has " << tracer.lines() << " lines, numbered 0 to "
-                      << tracer.lines() - 1 << "; there is no step " << *step << "\n";
+            std::cerr << "snapshot: the trace has " << tracer.steps() << " lines, numbered 0 to "
+                      << tracer.steps() - 1 << "; there is no step " << *step << "\n";
             return 1;
         }
         return save_screen_png(*step_frame, out) ? 0 : 1;
@@ -50,7 +51,7 @@ int run_snapshot(const std::string& directory, std::optional<long> step, std::op
 
 void add_snapshot_command(CLI::App& app) {
     struct Options {
-        std::string directory = ".";
+        DataOptions data;
         std::optional<long> step;
         std::optional<double> at;
         std::string out;
@@ -58,27 +59,19 @@ void add_snapshot_command(CLI::App& app) {
     auto options = std::make_shared<Options>();
     auto* command =
         app.add_subcommand("snapshot", "Write the screen at one moment as a 320x200 PNG");
-    add_data_option(*command, options->directory);
+    add_data_option(*command, options->data);
     auto* step =
         command->add_option("--step", options->step, "the screen after trace line N (from 0)")
             ->check(CLI::NonNegativeNumber);
-    auto* at = command
-                   ->add_option("--at", options->at,
-                                "the screen at this many seconds of the virtual clock")
-                   ->check(CLI::NonNegativeNumber)
+    auto* at = add_moment_option(*command, "--at", options->at,
+                                 "the screen at this many seconds of the virtual clock")
                    ->excludes(step);
     step->excludes(at);
-    command->add_option("out", options->out, "the PNG file to write")->required();
+    add_output_argument(*command, "out", options->out, "the PNG file to write", {".png"});
     command->callback([options] {
-        if (!options->step && !options->at) {
-            std::cerr << "snapshot: say which moment, with --step N or --at SECONDS\n";
-            exit_with(2);
-        }
-        if (options->at && std::isnan(*options->at)) {
-            std::cerr << "snapshot: --at is seconds of the virtual clock, a number\n";
-            exit_with(2);
-        }
-        exit_with(run_snapshot(options->directory, options->step, options->at, options->out));
+        if (!options->step && !options->at)
+            usage_error("say which moment, with --step N or --at SECONDS");
+        exit_with(run_snapshot(options->data, options->step, options->at, options->out));
     });
 }
 

@@ -4,12 +4,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/common/presentation.h"
+#include "host/formats/output_file.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 
@@ -21,23 +24,110 @@ inline int fail(const std::string& path, const std::string& message) {
     return 1;
 }
 
+// Refuses, before any work, an output that is not a regular file; false after saying so.
+inline bool output_allowed(const std::string& path) {
+    if (auto fault = output_target_fault(path)) {
+        fail(path, "cannot be written: " + *fault);
+        return false;
+    }
+    return true;
+}
+
 // Ends a command with that exit status.
 [[noreturn]] inline void exit_with(int status) {
     if (status != 0) throw CLI::RuntimeError(status);
     throw CLI::Success();
 }
 
-inline void add_data_option(CLI::App& command, std::string& directory) {
-    command.add_option("--data", directory, "directory holding opfont.fnt and the twelve pictures")
-        ->capture_default_str();
+// A command called in a way it cannot be run. main prints it, as every fault CLI11 finds
+// in a command line, as one line naming the command with a hint to its --help, and
+// exits with status 2.
+class UsageError : public CLI::ParseError {
+  public:
+    explicit UsageError(const std::string& message) : CLI::ParseError(message, 2) {}
+};
+[[noreturn]] inline void usage_error(const std::string& message) {
+    throw UsageError(message);
 }
 
-// A virtual machine on the data directory, bound to the platform operations.
+// The exit status for `error`, after printing it: its help, its version, or the one
+// line of a usage error (status 2) naming the deepest command `app` had reached.
+int report_parse_error(const CLI::App& app, const CLI::ParseError& error);
+// A usage error when argv names a command that does not exist, before CLI11 sees it:
+// "'bogus' is not a command; the commands are ...".
+void refuse_unknown_commands(const CLI::App& app, int argc, const char* const* argv);
+
+// Help that fits 80 columns: every description is wrapped to the space beside its name.
+std::shared_ptr<CLI::FormatterBase> wrapping_formatter();
+
+// The file extensions of an argument, for completions and man pages, travel in its
+// type name: "FILE.png", "FILE.gif|mp4|png", "DIR", "FILE".
+std::vector<std::string> type_extensions(const std::string& type_name);
+// A file argument read by the command; `extension` (".scr") is what completions offer.
+CLI::Option* add_input_argument(CLI::App& command, const std::string& name, std::string& path,
+                                const std::string& description, const std::string& extension);
+// A file the command writes, in the format its extension names: a name ending in none
+// of `extensions` (".png") is a usage error.
+CLI::Option* add_output_argument(CLI::App& command, const std::string& name, std::string& path,
+                                 const std::string& description,
+                                 const std::vector<std::string>& extensions);
+// The lower-case extension of a path, with its dot: ".png".
+std::string extension_of(const std::string& path);
+
+// A moment of the presentation in seconds: a usage error unless it is a number from 0
+// to the presentation's length, the error naming that length.
+CLI::Option* add_moment_option(CLI::App& command, const std::string& name, double& seconds,
+                               const std::string& description);
+CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
+                               std::optional<double>& seconds, const std::string& description);
+
+// The check of --data: a path that is not a directory is one line and exit status 1,
+// a fault in the data as a missing file is.
+std::string data_directory_fault(const std::string& path);
+
+// Where a command reads the thirteen data files from.
+struct DataOptions {
+    // Each file from the first that has it; none means the current directory.
+    std::vector<std::filesystem::path> directories;
+    // Say on standard error which directory each file comes from.
+    bool verbose = false;
+};
+
+enum class Verbose { Offered, NotOffered };
+
+inline void add_data_option(CLI::App& command, DataOptions& data,
+                            Verbose verbose = Verbose::Offered) {
+    command
+        .add_option("--data", data.directories,
+                    "a directory of data files (default: the current one); given again, each\n"
+                    "file is read from the first that has it, so a mod can sit over the defaults")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("DIR")
+        ->check(data_directory_fault, "", "directory");
+    if (verbose == Verbose::Offered)
+        command.add_flag("--verbose", data.verbose,
+                         "say which directory each data file comes from");
+}
+
+// The directories as one name: "mod over data".
+inline std::string describe_directories(const DataOptions& data) {
+    if (data.directories.empty()) return ".";
+    std::string text;
+    for (const auto& directory : data.directories)
+        text += (text.empty() ? "" : " over ") + directory.string();
+    return text;
+}
+
+// A virtual machine on the data directories, bound to the platform operations.
 struct Session {
-    explicit Session(const std::string& directory) : machine(machine::Machine::virtual_machine()) {
-        machine->set_data_directory(directory);
+    explicit Session(const DataOptions& data) : machine(machine::Machine::virtual_machine()) {
+        machine->set_data_directories(data.directories);
+        if (data.verbose) print_data_sources(std::cerr, *machine);
         bound.emplace(*machine);
     }
+    explicit Session(const std::filesystem::path& directory)
+        : Session(DataOptions{{directory}, false}) {}
     std::unique_ptr<machine::Machine> machine;
     std::optional<machine::BoundMachine> bound;
 };

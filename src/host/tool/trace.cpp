@@ -10,10 +10,11 @@ namespace host {
 
 namespace {
 
-int run_trace(const std::string& directory) {
-    Session session(directory);
+int run_trace(const DataOptions& data) {
+    Session session(data);
     if (!load_presentation(std::cerr)) return 1;
-    StepTracer tracer(session.machine->vga(), [](long, const std::string& line) {
+    StepTracer tracer(session.machine->vga(), [](const TraceStep& step) {
+        const std::string line = step.line();
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
     });
@@ -25,14 +26,14 @@ int run_trace(const std::string& directory) {
 }  // namespace
 
 void add_trace_command(CLI::App& app) {
-    auto directory = std::make_shared<std::string>(".");
+    auto data = std::make_shared<DataOptions>();
     auto* command = app.add_subcommand(
         "trace",
         "Play the whole timeline on the virtual clock and print one line per step:\n"
         "<ticks> <op>(<args>) <digest>, the digest being FNV-1a 64 of the screen's planes\n"
         "and colours 0 to 15 after the step");
-    add_data_option(*command, *directory);
-    command->callback([directory] { exit_with(run_trace(*directory)); });
+    add_data_option(*command, *data);
+    command->callback([data] { exit_with(run_trace(*data)); });
 }
 
 }  // namespace host

@@ -26,15 +26,12 @@ double frame_seconds = 0;
 // What the last presented frame showed, so that unchanged screens are not sent again.
 struct Shown {
     int play = 0;
-    uint64_t memory_serial = 0;
-    uint64_t colour_serial = 0;
-    uint8_t mode = 0;
+    machine::VgaVersion version;
     friend bool operator==(const Shown&, const Shown&) = default;
 } shown;
 
 Shown showing() {
-    const machine::Vga& vga = playing->vga();
-    return {plays, vga.memory_serial(), vga.colour_serial(), vga.mode()};
+    return {plays, playing->vga().version()};
 }
 
 bool screen_changed() {

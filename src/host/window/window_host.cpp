@@ -84,16 +84,17 @@ std::string numbered_name(const char* stem, int number) {
 // The first number for which neither screenshot exists in the current directory.
 int free_screenshot_number() {
     for (int n = 1;; ++n) {
-        if (!std::filesystem::exists(numbered_name("screen", n)) &&
-            !std::filesystem::exists(numbered_name("window", n)))
+        // A dangling link is a name taken too.
+        if (!std::filesystem::exists(std::filesystem::symlink_status(numbered_name("screen", n))) &&
+            !std::filesystem::exists(std::filesystem::symlink_status(numbered_name("window", n))))
             return n;
     }
 }
 
 // Reads a 32-bit word's colour back as SDL wants it.
 SDL_Color colour_of(uint32_t rgba) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&rgba);
-    return {bytes[0], bytes[1], bytes[2], 0xFF};
+    const auto [red, green, blue] = machine::unpack_rgba(rgba);
+    return {red, green, blue, 0xFF};
 }
 
 // Runs the signals that stop the program into the window's event queue.
@@ -173,10 +174,8 @@ WindowHost::~WindowHost() {
 
 void WindowHost::publish(machine::Machine& machine) {
     const machine::Vga& vga = machine.vga();
-    if (vga.memory_serial() == published_memory_ && vga.colour_serial() == published_colours_)
-        return;
-    published_memory_ = vga.memory_serial();
-    published_colours_ = vga.colour_serial();
+    if (vga.version() == published_) return;
+    published_ = vga.version();
     machine::render_screen(vga, scratch_);
     {
         std::lock_guard lock(mutex_);
@@ -414,7 +413,8 @@ void WindowHost::save_screenshots(const machine::Frame& unscaled, const SDL_Rect
     std::string error;
     int number = free_screenshot_number();
     std::string name = numbered_name("screen", number);
-    if (!write_rgba_png(name, machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, unscaled, error))
+    if (!write_rgba_png(name, machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, unscaled, error,
+                        {Existing::Keep}))
         std::cerr << name << ": cannot be written: " << error << "\n";
     std::vector<uint32_t> scaled(static_cast<size_t>(shown.w) * shown.h);
     if (SDL_RenderReadPixels(renderer_, &shown, SDL_PIXELFORMAT_RGBA32, scaled.data(),
@@ -423,7 +423,7 @@ void WindowHost::save_screenshots(const machine::Frame& unscaled, const SDL_Rect
         return;
     }
     name = numbered_name("window", number);
-    if (!write_rgba_png(name, shown.w, shown.h, scaled, error))
+    if (!write_rgba_png(name, shown.w, shown.h, scaled, error, {Existing::Keep}))
         std::cerr << name << ": cannot be written: " << error << "\n";
 }
 

@@ -84,8 +84,7 @@ class WindowHost final : public machine::Host {
 
     // Program's thread only.
     machine::Frame scratch_{};
-    uint64_t published_memory_ = ~uint64_t{0};
-    uint64_t published_colours_ = ~uint64_t{0};
+    std::optional<machine::VgaVersion> published_;
 };
 
 }  // namespace host

@@ -1,0 +1,165 @@
+// The command lines of intro and intro-tool: every usage error is one line naming the
+// command, with a hint to its --help, and exit status 2; a fault in the data or the
+// files is status 1; help fits 80 columns.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "support/child_process.h"
+#include "support/scratch_directory.h"
+#include "synthetic_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProcessResult;
+using testing_support::run_command;
+
+class CommandLineTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        scratch_ = std::make_unique<testing_support::ScratchDirectory>();
+        directory_ = scratch_->path();
+        synthetic::write_data_set(directory_ / "data", 2);
+        synthetic::write_file(directory_ / "not-a-font.fnt", {1, 2, 3});
+    }
+    static void TearDownTestSuite() { scratch_.reset(); }
+    // Runs intro-tool in the scratch directory, standard error included.
+    static ProcessResult tool(const std::string& args) {
+        return run_command("cd " + directory_.string() + " && " + INTRO_TOOL_PATH + " " + args +
+                           " 2>&1");
+    }
+    static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
+    static inline fs::path directory_;
+};
+
+const std::string COMMANDS =
+    "trace, snapshot, texts, check, scr2png, png2scr, font, contact-sheet, play, record";
+
+TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string line;  // the whole output
+    };
+    const Case cases[] = {
+        {"", 2, "intro-tool: say which command: " + COMMANDS + "; see 'intro-tool --help'"},
+        {"bogus", 2,
+         "intro-tool: 'bogus' is not a command; the commands are " + COMMANDS +
+             "; see 'intro-tool --help'"},
+        {"font bogus", 2,
+         "intro-tool font: 'bogus' is not a command; the commands are build, dump; see "
+         "'intro-tool font --help'"},
+        {"font", 2,
+         "intro-tool font: say which command: build, dump; see 'intro-tool font --help'"},
+        {"trace extra --data data", 2,
+         "intro-tool trace: The following argument was not expected: extra; see 'intro-tool "
+         "trace --help'"},
+        {"check --bogus", 2,
+         "intro-tool check: The following argument was not expected: --bogus; see 'intro-tool "
+         "check --help'"},
+        {"scr2png in.scr", 2,
+         "intro-tool scr2png: out is required; see 'intro-tool scr2png --help'"},
+        {"record out.gif --scale x", 2,
+         "intro-tool record: Could not convert: --scale = x; see 'intro-tool record --help'"},
+        {"play --window --terminal", 2,
+         "intro-tool play: --window excludes --terminal; see 'intro-tool play --help'"},
+        {"snapshot out.png --data data", 2,
+         "intro-tool snapshot: say which moment, with --step N or --at SECONDS; see 'intro-tool "
+         "snapshot --help'"},
+        {"snapshot --at soon out.png", 2,
+         "intro-tool snapshot: --at: soon is not a number of seconds; see 'intro-tool snapshot "
+         "--help'"},
+        {"contact-sheet cs.jpg --data data", 2,
+         "intro-tool contact-sheet: out: cs.jpg must end in .png, the format it is written in; "
+         "see 'intro-tool contact-sheet --help'"},
+        {"record out.webm", 2,
+         "intro-tool record: out: out.webm must end in .gif, .mp4 or .png, the format it is "
+         "written in; see 'intro-tool record --help'"},
+        {"png2scr in.png out.png", 2,
+         "intro-tool png2scr: out: out.png must end in .scr, the format it is written in; see "
+         "'intro-tool png2scr --help'"},
+        {"check --data no-such-dir", 1, "no-such-dir: no such directory"},
+        {"trace --data not-a-font.fnt", 1, "not-a-font.fnt: not a directory"},
+        {"font dump not-a-font.fnt", 1,
+         "not-a-font.fnt: is 3 bytes, not a font (a font is 8,192 bytes)"},
+        {"font dump data/op1001.scr", 1,
+         "data/op1001.scr: is " +
+             std::to_string(fs::file_size(directory_ / "data/op1001.scr") / 1000) + ","},
+    };
+    for (const Case& c : cases) {
+        ProcessResult result = tool(c.args);
+        EXPECT_EQ(result.status, c.status) << c.args;
+        EXPECT_EQ(result.out.rfind(c.line, 0), 0u) << c.args << "\n" << result.out;
+        EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+    }
+}
+
+TEST_F(CommandLineTest, EveryMomentPastTheEndIsRefusedNamingTheLength) {
+    ProcessResult past = tool("snapshot --at 1000 out.png --data data");
+    EXPECT_EQ(past.status, 2);
+    std::smatch length;
+    ASSERT_TRUE(
+        std::regex_search(past.out, length,
+                          std::regex("--at: 1000 is past the end of the presentation, which is "
+                                     "([0-9.]+) s long; see 'intro-tool snapshot --help'\n$")))
+        << past.out;
+    // The length named is the one every command goes by: its end is a moment, just
+    // after it is not.
+    const double end = std::stod(length[1]);
+    const std::string just_after = std::to_string(end + 0.01);
+    for (const std::string command : {"play --headless --from", "record out.gif --from",
+                                      "record out.gif --to", "snapshot out.png --at"}) {
+        ProcessResult result = tool(command + " " + just_after + " --data data");
+        EXPECT_EQ(result.status, 2) << command;
+        EXPECT_NE(result.out.find("is past the end of the presentation, which is " +
+                                  length[1].str() + " s long"),
+                  std::string::npos)
+            << result.out;
+    }
+    EXPECT_EQ(tool("play --headless --from " + length[1].str() + " --data data").status, 0);
+    EXPECT_EQ(tool("snapshot --at " + length[1].str() + " end.png --data data").status, 0);
+}
+
+TEST_F(CommandLineTest, TextsTakesDataAsEveryCommandDoes) {
+    EXPECT_EQ(tool("texts --data data").status, 0);
+}
+
+TEST_F(CommandLineTest, BothProgramsSayTheirVersion) {
+    ProcessResult tool_version = tool("--version");
+    EXPECT_EQ(tool_version.status, 0);
+    EXPECT_TRUE(std::regex_match(tool_version.out,
+                                 std::regex("intro-tool [0-9]+\\.[0-9]+( \\([^ ]+\\))?\n")))
+        << tool_version.out;
+    ProcessResult intro = run_command(std::string(INTRO_PATH) + " --version 2>&1");
+    EXPECT_EQ(intro.status, 0);
+    EXPECT_EQ(intro.out, "intro" + tool_version.out.substr(tool_version.out.find(' ')));
+    ProcessResult refused = run_command(std::string(INTRO_PATH) + " --fullscreen 2>&1");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out,
+              "intro: takes no arguments, it plays the data in the current directory; see 'intro "
+              "--help'\n");
+}
+
+TEST_F(CommandLineTest, HelpFitsEightyColumns) {
+    std::vector<std::string> commands = {"", "font build", "font dump"};
+    std::istringstream names(COMMANDS);
+    std::string name;
+    while (std::getline(names >> std::ws, name, ',')) commands.push_back(name);
+    for (const std::string& command : commands) {
+        ProcessResult help = tool(command + " --help");
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_NE(help.out.find("Usage: intro-tool"), std::string::npos) << command;
+        std::istringstream lines(help.out);
+        std::string line;
+        while (std::getline(lines, line)) EXPECT_LE(line.size(), 80u) << command << ": " << line;
+    }
+    ProcessResult intro = run_command(std::string(INTRO_PATH) + " --help");
+    EXPECT_EQ(intro.status, 0);
+    EXPECT_NE(intro.out.find("Usage: intro\n"), std::string::npos);
+}
+
+}  // namespace
