@@ -30,11 +30,6 @@ bool copy_zone(int x, int y) {
     return ((x >= 48 && x <= 95) || (x >= 120 && x <= 167)) && y >= 16 && y <= HORIZON - 1;
 }
 
-uint32_t next_random(uint32_t& state) {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-}
-
 void draw_sky(Canvas& c) {
     constexpr uint8_t night[] = {1, 1, 15};
     c.vertical_gradient(0, 96, std::span(night, 1));
@@ -46,12 +41,12 @@ void draw_sky(Canvas& c) {
         for (int x = 0; x < VIEW_WIDTH; ++x)
             if (dither_on(x, y, 7 - (y - 114) / 4)) c.set(x, y, 15);
 
-    uint32_t seed = 1234567;
+    Scatter scatter(1234567);
     for (int placed = 0; placed < 70;) {
-        const int x = static_cast<int>(next_random(seed) % VIEW_WIDTH);
-        const int y = static_cast<int>(next_random(seed) % 112);
+        const int x = scatter.below(VIEW_WIDTH);
+        const int y = scatter.below(112);
         if (copy_zone(x, y) || (x > 14 && x < 46 && y > 14 && y < 46)) continue;
-        const bool bright = next_random(seed) % 5 == 0;
+        const bool bright = scatter.below(5) == 0;
         c.set(x, y, bright ? 14 : (y < 70 ? 7 : 3));
         if (bright && !copy_zone(x + 1, y) && !copy_zone(x, y + 1) && x + 1 < VIEW_WIDTH) {
             c.set(x + 1, y, 7);

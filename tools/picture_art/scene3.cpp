@@ -82,18 +82,14 @@ Canvas background() {
 
 // Short strokes of light on the water below the horizon, from x0 to x1, thinning out with depth.
 void draw_glitter(Canvas& c, double x0, double x1, int depth) {
-    uint32_t seed = 777;
-    auto next = [&](int range) {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
-    };
-    for (int y = HORIZON + 2; y < HORIZON + depth && y < 128; y += 1 + next(2)) {
+    Scatter scatter(777);
+    for (int y = HORIZON + 2; y < HORIZON + depth && y < 128; y += 1 + scatter.below(2)) {
         const int row = y - HORIZON;
         const double shrink = row * 0.6;
-        for (int x = static_cast<int>(x0 + shrink) + next(6); x < x1 - shrink;
-             x += 6 + row / 2 + next(6)) {
-            const int length = std::max(2, 6 - row / 3 - next(3));
-            c.fill_rect(x, y, length, 1, solid(row < depth / 2 && next(3) ? 2 : 9));
+        for (int x = static_cast<int>(x0 + shrink) + scatter.below(6); x < x1 - shrink;
+             x += 6 + row / 2 + scatter.below(6)) {
+            const int length = std::max(2, 6 - row / 3 - scatter.below(3));
+            c.fill_rect(x, y, length, 1, solid(row < depth / 2 && scatter.below(3) ? 2 : 9));
         }
     }
 }

@@ -263,13 +263,9 @@ bool is_leaf(const Canvas& c, int x, int y) {
 // Blossom in small clusters scattered over the crown: cream and white where the sun falls,
 // rose in the shade. `count` clusters are tried, always the same ones first.
 void draw_blossom(Canvas& c, int count) {
-    uint32_t seed = 20240601;
-    auto next = [&](int range) {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
-    };
+    Scatter scatter(20240601);
     for (int i = 0; i < count; ++i) {
-        const int x = 82 + next(84), y = 34 + next(70), shape = next(3);
+        const int x = 82 + scatter.below(84), y = 34 + scatter.below(70), shape = scatter.below(3);
         if (!is_leaf(c, x, y) || !is_leaf(c, x + 1, y + 1) || !is_leaf(c, x - 1, y)) continue;
         const bool lit = c.at(x, y) >= 8;
         const uint8_t petal = lit ? 13 : 12;
