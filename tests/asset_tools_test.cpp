@@ -5,6 +5,7 @@
 
 #include "host/formats/file_bytes.h"
 #include "host/formats/indexed_png.h"
+#include "support/scratch_directory.h"
 #include "system/assets/font_art.h"
 #include "system/assets/picture_file.h"
 
@@ -21,12 +22,11 @@ std::vector<uint8_t> indexed_png(int width, int height, uint8_t index, int palet
     image.indexes = std::vector<uint8_t>(static_cast<size_t>(width) * height, index);
     for (int i = 0; i < palette_size; ++i) image.palette.push_back({1, 2, static_cast<uint8_t>(i)});
     image.origin = origin;
-    fs::path path =
-        fs::temp_directory_path() / ("intro-asset-" + std::to_string(::getpid()) + ".png");
+    testing_support::ScratchDirectory scratch;
+    const fs::path path = scratch / "indexed.png";
     std::string error;
     EXPECT_TRUE(host::write_indexed_png(path.string(), image, error)) << error;
     auto bytes = host::read_file_bytes(path.string(), error);
-    fs::remove(path);
     return bytes.value_or(std::vector<uint8_t>{});
 }
 

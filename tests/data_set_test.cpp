@@ -9,6 +9,8 @@
 #include "host/formats/file_bytes.h"
 #include "host/formats/indexed_png.h"
 #include "machine/render.h"
+#include "support/child_process.h"
+#include "support/scratch_directory.h"
 #include "support/test_machine.h"
 #include "system/assets/font_art.h"
 #include "system/assets/picture_file.h"
@@ -39,19 +41,19 @@ TEST_F(DataSetTest, IsUsable) {
 }
 
 TEST_F(DataSetTest, PicturesSurviveARoundTripThroughPng) {
-    fs::path png =
-        fs::temp_directory_path() / ("intro-round-trip-" + std::to_string(::getpid()) + ".png");
+    testing_support::ScratchDirectory scratch;
+    const fs::path png = scratch / "round-trip.png";
     for (const char* name : picture_names) {
-        std::vector<uint8_t> original = read_bytes(fs::path(INTRO_DATA_DIR) / name);
-        std::string command = std::string(INTRO_TOOL_PATH) + " scr2png " + INTRO_DATA_DIR + "/" +
-                              name + " " + png.string();
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const fs::path scr = fs::path(INTRO_DATA_DIR) / name;
+        std::vector<uint8_t> original = read_bytes(scr);
+        testing_support::ProcessResult run =
+            testing_support::run_program({INTRO_TOOL_PATH, "scr2png", scr, png});
+        ASSERT_EQ(run.status, 0) << run.err;
         std::string error;
         auto picture = host::picture_from_png(read_bytes(png), "", error);
         ASSERT_TRUE(picture) << name << ": " << error;
         EXPECT_EQ(picture_file_bytes(*picture), original) << name;
     }
-    fs::remove(png);
 }
 
 TEST_F(DataSetTest, TheFontSurvivesARoundTripThroughGlyphArt) {
@@ -71,15 +73,13 @@ class RenderedSteps : public DataSetTest {
     };
     std::vector<Shot> play() {
         std::vector<Shot> shots;
-        host::StepTracer tracer(vga(), [&](long, const std::string& line) {
-            size_t from = line.find(' ') + 1;
-            shots.push_back(
-                {line.substr(from, line.rfind(' ') - from), std::make_unique<machine::Frame>()});
+        host::StepTracer tracer(vga(), [&](const host::TraceStep& step) {
+            shots.push_back({step.call, std::make_unique<machine::Frame>()});
             machine::render_screen(vga(), *shots.back().frame);
         });
         host::WatchSteps watch(tracer);
         EXPECT_TRUE(load_data());
-        host::play_to_last_frame();
+        play_to_last_frame();
         return shots;
     }
     static size_t find(const std::vector<Shot>& shots, const std::string& call) {

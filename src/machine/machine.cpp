@@ -18,6 +18,18 @@ void Host::await_key(Machine& machine) {
 
 Machine::Machine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}
 
+void Machine::restart(std::unique_ptr<Clock> clock) {
+    vga_ = Vga();
+    pit_ = Pit();
+    bool ended = keyboard_.input_ended();
+    keyboard_ = Keyboard();
+    if (ended) keyboard_.end_input();
+    clock_ = std::move(clock);
+    last_tick_read_.reset();
+    unchanged_tick_reads_ = 0;
+    interrupts_enabled_ = true;
+}
+
 std::unique_ptr<Machine> Machine::virtual_machine() {
     return std::make_unique<Machine>(std::make_unique<VirtualClock>());
 }

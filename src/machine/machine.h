@@ -62,6 +62,10 @@ class Machine {
     Cycles now() const { return clock_->now(); }
 
     void set_host(Host* host) { host_ = host; }
+    // A machine as just switched on, on `clock`, for playing again from the start: the
+    // adapter, the timer and the type-ahead buffer are reset (an ended input stays
+    // ended); the host and the directory stay.
+    void restart(std::unique_ptr<Clock> clock);
     void set_data_directory(std::filesystem::path directory) {
         set_data_directories({std::move(directory)});
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,8 +23,13 @@ struct IndexedImage {
 };
 
 bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error);
-// Any bytes: a PNG that is not indexed-colour, or is broken, gives an error.
-std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes, std::string& error);
+// What is wrong with an image of that size, if anything; asked before any row is read.
+using PngSizeCheck = std::function<std::optional<std::string>(int width, int height)>;
+
+// Any bytes: a PNG that is not indexed-colour, is broken, or fails `check_size` gives an
+// error. Text and other chunks that carry no picture are skipped, never kept.
+std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes, std::string& error,
+                                               const PngSizeCheck& check_size = {});
 
 // An indexed PNG as a picture: its width a multiple of 8, no colour above 15, within
 // a picture's size. `origin_text` ("X,Y") overrides the PNG's own offset.

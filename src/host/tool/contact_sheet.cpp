@@ -63,9 +63,8 @@ bool find_moments(const DataOptions& data, std::vector<Cycles>& moments) {
     if (!load_presentation(std::cerr)) return false;
     std::vector<std::pair<std::string, Cycles>> starts;
     Cycles previous_end = 0;
-    StepTracer tracer(session.machine->vga(), [&](long, const std::string& line) {
-        size_t from = line.find(' ') + 1;
-        starts.emplace_back(line.substr(from, line.rfind(' ') - from), previous_end);
+    StepTracer tracer(session.machine->vga(), [&](const TraceStep& step) {
+        starts.emplace_back(step.call, previous_end);
         previous_end = session.machine->now();
     });
     WatchSteps watch(tracer);

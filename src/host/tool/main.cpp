@@ -3,9 +3,11 @@
 
 #include "host/common/version.h"
 #include "host/tool/generated_docs.h"
+#include "host/tool/standard_output.h"
 #include "host/tool/tool_support.h"
 
 int main(int argc, char** argv) {
+    host::hold_standard_descriptors();
     CLI::App app{"Tests, inspects and mods the intro and its data.", "intro-tool"};
     // Set before the commands are added, which take it from here.
     app.formatter(host::wrapping_formatter());
@@ -27,7 +29,7 @@ int main(int argc, char** argv) {
         host::refuse_unknown_commands(app, argc, argv);
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return host::report_parse_error(app, error);
+        return host::finish_standard_output(host::report_parse_error(app, error));
     }
-    return 0;
+    return host::finish_standard_output(0);
 }

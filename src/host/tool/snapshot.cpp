@@ -27,8 +27,8 @@ int run_snapshot(const DataOptions& data, std::optional<long> step, std::optiona
     if (at) session.machine->set_host(&capture);
     if (!load_presentation(std::cerr)) return 1;
     std::unique_ptr<machine::Frame> step_frame;
-    StepTracer tracer(session.machine->vga(), [&](long number, const std::string&) {
-        if (step && number == *step) {
+    StepTracer tracer(session.machine->vga(), [&](const TraceStep& traced) {
+        if (step && traced.number == *step) {
             step_frame = std::make_unique<machine::Frame>();
             machine::render_screen(session.machine->vga(), *step_frame);
         }
@@ -37,8 +37,8 @@ int run_snapshot(const DataOptions& data, std::optional<long> step, std::optiona
     play_to_last_frame();
     if (step) {
         if (!step_frame) {
-            std::cerr << "snapshot: the trace has " << tracer.lines() << " lines, numbered 0 to "
-                      << tracer.lines() - 1 << "; there is no step " << *step << "\n";
+            std::cerr << "snapshot: the trace has " << tracer.steps() << " lines, numbered 0 to "
+                      << tracer.steps() - 1 << "; there is no step " << *step << "\n";
             return 1;
         }
         return save_screen_png(*step_frame, out) ? 0 : 1;

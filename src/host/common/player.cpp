@@ -1,0 +1,90 @@
+#include "host/common/player.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "host/common/step_trace.h"
+#include "system/intro/run_intro.h"
+
+namespace host {
+
+Player::Player(machine::Machine& machine, machine::Cycles length)
+    : machine_(machine), length_(length), captions_(machine) {
+    auto clock = std::make_unique<machine::PlayerClock>(0);
+    clock_ = clock.get();
+    machine_.restart(std::move(clock));
+}
+
+int Player::run(machine::Cycles from, const std::function<int()>& program) {
+    machine::Cycles start = from;
+    bool paused = false;
+    for (;;) {
+        auto clock = std::make_unique<machine::PlayerClock>(start, paused);
+        clock_ = clock.get();
+        machine_.restart(std::move(clock));
+        captions_.reset();
+        ++plays_;
+        WatchSteps watch(captions_);
+        try {
+            return program();
+        } catch (const Seek& seek) {
+            start = seek.to;
+            paused = clock_->paused();
+        }
+    }
+}
+
+std::optional<machine::Cycles> Player::seek_target(PlayerControl control) const {
+    machine::Cycles now = position();
+    switch (control) {
+        case PlayerControl::Back:
+            return std::max<machine::Cycles>(0, now - SEEK_STEP);
+        case PlayerControl::Forward:
+            return std::min(std::max(length_, now), now + SEEK_STEP);
+        case PlayerControl::Restart:
+            return 0;
+        case PlayerControl::TogglePause:
+        case PlayerControl::FrameStep:
+            break;
+    }
+    return std::nullopt;
+}
+
+void Player::apply(PlayerControl control) {
+    if (auto target = seek_target(control)) throw Seek{*target};
+    if (control == PlayerControl::TogglePause) {
+        if (clock_->paused()) {
+            clock_->resume();
+        } else {
+            clock_->pause();
+        }
+    } else if (control == PlayerControl::FrameStep) {
+        clock_->step(FRAME_STEP);
+    }
+}
+
+namespace {
+
+// Notes when the final wait begins and ends it at once.
+class LengthProbe final : public machine::Host {
+  public:
+    void await_key(machine::Machine& machine) override {
+        if (!length) length = machine.now();
+        machine.keyboard().end_input();
+    }
+    std::optional<machine::Cycles> length;
+};
+
+}  // namespace
+
+machine::Cycles presentation_length(const std::filesystem::path& directory) {
+    auto machine = machine::Machine::virtual_machine();
+    machine->set_data_directory(directory);
+    LengthProbe probe;
+    machine->set_host(&probe);
+    machine::BoundMachine bound(*machine);
+    run_intro();
+    return probe.length.value_or(0);
+}
+
+}  // namespace host

@@ -1,0 +1,93 @@
+#include "host/common/sharp_scale.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "machine/vga.h"
+
+namespace host {
+
+std::vector<AxisTap> sharp_axis(int source_size, int output_size) {
+    std::vector<AxisTap> taps(static_cast<size_t>(std::max(output_size, 0)));
+    if (source_size <= 0 || output_size <= 0) return taps;
+    const int64_t s = source_size;
+    const int64_t o = output_size;
+    for (int64_t x = 0; x < o; ++x) {
+        // Output pixel x covers [x * s, (x + 1) * s) in 1/o ths of a screen pixel.
+        int64_t source = std::min(x * s / o, s - 1);
+        int64_t edge = (source + 1) * o;
+        int64_t past = (x + 1) * s - edge;
+        // Only a pixel across the edge of two screen pixels blends, by how much of it
+        // lies beyond the edge.
+        int64_t weight = past > 0 && source + 1 < s ? std::min<int64_t>(past, s) * 256 / s : 0;
+        taps[x] = {static_cast<uint16_t>(source), static_cast<uint16_t>(weight)};
+    }
+    return taps;
+}
+
+SharpScaler::SharpScaler(int source_width, int source_height, int width, int height)
+    : source_width_(source_width),
+      columns_(sharp_axis(source_width, width)),
+      rows_(sharp_axis(source_height, height)),
+      wide_a_(columns_.size()),
+      wide_b_(columns_.size()) {}
+
+namespace {
+
+void scale_row(const uint32_t* source, std::span<const AxisTap> columns, uint32_t* out) {
+    for (const AxisTap& tap : columns) {
+        uint32_t a = source[tap.source];
+        *out++ = tap.weight == 0 ? a : blend_rgba(a, source[tap.source + 1], tap.weight);
+    }
+}
+
+}  // namespace
+
+void SharpScaler::scale(std::span<const uint32_t> source, std::span<uint32_t> out, int out_stride) {
+    const size_t width = columns_.size();
+    if (width == 0 || rows_.empty() || out_stride < static_cast<int>(width) ||
+        out.size() < (rows_.size() - 1) * static_cast<size_t>(out_stride) + width)
+        return;
+    int a_row = -1;
+    int b_row = -1;
+    for (size_t y = 0; y < rows_.size(); ++y) {
+        const AxisTap tap = rows_[y];
+        if (tap.source != a_row) {
+            // Moving down one screen row: the row below, if scaled already, becomes it.
+            if (tap.source == b_row) {
+                std::swap(wide_a_, wide_b_);
+                b_row = -1;
+            } else {
+                scale_row(source.data() + tap.source * source_width_, columns_, wide_a_.data());
+            }
+            a_row = tap.source;
+        }
+        uint32_t* line = out.data() + y * out_stride;
+        if (tap.weight == 0) {
+            std::memcpy(line, wide_a_.data(), width * sizeof(uint32_t));
+            continue;
+        }
+        if (b_row != tap.source + 1) {
+            scale_row(source.data() + (tap.source + 1) * source_width_, columns_, wide_b_.data());
+            b_row = tap.source + 1;
+        }
+        for (size_t x = 0; x < width; ++x) line[x] = blend_rgba(wide_a_[x], wide_b_[x], tap.weight);
+    }
+}
+
+Placement fit_whole_rows(int width, int height) {
+    // The largest k whose 4:3 width still fits.
+    int k = std::max(1, height / machine::SCREEN_HEIGHT);
+    while (k > 1 && static_cast<long>(k) * machine::SCREEN_HEIGHT * ASPECT_WIDTH >
+                        static_cast<long>(width) * ASPECT_HEIGHT)
+        --k;
+    Placement placement;
+    placement.height = k * machine::SCREEN_HEIGHT;
+    placement.width =
+        static_cast<int>(static_cast<long>(placement.height) * ASPECT_WIDTH / ASPECT_HEIGHT);
+    placement.x = (width - placement.width) / 2;
+    placement.y = (height - placement.height) / 2;
+    return placement;
+}
+
+}  // namespace host

@@ -1,0 +1,73 @@
+#include "host/common/subtitles.h"
+
+#include "system/text/cards.h"
+#include "system/text/texts.h"
+
+namespace host {
+
+const std::array<CaptionMeaning, 3>& caption_meanings() {
+    static constexpr std::array<CaptionMeaning, 3> MEANINGS = {{
+        {caption1_text.data(), "The long night was drawing to its end"},
+        {caption2_text.data(), "Soon the eastern sky began to turn rose"},
+        {caption3_text.data(), "Towards a new day"},
+    }};
+    return MEANINGS;
+}
+
+namespace {
+
+// Whether rows [y, y + height) meet the caption's line (a caption is one line).
+bool rows_meet(int32_t y, int32_t height) {
+    return y < CAPTION_TOP + LINE_PITCH && CAPTION_TOP < y + height;
+}
+
+}  // namespace
+
+std::string_view CaptionWatcher::english() const {
+    return showing_ ? caption_meanings()[*showing_].english : std::string_view();
+}
+
+void CaptionWatcher::reset() {
+    showing_.reset();
+    drawn_ = 0;
+    cues_.clear();
+}
+
+void CaptionWatcher::step_begin(std::string_view op, std::span<const StepArg> args) {
+    if (op == "draw_caption" && !args.empty()) {
+        // A caption whose text is not one of the built-in three (a modded set) is
+        // known by its place in the order.
+        const auto& meanings = caption_meanings();
+        int caption = drawn_ < static_cast<int>(meanings.size()) ? drawn_ : -1;
+        for (size_t i = 0; i < meanings.size(); ++i) {
+            if (args[0].table == meanings[i].text) caption = static_cast<int>(i);
+        }
+        ++drawn_;
+        if (caption >= 0) show(caption);
+        return;
+    }
+    if (!showing_) return;
+    // What clears or covers the caption's rows takes it off the screen.
+    if (op == "clear_box" && args.size() == 4) {
+        if (rows_meet(args[1].value, args[3].value)) hide();
+    } else if ((op == "blit_picture" || op == "copy_screen_box") && args.size() >= 6) {
+        if (rows_meet(args[3].value, args[5].value)) hide();
+    } else if (op == "clear_screen" || op == "show_picture" || op == "blit_whole_picture" ||
+               op == "show_text_card" || op == "set_video_mode") {
+        hide();
+    }
+}
+
+void CaptionWatcher::show(int caption) {
+    hide();
+    showing_ = caption;
+    cues_.push_back({caption, machine_->now(), std::nullopt});
+}
+
+void CaptionWatcher::hide() {
+    if (!showing_) return;
+    showing_.reset();
+    cues_.back().end = machine_->now();
+}
+
+}  // namespace host

@@ -1,0 +1,245 @@
+// The player's clock, seeks, frame steps and the caption watcher, on the whole
+// presentation with a synthetic data set.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "host/common/overlay_text.h"
+#include "host/common/player.h"
+#include "host/common/presentation.h"
+#include "host/common/program_end.h"
+#include "host/common/step_trace.h"
+#include "machine/player_clock.h"
+#include "machine/render.h"
+#include "support/scratch_directory.h"
+#include "support/test_machine.h"
+#include "synthetic_data.h"
+#include "system/intro/run_intro.h"
+#include "system/text/cards.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using machine::Cycles;
+using machine::PIT_HZ;
+
+TEST(PlayerClock, CatchesUpVirtuallyThenPausesStepsAndResumes) {
+    machine::PlayerClock clock(10 * PIT_HZ);
+    EXPECT_TRUE(clock.catching_up());
+    clock.idle_until(4 * PIT_HZ);
+    EXPECT_EQ(clock.now(), 4 * PIT_HZ) << "jumps while catching up";
+    clock.pause();
+    clock.idle_until(12 * PIT_HZ);
+    EXPECT_FALSE(clock.catching_up());
+    EXPECT_EQ(clock.now(), 10 * PIT_HZ) << "a pause asked for on the way holds at the start";
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    clock.idle_until(11 * PIT_HZ);
+    EXPECT_EQ(clock.now(), 10 * PIT_HZ) << "paused, the time stands still";
+    clock.step(100);
+    EXPECT_EQ(clock.now(), 10 * PIT_HZ + 100);
+    clock.resume();
+    EXPECT_GE(clock.now(), 10 * PIT_HZ + 100);
+    EXPECT_LT(clock.now(), 11 * PIT_HZ) << "goes on from the moment it was paused at";
+    clock.step(PIT_HZ);
+    EXPECT_LT(clock.now(), 11 * PIT_HZ) << "a frame step is for a paused clock only";
+}
+
+class PlayerTest : public MachineTest {
+  protected:
+    PlayerTest() {
+        synthetic::write_data_set(directory_, 9);
+        machine().set_data_directory(directory_);
+    }
+
+    // The screen at `moment` of the virtual clock, as `snapshot --at` takes it.
+    machine::Frame screen_at(Cycles moment) {
+        struct Capture final : machine::Host {
+            Cycles moment;
+            std::optional<machine::Frame> frame;
+            void idle(machine::Machine& m, Cycles deadline) override {
+                if (!frame && m.now() <= moment && moment < deadline) {
+                    frame.emplace();
+                    machine::render_screen(m.vga(), *frame);
+                }
+                m.clock().idle_until(deadline);
+            }
+        } capture;
+        capture.moment = moment;
+        auto other = machine::Machine::virtual_machine();
+        other->set_data_directory(directory_);
+        other->set_host(&capture);
+        machine::BoundMachine bound(*other);
+        EXPECT_EQ(run_intro(), 0);
+        EXPECT_TRUE(capture.frame);
+        return capture.frame.value_or(machine::Frame{});
+    }
+
+    testing_support::ScratchDirectory scratch_;
+    const fs::path& directory_ = scratch_.path();
+};
+
+// Acts at the first wait in real time after each start: checks the screen, then gives
+// the next control; paused, it steps frames.
+class ScriptedHost final : public machine::Host {
+  public:
+    struct Landing {
+        Cycles at;
+        machine::Frame screen;
+    };
+    ScriptedHost(host::Player& player, std::vector<host::PlayerControl> controls)
+        : player_(player), controls_(std::move(controls)) {}
+
+    void idle(machine::Machine& machine, Cycles deadline) override {
+        if (!player_.paused()) machine.clock().idle_until(deadline);
+        if (player_.catching_up()) return;
+        if (player_.paused()) {
+            paused_positions.push_back(player_.position());
+            if (paused_positions.size() == 3) throw host::ProgramEnded{7};
+            player_.apply(host::PlayerControl::FrameStep);
+            return;
+        }
+        if (landed_play_ == player_.plays()) return;
+        landed_play_ = player_.plays();
+        landings.push_back({player_.position(), {}});
+        machine::render_screen(machine.vga(), landings.back().screen);
+        if (next_ == controls_.size()) throw host::ProgramEnded{3};
+        player_.apply(controls_[next_++]);
+    }
+
+    std::vector<Landing> landings;
+    std::vector<Cycles> paused_positions;
+
+  private:
+    host::Player& player_;
+    std::vector<host::PlayerControl> controls_;
+    size_t next_ = 0;
+    int landed_play_ = 0;
+};
+
+TEST_F(PlayerTest, SeeksLandOnTheScreenOfTheirMomentAndFrameStepsMoveAPausedClock) {
+    const Cycles length = host::presentation_length(directory_);
+    ASSERT_GT(length, 60 * PIT_HZ);
+    const Cycles start = 20 * PIT_HZ;
+    const std::vector<Cycles> targets = {start, start + host::SEEK_STEP,
+                                         start + 2 * host::SEEK_STEP, start + host::SEEK_STEP, 0};
+    std::vector<machine::Frame> want;
+    for (Cycles target : targets) want.push_back(screen_at(target));
+
+    host::Player player(machine(), length);
+    using C = host::PlayerControl;
+    ScriptedHost script(player, {C::Forward, C::Forward, C::Back, C::Restart, C::TogglePause});
+    machine().set_host(&script);
+    try {
+        player.run(start, [] { return static_cast<int>(run_intro()); });
+        FAIL() << "the script ends the program";
+    } catch (const host::ProgramEnded& end) {
+        EXPECT_EQ(end.status, 7);
+    }
+    ASSERT_EQ(script.landings.size(), targets.size());
+    for (size_t i = 0; i < targets.size(); ++i) {
+        // The first wait in real time may end up to a tick later than the moment.
+        EXPECT_GE(script.landings[i].at, targets[i]) << i;
+        EXPECT_LT(script.landings[i].at, targets[i] + PIT_HZ / 10) << i;
+        EXPECT_TRUE(script.landings[i].screen == want[i]) << "landing " << i;
+    }
+    ASSERT_EQ(script.paused_positions.size(), 3u);
+    EXPECT_EQ(script.paused_positions[1], script.paused_positions[0] + host::FRAME_STEP);
+    EXPECT_EQ(script.paused_positions[2], script.paused_positions[1] + host::FRAME_STEP);
+}
+
+TEST_F(PlayerTest, SeeksGoNoFurtherThanTheStartAndTheFinalWait) {
+    host::Player player(machine(), 60 * PIT_HZ);
+    player.run(58 * PIT_HZ, [&] {
+        machine().clock().idle_until(58 * PIT_HZ);
+        EXPECT_EQ(player.seek_target(host::PlayerControl::Forward), 60 * PIT_HZ);
+        EXPECT_GE(player.seek_target(host::PlayerControl::Back), 53 * PIT_HZ);
+        EXPECT_LT(player.seek_target(host::PlayerControl::Back), 54 * PIT_HZ);
+        EXPECT_EQ(player.seek_target(host::PlayerControl::Restart), 0);
+        EXPECT_EQ(player.seek_target(host::PlayerControl::TogglePause), std::nullopt);
+        return 0;
+    });
+    player.run(2 * PIT_HZ, [&] {
+        machine().clock().idle_until(2 * PIT_HZ);
+        EXPECT_EQ(player.seek_target(host::PlayerControl::Back), 0);
+        return 0;
+    });
+}
+
+// Checks after every step that the caption's rows hold ink exactly while the watcher
+// says a caption is shown.
+class CheckedCaptions final : public StepWatcher {
+  public:
+    CheckedCaptions(host::CaptionWatcher& watcher, const machine::Vga& vga)
+        : watcher_(watcher), vga_(vga) {}
+    void step_begin(std::string_view op, std::span<const StepArg> args) override {
+        watcher_.step_begin(op, args);
+    }
+    void step_end() override {
+        bool ink = false;
+        for (int y = CAPTION_TOP; y < CAPTION_TOP + 8; ++y) {
+            for (int x = 0; x < machine::SCREEN_WIDTH; ++x) ink = ink || vga_.pixel(x, y) == 2;
+        }
+        // A caption is drawn in colour 2 on the scene's own pixels: only its presence
+        // is certain; its absence shows once the watcher says it went.
+        if (watcher_.showing()) {
+            EXPECT_TRUE(ink);
+        }
+        steps_shown += watcher_.showing() ? 1 : 0;
+    }
+    void ticks_waited(uint16_t) override {}
+    int steps_shown = 0;
+
+  private:
+    host::CaptionWatcher& watcher_;
+    const machine::Vga& vga_;
+};
+
+TEST_F(PlayerTest, CaptionWatcherSeesEachCaptionFromItsDrawingToItsClearing) {
+    host::CaptionWatcher captions(machine());
+    CheckedCaptions checked(captions, vga());
+    host::WatchSteps watch(checked);
+    ASSERT_TRUE(load_data());
+    play_to_last_frame();
+    const auto& cues = captions.cues();
+    ASSERT_EQ(cues.size(), 3u);
+    const uint16_t held_ticks[] = {120, 240, 240};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cues[i].caption, i);
+        ASSERT_TRUE(cues[i].end);
+        EXPECT_EQ(*cues[i].end - cues[i].start, held_ticks[i] * machine().pit().period()) << i;
+    }
+    EXPECT_EQ(cues[0].english(), "The long night was drawing to its end");
+    EXPECT_EQ(cues[1].english(), "Soon the eastern sky began to turn rose");
+    EXPECT_EQ(cues[2].english(), "Towards a new day");
+    EXPECT_EQ(cues[1].end, cues[2].start) << "the third follows the second at once";
+    EXPECT_FALSE(captions.showing());
+    EXPECT_GT(checked.steps_shown, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MachineTest, OverlayTextDrawsTheLoadedGlyphsScaledWithAShadowAndClipped) {
+    // Glyph 'A': a single pixel at row 1, column 2.
+    font_glyphs['A'][4 * 1 + 1] = 0x20;
+    host::OverlayFont font = host::OverlayFont::from_loaded_font();
+    font_glyphs = {};  // the copy stays
+    std::vector<uint32_t> pixels(20 * 10, 0);
+    host::RgbaImage image{pixels, 20, 10, 20};
+    font.draw(image, 2, 0, "AA", 2, 0xFFFFFFFFu, 0xFF000000u);
+    auto at = [&](int x, int y) { return pixels[y * 20 + x]; };
+    // Each font pixel is 2x2: the first glyph's at (6..7, 2..3), its shadow 2 further.
+    EXPECT_EQ(at(6, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(at(7, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(at(8, 4), 0xFF000000u);
+    EXPECT_EQ(at(5, 2), 0u);
+    // The second glyph starts 16 pixels on, at 22: outside the image, left out.
+    int set = 0;
+    for (uint32_t p : pixels) set += p != 0;
+    EXPECT_EQ(set, 4 + 4) << "one 2x2 glyph pixel and its shadow";
+    EXPECT_EQ(host::OverlayFont::text_width("AA", 2), 32);
+}
+
+}  // namespace
