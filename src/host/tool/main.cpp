@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "host/common/version.h"
+#include "host/tool/generated_docs.h"
 #include "host/tool/standard_output.h"
 #include "host/tool/tool_support.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     host::add_record_command(app);
     host::add_unpack_command(app);
     host::add_pack_command(app);
+    host::add_generate_command(app);
     try {
         host::refuse_unknown_commands(app, argc, argv);
         app.parse(argc, argv);
