@@ -6,6 +6,7 @@
 #include "host/formats/file_bytes.h"
 #include "host/formats/indexed_png.h"
 #include "support/scratch_directory.h"
+#include "system/assets/font.h"
 #include "system/assets/font_art.h"
 #include "system/assets/picture_file.h"
 
@@ -132,7 +133,7 @@ TEST(GlyphArt, RowsLandInTheRecordsRowBytes) {
         error);
     ASSERT_TRUE(font) << error;
     ASSERT_EQ(font->size(), 8192u);
-    for (int row = 0; row < 8; ++row) EXPECT_EQ((*font)[0x1a * 32 + 4 * row + 1], 0x80 >> row);
+    for (int row = 0; row < 8; ++row) EXPECT_EQ((*font)[glyph_row_offset(0x1a, row)], 0x80 >> row);
     EXPECT_EQ(std::count((*font).begin(), (*font).end(), 0), 8192 - 8);
     EXPECT_EQ(*compile_glyph_art(glyph_art(*font), error), *font);
 }

@@ -120,7 +120,8 @@ TEST_F(LoaderTest, FontRecordsComeFromTheFileInOrder) {
     EXPECT_TRUE(load_faults.empty());
     EXPECT_TRUE(std::equal(font_glyphs[0].begin(), font_glyphs[0].end(), font.begin()));
     EXPECT_TRUE(std::equal(font_glyphs[255].begin(), font_glyphs[255].end(), font.begin() + 8160));
-    for (int code : {0, 65, 255}) EXPECT_EQ(glyph_row(font_glyphs[code], 7), font[32 * code + 29]);
+    for (int code : {0, 65, 255})
+        EXPECT_EQ(glyph_row(font_glyphs[code], 7), font[glyph_row_offset(code, 7)]);
 }
 
 TEST_F(LoaderTest, AShortFontFillsTheRecordsItReachesAndLeavesTheRestBlank) {

@@ -432,7 +432,7 @@ TEST_F(RecordTest, VideoThroughFfmpegShowsTheScreenAt4To3) {
     std::vector<uint32_t> expected = enlarged(screen_at(31.0 + 59.0 / 60), 2);
     double error = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
-        const auto* want = reinterpret_cast<const uint8_t*>(&expected[i]);
+        const auto want = machine::unpack_rgba(expected[i]);
         for (int c = 0; c < 3; ++c) error += std::abs(decoded[i * 4 + c] - want[c]);
     }
     EXPECT_LT(error / (expected.size() * 3.0), 4.0) << "mean error per component";

@@ -171,7 +171,7 @@ TEST_F(TerminalTest, DrawsTheScreenInHalfBlocksAndAKeyEndsTheFinalWait) {
     machine::Frame frame = testing_support::last_frame(*dir_ / "data", &border);
     Tmux tmux(player("--virtual-clock"));
     host::CellCanvas canvas(tmux.width(), tmux.height());
-    canvas.draw(frame, host::rgb_of_rgba(border));
+    canvas.draw(frame, machine::rgb_of_rgba(border));
     std::string capture;
     EXPECT_TRUE(eventually([&] {
         capture = tmux.capture_with_colours();

@@ -111,9 +111,7 @@ WindowImage read_window(Display* x, Window window) {
     return image;
 }
 
-uint32_t rgb_of(uint32_t rgba) {
-    return (rgba & 0xFF) << 16 | (rgba & 0xFF00) | (rgba >> 16 & 0xFF);
-}
+using machine::rgb_of_rgba;
 
 // Window pixels that differ from the frame shown at 4:3 in the middle of the window
 // with `border` around it. Pixels whose centre lies within 2% of a screen pixel's edge
@@ -127,7 +125,7 @@ long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t 
             bool inside = x >= place.x && x < place.x + place.width && y >= place.y &&
                           y < place.y + place.height;
             if (!inside) {
-                wrong += got != rgb_of(border);
+                wrong += got != rgb_of_rgba(border);
                 continue;
             }
             double u = (x - place.x + 0.5) * machine::SCREEN_WIDTH / place.width;
@@ -137,7 +135,7 @@ long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t 
             if (fu < 0.02 || fu > 0.98 || fv < 0.02 || fv > 0.98) continue;
             uint32_t want =
                 frame[static_cast<int>(v) * machine::SCREEN_WIDTH + static_cast<int>(u)];
-            wrong += got != rgb_of(want);
+            wrong += got != rgb_of_rgba(want);
         }
     }
     return wrong;
@@ -250,7 +248,7 @@ TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
     ASSERT_EQ(width, place.width);
     ASSERT_EQ(height, place.height);
     WindowImage image{width, height, {}};
-    for (uint32_t rgba : scaled) image.rgb.push_back(rgb_of(rgba));
+    for (uint32_t rgba : scaled) image.rgb.push_back(rgb_of_rgba(rgba));
     EXPECT_EQ(mismatches(image, frame, border), 0);
 
     std::vector<uint32_t> unscaled = png_when_written(shots / "screen-001.png", width, height);
@@ -258,7 +256,8 @@ TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
     ASSERT_EQ(height, machine::SCREEN_HEIGHT);
     ASSERT_EQ(unscaled.size(), frame.size());
     long wrong = 0;
-    for (size_t i = 0; i < frame.size(); ++i) wrong += rgb_of(unscaled[i]) != rgb_of(frame[i]);
+    for (size_t i = 0; i < frame.size(); ++i)
+        wrong += rgb_of_rgba(unscaled[i]) != rgb_of_rgba(frame[i]);
     EXPECT_EQ(wrong, 0);
 
     // F12 is the window's own: the program still waits for a key.

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "system/assets/font.h"
+
 namespace host {
 
 // Rows of pixels, `stride` words apart.
@@ -21,7 +23,7 @@ struct RgbaImage {
 
 class OverlayFont {
   public:
-    static constexpr int GLYPH_SIZE = 8;
+    static constexpr int GLYPH_SIZE = GLYPH_ROWS;  // square: eight rows of eight pixels
 
     // A copy of the font the system loaded, taken now: the host may draw with it on
     // another thread while the system loads its data again.

@@ -68,7 +68,7 @@ void TerminalHost::present(machine::Machine& machine) {
     redraw_ = false;
     last_frame_ = std::chrono::steady_clock::now();
     machine::render_screen(vga, frame_);
-    canvas_->draw(frame_, rgb_of_rgba(machine::border_colour(vga)));
+    canvas_->draw(frame_, machine::rgb_of_rgba(machine::border_colour(vga)));
     write_out(encoder_.encode(*canvas_));
 }
 

@@ -8,7 +8,8 @@ namespace host {
 
 namespace {
 
-int run_texts() {
+// The built-in texts need none of the data options that every command takes.
+int run_texts(const DataOptions& /*unused*/) {
     std::string json = "{\n";
     for (size_t i = 0; i < built_in_texts.size(); ++i) {
         const NamedText& text = built_in_texts[i];
@@ -33,7 +34,7 @@ void add_texts_command(CLI::App& app) {
     auto* command = app.add_subcommand(
         "texts", "Print the eight built-in texts as one JSON object: name -> hex of all bytes");
     add_data_option(*command, *data, Verbose::NotOffered);
-    command->callback([] { exit_with(run_texts()); });
+    command->callback([data] { exit_with(run_texts(*data)); });
 }
 
 }  // namespace host
