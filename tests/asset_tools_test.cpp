@@ -93,12 +93,20 @@ TEST(GlyphArt, FaultsNameTheLine) {
         const char* art;
         const char* error;
     };
+    // What is shown of the input is quoted and shortened: no escape sequence reaches
+    // the terminal, and a huge line makes a short message.
+    const std::string long_line = "\x1b[31m" + std::string(1 << 20, 'A') + "\n";
     const std::vector<Case> cases = {
         {"glyph 0x41\n########\n", "line 2: the text ends after 1 of the 8 rows of glyph 0x41"},
+        {long_line.c_str(),
+         "line 1: expected a header like \"glyph 0x41\", found "
+         "\"\\x1b[31mAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"... (1,048,581 bytes)"},
+        {"glyph 0x41\n##\x07#####\n",
+         "line 2: a row of glyph 0x41 holds \"\\x07\", only '.' and '#' may stand there"},
         {"# comment\nglyph 0x41\n#######\n",
          "line 3: a row of glyph 0x41 has 7 characters, it needs 8"},
         {"glyph 0x41\n###x####\n",
-         "line 2: a row of glyph 0x41 holds 'x', only '.' and '#' may stand there"},
+         "line 2: a row of glyph 0x41 holds \"x\", only '.' and '#' may stand there"},
         {"letter A\n", "line 1: expected a header like \"glyph 0x41\", found \"letter A\""},
         {"glyph 0x4\n", "line 1: expected a header like \"glyph 0x41\", found \"glyph 0x4\""},
         {"glyph 0x-1\n", "line 1: expected a header like \"glyph 0x41\", found \"glyph 0x-1\""},

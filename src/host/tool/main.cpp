@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "host/common/version.h"
+#include "host/tool/generated_docs.h"
 #include "host/tool/standard_output.h"
 #include "host/tool/tool_support.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     host::add_contact_sheet_command(app);
     host::add_play_command(app);
     host::add_record_command(app);
+    host::add_generate_command(app);
     try {
         host::refuse_unknown_commands(app, argc, argv);
         app.parse(argc, argv);

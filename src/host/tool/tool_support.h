@@ -95,6 +95,12 @@ struct DataOptions {
 
 enum class Verbose { Offered, NotOffered };
 
+// Where the data comes from without --data: the current directory when it holds any
+// of the data files, else the default data installed with the program
+// (share/intro/data beside its bin/), else the current directory again, whose
+// missing files are then the faults reported.
+std::vector<std::filesystem::path> default_data_directories();
+
 inline void add_data_option(CLI::App& command, DataOptions& data,
                             Verbose verbose = Verbose::Offered) {
     command
@@ -108,6 +114,9 @@ inline void add_data_option(CLI::App& command, DataOptions& data,
     if (verbose == Verbose::Offered)
         command.add_flag("--verbose", data.verbose,
                          "say which directory each data file comes from");
+    command.parse_complete_callback([&data] {
+        if (data.directories.empty()) data.directories = default_data_directories();
+    });
 }
 
 // The directories as one name: "mod over data".
