@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <numeric>
 #include <sstream>
 
@@ -19,10 +20,11 @@
 #include "host/record/frame_recorder.h"
 #include "host/record/gif_recorder.h"
 #include "host/tool/tool_support.h"
+#include "support/child_process.h"
 #include "support/last_frame.h"
 #include "support/outside_tool.h"
 #include "support/read_png.h"
-#include "support/run_command.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -108,7 +110,7 @@ Frame screen_at(double seconds) {
     host::MomentCapture capture({machine::seconds_to_cycles(seconds)});
     session.machine->set_host(&capture);
     EXPECT_TRUE(host::load_presentation(std::cerr));
-    host::play_to_last_frame();
+    play_to_last_frame();
     capture.capture_rest(*session.machine);
     return capture.frame();
 }
@@ -126,10 +128,10 @@ std::vector<uint32_t> enlarged(const Frame& frame, int scale) {
 class RecordTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        directory_ = fs::temp_directory_path() / ("intro-record-" + std::to_string(::getpid()));
-        fs::create_directories(directory_);
+        scratch_ = std::make_unique<testing_support::ScratchDirectory>();
+        directory_ = scratch_->path();
     }
-    static void TearDownTestSuite() { fs::remove_all(directory_); }
+    static void TearDownTestSuite() { scratch_.reset(); }
 
     // Records `window` through the program `ffmpeg`; the frame count, or nothing.
     static std::optional<long> record_video(const std::string& ffmpeg, const fs::path& out,
@@ -150,9 +152,9 @@ class RecordTest : public ::testing::Test {
         EXPECT_TRUE(recording) << err.str();
         return out;
     }
-    static fs::path directory_;
+    static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
+    static inline fs::path directory_;
 };
-fs::path RecordTest::directory_;
 
 // Moments well inside the holds of the cards and the scenes: the screen is the same a few
 // centiseconds either side, so the GIF's rounding to centiseconds cannot matter.
@@ -412,7 +414,7 @@ TEST_F(RecordTest, VideoThroughFfmpegShowsTheScreenAt4To3) {
     auto count = record_video(ffmpeg, out, {2, 31.0, 32.0});
     ASSERT_TRUE(count);
     EXPECT_EQ(*count, 60);
-    testing_support::CommandResult probe = testing_support::run_command(
+    testing_support::ProcessResult probe = testing_support::run_command(
         "ffprobe -v error -select_streams v -count_frames -show_entries "
         "stream=width,height,sample_aspect_ratio,nb_read_frames -of csv=p=0 " +
         out.string());
@@ -430,7 +432,7 @@ TEST_F(RecordTest, VideoThroughFfmpegShowsTheScreenAt4To3) {
     std::vector<uint32_t> expected = enlarged(screen_at(31.0 + 59.0 / 60), 2);
     double error = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
-        const auto* want = reinterpret_cast<const uint8_t*>(&expected[i]);
+        const auto want = machine::unpack_rgba(expected[i]);
         for (int c = 0; c < 3; ++c) error += std::abs(decoded[i * 4 + c] - want[c]);
     }
     EXPECT_LT(error / (expected.size() * 3.0), 4.0) << "mean error per component";
@@ -464,7 +466,7 @@ TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
         {dir + "/out.gif --from 1e300", 2, usage + "--from: 1e300 is past the end"},
     };
     for (const Case& c : cases) {
-        testing_support::CommandResult result = testing_support::run_command(
+        testing_support::ProcessResult result = testing_support::run_command(
             "PATH=" + dir + "/empty " + tool + c.args + data + " 2>&1");
         EXPECT_EQ(result.status, c.status) << c.args;
         EXPECT_EQ(result.out.rfind(c.message, 0), 0u) << c.args << "\n" << result.out;
@@ -492,7 +494,7 @@ TEST_F(RecordTest, CommandWithBrokenDataLeavesTheOutputAsItWas) {
     };
     for (const Case& c : cases) {
         if (!c.kept.empty()) std::ofstream(c.kept) << "a good recording\n";
-        testing_support::CommandResult result = testing_support::run_command(
+        testing_support::ProcessResult result = testing_support::run_command(
             "PATH=" + bin.string() + ":$PATH " + INTRO_TOOL_PATH + " record " + c.args +
             " --data " + data.string() + " 2>&1");
         EXPECT_NE(result.status, 0) << c.args;

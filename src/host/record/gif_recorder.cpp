@@ -17,9 +17,8 @@ using machine::SCREEN_HEIGHT;
 using machine::SCREEN_WIDTH;
 
 GifColorType gif_colour(uint32_t rgba) {
-    uint8_t bytes[4];
-    std::memcpy(bytes, &rgba, 4);
-    return GifColorType{bytes[0], bytes[1], bytes[2]};
+    const auto [red, green, blue] = machine::unpack_rgba(rgba);
+    return GifColorType{red, green, blue};
 }
 
 struct ColourMap {
