@@ -7,7 +7,7 @@
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/file_bytes.h"
-#include "host/formats/indexed_png.h"
+#include "host/formats/picture_png.h"
 #include "machine/render.h"
 #include "support/child_process.h"
 #include "support/scratch_directory.h"
@@ -50,7 +50,7 @@ TEST_F(DataSetTest, PicturesSurviveARoundTripThroughPng) {
             testing_support::run_program({INTRO_TOOL_PATH, "scr2png", scr, png});
         ASSERT_EQ(run.status, 0) << run.err;
         std::string error;
-        auto picture = host::picture_from_png(read_bytes(png), "", error);
+        auto picture = host::picture_from_png(read_bytes(png), {}, error);
         ASSERT_TRUE(picture) << name << ": " << error;
         EXPECT_EQ(picture_file_bytes(*picture), original) << name;
     }
@@ -91,12 +91,17 @@ class RenderedSteps : public DataSetTest {
     }
 };
 
-TEST_F(RenderedSteps, EveryFrameChangesWhatIsOnTheScreen) {
+// A frame that changes only a handful of pixels goes unseen at normal viewing distance.
+TEST_F(RenderedSteps, EveryFrameChangesEnoughOfTheScreenToSee) {
+    constexpr long FLOOR = 40;
     auto shots = play();
     for (size_t i = 1; i < shots.size(); ++i) {
-        if (shots[i].call.starts_with("blit_picture")) {
-            EXPECT_NE(*shots[i].frame, *shots[i - 1].frame) << "step " << i << " " << shots[i].call;
-        }
+        if (!shots[i].call.starts_with("blit_picture")) continue;
+        const machine::Frame& now = *shots[i].frame;
+        const machine::Frame& before = *shots[i - 1].frame;
+        long changed = 0;
+        for (size_t p = 0; p < now.size(); ++p) changed += now[p] != before[p];
+        EXPECT_GE(changed, FLOOR) << "step " << i << " " << shots[i].call;
     }
 }
 
