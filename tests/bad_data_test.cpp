@@ -3,6 +3,7 @@
 // then exits 1 with nothing on standard output), and must leave the machine as it
 // was: no mode set, no timer rate, no time spent, no video memory or colour written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,13 @@ struct BadData {
     std::function<void(const fs::path&)> spoil;
     // The fault lines, each after the file's path; none when the data loads.
     std::vector<std::string> faults;
+    // What `check` warns of in data that loads, each after the file's path.
+    std::vector<std::string> warnings = {};
 };
+
+const std::string ALL_TEXTS_BLANK =
+    "these texts will be blank: dedication_text, title_text, caption1_text, caption2_text, "
+    "caption3_text, story_credit_text, scenario_credit_text, program_credit_text";
 
 const BadData CASES[] = {
     {"missing_picture",
@@ -85,8 +92,14 @@ const BadData CASES[] = {
      [](const fs::path& d) { set_header_word(d / "op1003.scr", 1, 8); },
      {"op1003.scr: covers x 0 to 240, y 8 to 130, but frames are cut from x 0 to 240, y 0 to "
       "122"}},
-    {"font_of_100_bytes", [](const fs::path& d) { fs::resize_file(d / "opfont.fnt", 100); }, {}},
-    {"empty_font", [](const fs::path& d) { fs::resize_file(d / "opfont.fnt", 0); }, {}},
+    {"font_of_100_bytes",
+     [](const fs::path& d) { fs::resize_file(d / "opfont.fnt", 100); },
+     {},
+     {"opfont.fnt: warning: it is 100 bytes, short of the 8,192 a font holds; " + ALL_TEXTS_BLANK}},
+    {"empty_font",
+     [](const fs::path& d) { fs::resize_file(d / "opfont.fnt", 0); },
+     {},
+     {"opfont.fnt: warning: it is 0 bytes, short of the 8,192 a font holds; " + ALL_TEXTS_BLANK}},
     {"two_faults",
      [](const fs::path& d) {
          fs::remove(d / "op1002.scr");
@@ -100,6 +113,13 @@ const BadData CASES[] = {
          fs::create_directory(d / "op4002.scr");
      },
      {"op4002.scr: cannot be opened: it is a directory, not a regular file"}},
+    // Opening a FIFO would wait for a writer, and reading it for its end.
+    {"fifo_for_a_picture",
+     [](const fs::path& d) {
+         fs::remove(d / "op4002.scr");
+         ASSERT_EQ(::mkfifo((d / "op4002.scr").c_str(), 0644), 0);
+     },
+     {"op4002.scr: cannot be opened: it is a FIFO, not a regular file"}},
 };
 
 std::string fault_lines(const std::vector<std::string>& faults, const std::string& prefix) {
@@ -125,7 +145,7 @@ TEST_P(BadDataTest, CheckReportsEveryFaultAndFails) {
                                      testing_support::ProcessOptions(directory_));
     if (loads()) {
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, fault_lines(GetParam().warnings, directory_.string() + "/"));
         EXPECT_EQ(run.out, directory_.string() + ": the font and all twelve pictures are usable\n");
     } else {
         EXPECT_EQ(run.status, 1);

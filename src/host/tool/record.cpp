@@ -2,6 +2,7 @@
 // 60 Hz frame, or as a video made by ffmpeg.
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 #include "host/record/frame_recorder.h"
 #include "host/record/gif_recorder.h"
@@ -27,6 +28,13 @@ int run_record(const RecordOptions& options) {
     }
     if (options.to_seconds && *options.to_seconds <= options.from_seconds)
         usage_error("--to must be later than --from");
+    if (options.to_seconds && machine::seconds_to_cycles(*options.to_seconds) <=
+                                  machine::seconds_to_cycles(options.from_seconds)) {
+        std::ostringstream text;
+        text << "--to " << *options.to_seconds << " is not a clock cycle later than --from "
+             << options.from_seconds << ", so nothing would be recorded";
+        usage_error(text.str());
+    }
     const std::string extension = extension_of(options.out);
     const FrameWindow window{options.scale, options.from_seconds, options.to_seconds};
     if (options.frames_directory) {

@@ -1,6 +1,8 @@
 // snapshot: the screen after one step or at one moment, as a PNG.
+#include <charconv>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
@@ -62,7 +64,17 @@ void add_snapshot_command(CLI::App& app) {
     add_data_option(*command, options->data);
     auto* step =
         command->add_option("--step", options->step, "the screen after trace line N (from 0)")
-            ->check(CLI::NonNegativeNumber);
+            ->check(
+                [](const std::string& text) -> std::string {
+                    // Checked here: a number too large to hold would otherwise be clamped.
+                    long step = 0;
+                    const char* end = text.data() + text.size();
+                    auto [stop, fault] = std::from_chars(text.data(), end, step);
+                    if (fault == std::errc() && stop == end && step >= 0) return {};
+                    return text + " is not a trace line's number, a whole number from 0 to " +
+                           std::to_string(std::numeric_limits<long>::max());
+                },
+                "", "step");
     auto* at = add_moment_option(*command, "--at", options->at,
                                  "the screen at this many seconds of the virtual clock")
                    ->excludes(step);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "system/assets/font.h"
+#include "system/assets/load_faults.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ std::optional<std::vector<uint8_t>> compile_glyph_art(std::string_view art, std:
             if (line.empty() || line.front() == '#') continue;
             std::optional<int> parsed = parse_code(line);
             if (!parsed)
-                return fail("expected a header like \"glyph 0x41\", found \"" + std::string(line) +
-                            "\"");
+                return fail("expected a header like \"glyph 0x41\", found " + quoted(line));
             if (seen[*parsed]) return fail("glyph " + hex_code(*parsed) + " is given twice");
             seen[*parsed] = true;
             code = *parsed;
@@ -71,8 +71,8 @@ std::optional<std::vector<uint8_t>> compile_glyph_art(std::string_view art, std:
             if (line[column] == '#') {
                 bits |= static_cast<uint8_t>(0x80 >> column);
             } else if (line[column] != '.') {
-                return fail("a row of glyph " + hex_code(code) + " holds '" + line[column] +
-                            "', only '.' and '#' may stand there");
+                return fail("a row of glyph " + hex_code(code) + " holds " +
+                            quoted(line.substr(column, 1)) + ", only '.' and '#' may stand there");
             }
         }
         font[glyph_row_offset(code, row)] = bits;
