@@ -156,4 +156,33 @@ TEST_F(ModKitTest, APngWithoutItsOffsetChunkNeedsTheOriginSaid) {
     }
 }
 
+TEST_F(ModKitTest, ATranslationIsCheckedAndThenShownInPlaceOfTheBuiltInText) {
+    const std::string data = " --data " + (root_ / "data").string();
+    const fs::path texts = root_ / "texts.json";
+    const fs::path built_in = root_ / "built-in.png";
+    const fs::path translated = root_ / "translated.png";
+    auto write_texts = [&](const std::string& json) { std::ofstream(texts) << json; };
+    write_texts(
+        "{\"story_credit_text\": \" STORY WRITTEN BY\\n"
+        "      SOMEONE WITH FAR TOO LONG A NAME FOR ONE LINE\"}");
+    ProcessResult refused =
+        tool("snapshot --at 36 " + translated.string() + data + " --texts " + texts.string());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, texts.string() +
+                               ": story_credit_text, line 2: 51 columns, a card's line holds at "
+                               "most 40\n");
+    EXPECT_FALSE(fs::exists(translated));
+
+    // The story credit card is at its full level 36 seconds in.
+    write_texts("{\"story_credit_text\": \" GESCHICHTE VON\\n      DER MORGENGILDE\"}");
+    ASSERT_EQ(tool("snapshot --at 36 " + built_in.string() + data).status, 0);
+    ProcessResult shown =
+        tool("snapshot --at 36 " + translated.string() + data + " --texts " + texts.string());
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    EXPECT_NE(bytes_of(translated), bytes_of(built_in));
+    // The trace names the translated text as the one it replaces.
+    ProcessResult trace = tool("trace" + data + " --texts " + texts.string());
+    EXPECT_NE(trace.out.find(" show_text_card(story_credit_text) "), std::string::npos);
+}
+
 }  // namespace

@@ -35,6 +35,7 @@ int run_record(const RecordOptions& options) {
              << options.from_seconds << ", so nothing would be recorded";
         usage_error(text.str());
     }
+    if (!use_texts(options.data)) return 1;
     const std::string extension = extension_of(options.out);
     const FrameWindow window{options.scale, options.from_seconds, options.to_seconds};
     if (options.frames_directory) {
@@ -77,6 +78,7 @@ void add_record_command(CLI::App& app) {
         "frame per change of the screen, OUT.mp4 through ffmpeg at 60 fps, or with\n"
         "--frames DIR every 60 Hz frame as DIR/<name of OUT>-00000.png and on");
     add_data_option(*command, options->data);
+    add_texts_option(*command, options->data);
     add_output_argument(*command, "out", options->out,
                         "the file to write: .gif, .mp4, or .png with --frames",
                         {".gif", ".mp4", ".png"});

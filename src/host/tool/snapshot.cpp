@@ -23,7 +23,7 @@ namespace {
 
 int run_snapshot(const DataOptions& data, std::optional<long> step, std::optional<double> at,
                  const std::string& out) {
-    if (!output_allowed(out)) return 1;
+    if (!output_allowed(out) || !use_texts(data)) return 1;
     Session session(data);
     MomentCapture capture({at ? machine::seconds_to_cycles(*at) : 0});
     if (at) session.machine->set_host(&capture);
@@ -62,6 +62,7 @@ void add_snapshot_command(CLI::App& app) {
     auto* command =
         app.add_subcommand("snapshot", "Write the screen at one moment as a 320x200 PNG");
     add_data_option(*command, options->data);
+    add_texts_option(*command, options->data);
     auto* step =
         command->add_option("--step", options->step, "the screen after trace line N (from 0)")
             ->check(
