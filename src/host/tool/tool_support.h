@@ -139,8 +139,9 @@ inline void add_data_option(CLI::App& command, DataOptions& data,
                             Verbose verbose = Verbose::Offered) {
     command
         .add_option("--data", data.directories,
-                    "a directory of data files (default: the current one); given again, each\n"
-                    "file is read from the first that has it, so a mod can sit over the defaults")
+                    "a directory of data files (default: the current one when it holds any,\n"
+                    "else the installed default data); given again, each file is read from the\n"
+                    "first that has it, so a mod can sit over the defaults")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("DIR")
