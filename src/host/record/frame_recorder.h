@@ -55,17 +55,18 @@ struct FrameWindow {
 // Plays the presentation of the bound machine and writes every frame of the window as
 // `directory`/`stem`-00000.png and on. The number of frames, or nothing after printing
 // one line on `err`.
-std::optional<long> record_png_frames(machine::Machine& machine, const std::string& directory,
-                                      const std::string& stem, const FrameWindow& window,
-                                      std::ostream& err);
+[[nodiscard]] std::optional<long> record_png_frames(machine::Machine& machine,
+                                                    const std::string& directory,
+                                                    const std::string& stem,
+                                                    const FrameWindow& window, std::ostream& err);
 
 // The full path of `program` on $PATH, or empty.
 std::string find_on_path(const std::string& program);
 
 // Plays the presentation and pipes its frames to `ffmpeg` (a path), which writes
 // `path` as a 60 fps video. A recording that fails leaves `path` as it was.
-std::optional<long> record_video(machine::Machine& machine, const std::string& ffmpeg,
-                                 const std::string& path, const FrameWindow& window,
-                                 std::ostream& err);
+[[nodiscard]] std::optional<long> record_video(machine::Machine& machine, const std::string& ffmpeg,
+                                               const std::string& path, const FrameWindow& window,
+                                               std::ostream& err);
 
 }  // namespace host

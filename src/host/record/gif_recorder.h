@@ -86,14 +86,14 @@ class AnimatedGif {
     AnimatedGif& operator=(const AnimatedGif&) = delete;
 
     // False, with the reason, when the file cannot be created.
-    bool open(const std::string& path, int scale, std::string& error);
+    [[nodiscard]] bool open(const std::string& path, int scale, std::string& error);
     // `screen` is seen from `at` on; the first screen starts the GIF.
     void show(const IndexedScreen& screen, machine::Cycles at);
     // The screen drawn at the very end, which then stays: it takes the last
     // centiseconds from the screens before it.
     void show_last(const IndexedScreen& screen, machine::Cycles end);
     // The last screen is seen until `end`. False, with the reason, when writing failed.
-    bool finish(machine::Cycles end, std::string& error);
+    [[nodiscard]] bool finish(machine::Cycles end, std::string& error);
 
     long frames_written() const { return frames_written_; }
 
@@ -136,8 +136,10 @@ struct GifRecording {
 // window [from, to) of it to `path`. A window that reaches the end (`to` at or past
 // it, or none) ends on the last frame, which the presentation draws at its very end.
 // Prints one line on `err` and returns nothing when it fails.
-std::optional<GifRecording> record_gif(machine::Machine& machine, const std::string& path,
-                                       int scale, double from_seconds,
-                                       std::optional<double> to_seconds, std::ostream& err);
+[[nodiscard]] std::optional<GifRecording> record_gif(machine::Machine& machine,
+                                                     const std::string& path, int scale,
+                                                     double from_seconds,
+                                                     std::optional<double> to_seconds,
+                                                     std::ostream& err);
 
 }  // namespace host

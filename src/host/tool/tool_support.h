@@ -171,7 +171,7 @@ class MomentCapture final : public machine::Host {
 };
 
 // Writes a 320x200 screen; false after printing why it could not.
-bool save_screen_png(const machine::Frame& frame, const std::string& path);
+[[nodiscard]] bool save_screen_png(const machine::Frame& frame, const std::string& path);
 
 void add_trace_command(CLI::App& app);
 void add_snapshot_command(CLI::App& app);
