@@ -5,6 +5,7 @@
 
 #include "host/formats/file_bytes.h"
 #include "host/formats/indexed_png.h"
+#include "host/formats/picture_png.h"
 #include "support/scratch_directory.h"
 #include "system/assets/font.h"
 #include "system/assets/font_art.h"
@@ -46,34 +47,40 @@ TEST(Png2Scr, RefusesWhatNoPictureCanHold) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(host::picture_from_png(c.png, "", error));
+        EXPECT_FALSE(host::picture_from_png(c.png, {}, error));
         EXPECT_EQ(error, c.error);
     }
     std::string error;
-    EXPECT_TRUE(host::picture_from_png(indexed_png(512, 255, 3), "", error))
+    EXPECT_TRUE(host::picture_from_png(indexed_png(512, 255, 3), {}, error))
         << "65,280 bytes fit: " << error;
+}
+
+host::PictureConversion with_origin(const std::string& text) {
+    host::PictureConversion how;
+    how.origin_text = text;
+    return how;
 }
 
 TEST(Png2Scr, TakesTheOriginFromTheOptionOrElseFromThePng) {
     std::string error;
     auto png = indexed_png(16, 2, 5, 16, std::array<int32_t, 2>{-8, 40});
-    auto from_png = host::picture_from_png(png, "", error);
+    auto from_png = host::picture_from_png(png, {}, error);
     ASSERT_TRUE(from_png) << error;
     EXPECT_EQ(from_png->origin_x, -8);
     EXPECT_EQ(from_png->origin_y, 40);
     EXPECT_EQ(picture_values(*from_png), std::vector<uint8_t>(32, 5));
-    auto from_option = host::picture_from_png(png, "24,-3", error);
+    auto from_option = host::picture_from_png(png, with_origin("24,-3"), error);
     ASSERT_TRUE(from_option);
     EXPECT_EQ(from_option->origin_x, 24);
     EXPECT_EQ(from_option->origin_y, -3);
     for (const char* bad : {"24", "24,", ",3", "24,-3,1", "24,-3x", "32768,0", "0,-32769",
                             "4294967296,0", "0,-4294967297", "99999999999999999999,1"}) {
-        EXPECT_FALSE(host::picture_from_png(png, bad, error)) << bad;
+        EXPECT_FALSE(host::picture_from_png(png, with_origin(bad), error)) << bad;
         EXPECT_EQ(error, "--origin " + std::string(bad) +
                              " is not X,Y with whole numbers from -32768 to 32767");
     }
     auto far = indexed_png(16, 2, 5, 16, std::array<int32_t, 2>{0, 32768});
-    EXPECT_FALSE(host::picture_from_png(far, "", error));
+    EXPECT_FALSE(host::picture_from_png(far, {}, error));
     EXPECT_EQ(error, "has an offset of 0,32768, too far for a picture's origin");
 }
 

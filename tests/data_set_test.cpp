@@ -7,7 +7,7 @@
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/file_bytes.h"
-#include "host/formats/indexed_png.h"
+#include "host/formats/picture_png.h"
 #include "machine/render.h"
 #include "support/child_process.h"
 #include "support/scratch_directory.h"
@@ -50,7 +50,7 @@ TEST_F(DataSetTest, PicturesSurviveARoundTripThroughPng) {
             testing_support::run_program({INTRO_TOOL_PATH, "scr2png", scr, png});
         ASSERT_EQ(run.status, 0) << run.err;
         std::string error;
-        auto picture = host::picture_from_png(read_bytes(png), "", error);
+        auto picture = host::picture_from_png(read_bytes(png), {}, error);
         ASSERT_TRUE(picture) << name << ": " << error;
         EXPECT_EQ(picture_file_bytes(*picture), original) << name;
     }

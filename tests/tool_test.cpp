@@ -77,12 +77,17 @@ TEST_F(ToolTest, SnapshotsShowTheMomentAsked) {
     EXPECT_NE(past_end.out.find("there is no step 430"), std::string::npos) << past_end.out;
 }
 
-TEST_F(ToolTest, TextsAreOneJsonObjectOfHexBytes) {
+TEST_F(ToolTest, TextsAreOneJsonObjectANameToItsWordsAndEscapedCodes) {
     ProcessResult texts = run_command(std::string(INTRO_TOOL_PATH) + " texts");
     ASSERT_EQ(texts.status, 0);
-    EXPECT_NE(texts.out.find("\"dedication_text\": \"464f5220544845204541524c592052495345522eff\""),
+    EXPECT_NE(texts.out.find("\"dedication_text\": \"FOR THE EARLY RISER.\""), std::string::npos)
+        << texts.out;
+    EXPECT_NE(texts.out.find("\"title_text\": \"        EO\\u0019\\u001a\\nCOPYRIGHT 1992"),
               std::string::npos);
-    EXPECT_NE(texts.out.find("\"caption3_text\": \"b1c0d7bcb220b2c1c6c1cdff\""), std::string::npos);
+    EXPECT_NE(texts.out.find(
+                  "\"caption3_text\": "
+                  "\"\\u00b1\\u00c0\\u00d7\\u00bc\\u00b2 \\u00b2\\u00c1\\u00c6\\u00c1\\u00cd\""),
+              std::string::npos);
     EXPECT_EQ(texts.out.front(), '{');
     EXPECT_EQ(std::count(texts.out.begin(), texts.out.end(), ':'), 8);
 }

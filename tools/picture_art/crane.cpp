@@ -36,10 +36,11 @@ constexpr double TIP_FROM = 0.7;
 void draw_wing(Canvas& c, const Body& body, double side_z, uint8_t colour, uint8_t shade,
                uint8_t tips, bool shaded_edge) {
     const double a = body.f.wing * DEGREE;
-    const double span = 30;
+    // The far wing is a little smaller, being further off.
+    const double span = side_z < 0 ? 26 : 30, narrow = side_z < 0 ? 0.8 : 1.0;
     const double dx = -0.2, dy = -std::sin(a), dz = side_z * std::cos(a);
     auto point = [&](double s, double chord) {
-        return body.offset(body.screen(2.5 + chord, -1.5), s * span * dx, s * span * dy,
+        return body.offset(body.screen(2.5 + chord * narrow, -1.5), s * span * dx, s * span * dy,
                            s * span * dz);
     };
     std::vector<Point> outline, tip;

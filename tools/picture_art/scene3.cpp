@@ -62,15 +62,19 @@ void draw_shore(Canvas& c) {
         c.fill_ellipse(t[0], t[1], t[2], 3.5, solid(0));
         c.fill_ellipse(t[0] - 2, t[1] - 1.5, t[2] - 3, 1.5, solid(7));
     }
-    // The crane stands on the rock, looking out to sea.
+    // The crane stands on the rock, tall on its long legs, looking out to sea: a dark shape
+    // against the water, its drooping tail feathers behind it.
     const Ink bird = solid(0);
-    c.fill_ellipse(190, 146, 6, 3.5, bird);
-    c.curve({185, 145}, {181, 140}, {183, 134}, 2, 1.5, bird);
-    c.fill_ellipse(183, 133, 2, 1.5, bird);
-    c.line({181, 133}, {176, 135}, 1, bird);
-    c.line({191, 149}, {191, 156}, 1, bird);
-    c.line({194, 149}, {195, 156}, 1, bird);
-    c.fill_polygon(std::array<Point, 3>{{{195, 144}, {201, 150}, {194, 149}}}, bird);
+    c.line({192, 145}, {191, 157}, 1, bird);
+    c.line({195, 145}, {196, 156}, 1, bird);
+    const Point body[] = {{187, 139}, {192, 135.5}, {199, 136.5},
+                          {202, 140}, {198, 145},   {190, 145}};
+    c.fill_polygon(body, bird);
+    const Point tail[] = {{198, 137}, {205, 141}, {206, 147}, {203, 145}, {200, 145}};
+    c.fill_polygon(tail, bird);
+    c.curve({189, 139}, {184.5, 132}, {186, 124}, 2.5, 1.5, bird);
+    c.fill_ellipse(185.5, 123.2, 2.2, 1.6, bird);
+    c.line({184, 123.5}, {178, 125}, 1, bird);
 }
 
 Canvas background() {

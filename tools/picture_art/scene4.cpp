@@ -116,6 +116,9 @@ void draw_maiden(Canvas& c, const Maiden& m) {
 
     const Point body[] = {{112, 86}, {136, 86}, {144, 118}, {150, 158}, {98, 158}, {104, 118}};
     c.fill_polygon(body, robe);
+    // The side away from the sun in the robe's shadow tone.
+    const Point shade[] = {{112, 86}, {116, 86}, {110, 118}, {106, 158}, {98, 158}, {104, 118}};
+    c.fill_polygon(shade, fold);
     c.line({124, 120}, {118, 158}, 1, fold);
     c.line({132, 122}, {140, 158}, 1, fold);
     c.fill_rect(103, 106, 42, 11, sash);
@@ -210,8 +213,8 @@ void draw_maiden(Canvas& c, const Maiden& m) {
             c.fill_ellipse(120.5 - sway * 0.8, 26 - h, 1.5, 2.5, solid(m.flame == 2 ? 12 : 15));
     }
     if (m.sparkles) {
-        const int points[][2] = {{90, 18},  {150, 20},  {110, 19}, {138, 17}, {100, 21},
-                                 {160, 19}, {104, 40},  {146, 48}, {92, 66},  {156, 74},
+        const int points[][2] = {{90, 18},  {150, 26},  {107, 29}, {140, 19}, {97, 36},
+                                 {162, 34}, {104, 46},  {146, 50}, {92, 66},  {156, 74},
                                  {96, 96},  {152, 104}, {86, 132}, {160, 140}};
         for (const auto& p : points) {
             c.set(p[0], p[1], 2);

@@ -28,6 +28,8 @@ class OverlayFont {
     // A copy of the font the system loaded, taken now: the host may draw with it on
     // another thread while the system loads its data again.
     static OverlayFont from_loaded_font();
+    // The font of a font file's bytes (glyphs past a short file's end are blank).
+    static OverlayFont from_font_file(std::span<const uint8_t> font);
 
     // Pixels across `text` at `scale`.
     static int text_width(std::string_view text, int scale) {

@@ -3,9 +3,7 @@
 #include <png.h>
 
 #include "host/formats/png_file.h"
-#include "system/assets/picture_file.h"
 
-#include <charconv>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -95,21 +93,6 @@ bool decode(png_structp png, png_infop info, Decoding& d) {
     return true;
 }
 
-// "X,Y", each a whole number that an int16_t holds.
-std::optional<std::array<int16_t, 2>> parse_origin(const std::string& text) {
-    const char* at = text.data();
-    const char* const end = text.data() + text.size();
-    auto number = [&](int16_t& value) {
-        auto [next, fault] = std::from_chars(at, end, value);
-        at = next;
-        return fault == std::errc{};
-    };
-    std::array<int16_t, 2> origin{};
-    if (!number(origin[0]) || at == end || *at++ != ',' || !number(origin[1]) || at != end)
-        return std::nullopt;
-    return origin;
-}
-
 }  // namespace
 
 bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error) {
@@ -149,50 +132,6 @@ std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes, s
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return image;
-}
-
-std::optional<Picture> picture_from_png(std::span<const uint8_t> png,
-                                        const std::string& origin_text, std::string& error) {
-    // Checked before a row is decoded, so a file claiming a huge image costs nothing.
-    const PngSizeCheck picture_size = [](int width, int height) -> std::optional<std::string> {
-        if (width % 8 != 0)
-            return "is " + std::to_string(width) +
-                   " pixels wide; a picture's width is a multiple of 8";
-        if (width == 0 || height == 0) return "has no pixels";
-        if (width / 8 > 32767 || height > 32767) return "is too large for a picture";
-        if (auto fault =
-                picture_size_fault(static_cast<int16_t>(width / 8), static_cast<int16_t>(height)))
-            return "is " + std::to_string(width) + " x " + std::to_string(height) +
-                   " pixels: " + *fault;
-        return std::nullopt;
-    };
-    auto image = decode_indexed_png(png, error, picture_size);
-    if (!image) return std::nullopt;
-    for (uint8_t index : image->indexes) {
-        if (index > 15) {
-            error = "uses colour " + std::to_string(index) + "; a picture has 16 colours, 0 to 15";
-            return std::nullopt;
-        }
-    }
-    std::array<int16_t, 2> origin{0, 0};
-    if (!origin_text.empty()) {
-        auto parsed = parse_origin(origin_text);
-        if (!parsed) {
-            error =
-                "--origin " + origin_text + " is not X,Y with whole numbers from -32768 to 32767";
-            return std::nullopt;
-        }
-        origin = *parsed;
-    } else if (image->origin) {
-        auto [x, y] = *image->origin;
-        if (x < -32768 || x > 32767 || y < -32768 || y > 32767) {
-            error = "has an offset of " + std::to_string(x) + "," + std::to_string(y) +
-                    ", too far for a picture's origin";
-            return std::nullopt;
-        }
-        origin = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    }
-    return picture_from_values(origin[0], origin[1], image->width, image->height, image->indexes);
 }
 
 }  // namespace host

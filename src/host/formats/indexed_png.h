@@ -1,5 +1,5 @@
-// Indexed-colour PNG files of pictures: one palette index per pixel, the picture's
-// origin kept in the PNG's offset chunk so that a round trip restores it.
+// Indexed-colour PNG files: one palette index per pixel, with the offset chunk that
+// carries a picture's origin.
 #pragma once
 
 #include <array>
@@ -9,8 +9,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include "system/assets/pictures.h"
 
 namespace host {
 
@@ -32,11 +30,5 @@ using PngSizeCheck = std::function<std::optional<std::string>(int width, int hei
 [[nodiscard]] std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes,
                                                              std::string& error,
                                                              const PngSizeCheck& check_size = {});
-
-// An indexed PNG as a picture: its width a multiple of 8, no colour above 15, within
-// a picture's size. `origin_text` ("X,Y") overrides the PNG's own offset.
-[[nodiscard]] std::optional<Picture> picture_from_png(std::span<const uint8_t> png,
-                                                      const std::string& origin_text,
-                                                      std::string& error);
 
 }  // namespace host

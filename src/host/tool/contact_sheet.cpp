@@ -93,14 +93,6 @@ void draw_label(std::vector<uint32_t>& sheet, int width, int x0, int y0, const s
                                          machine::pack_rgba(230, 230, 230), GROUND);
 }
 
-std::string clock_text(Cycles at) {
-    double seconds = machine::cycles_to_seconds(at);
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%04.1f", static_cast<int>(seconds) / 60,
-                  seconds - 60 * (static_cast<int>(seconds) / 60));
-    return text;
-}
-
 int run_contact_sheet(const DataOptions& data, const std::string& out) {
     if (!output_allowed(out)) return 1;
     std::vector<Cycles> moments;

@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     host::add_contact_sheet_command(app);
     host::add_play_command(app);
     host::add_record_command(app);
+    host::add_unpack_command(app);
+    host::add_pack_command(app);
     host::add_generate_command(app);
     try {
         host::refuse_unknown_commands(app, argc, argv);
