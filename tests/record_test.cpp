@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <numeric>
 #include <set>
 #include <sstream>
@@ -25,10 +26,11 @@
 #include "host/record/video_recorder.h"
 #include "host/record/webp_recorder.h"
 #include "host/tool/tool_support.h"
+#include "support/child_process.h"
 #include "support/last_frame.h"
 #include "support/outside_tool.h"
 #include "support/read_png.h"
-#include "support/run_command.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -114,7 +116,7 @@ Frame screen_at(double seconds) {
     host::MomentCapture capture({machine::seconds_to_cycles(seconds)});
     session.machine->set_host(&capture);
     EXPECT_TRUE(host::load_presentation(std::cerr));
-    host::play_to_last_frame();
+    play_to_last_frame();
     capture.capture_rest(*session.machine);
     return capture.frame();
 }
@@ -189,10 +191,10 @@ DecodedWebp decode_webp(const fs::path& path) {
 class RecordTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        directory_ = fs::temp_directory_path() / ("intro-record-" + std::to_string(::getpid()));
-        fs::create_directories(directory_);
+        scratch_ = std::make_unique<testing_support::ScratchDirectory>();
+        directory_ = scratch_->path();
     }
-    static void TearDownTestSuite() { fs::remove_all(directory_); }
+    static void TearDownTestSuite() { scratch_.reset(); }
 
     // Records `window` through the program `ffmpeg`, or nothing.
     static std::optional<host::VideoRecording> record_video(const std::string& ffmpeg,
@@ -218,9 +220,9 @@ class RecordTest : public ::testing::Test {
         EXPECT_TRUE(recording) << err.str();
         return out;
     }
-    static fs::path directory_;
+    static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
+    static inline fs::path directory_;
 };
-fs::path RecordTest::directory_;
 
 // Moments well inside the holds of the cards and the scenes: the screen is the same a few
 // centiseconds either side, so the GIF's rounding to centiseconds cannot matter.
@@ -591,7 +593,7 @@ TEST_F(RecordTest, VideoThroughFfmpegIs4To3InSquarePixelsAt60FpsWithSubtitlesAnd
     auto recording = record_video(ffmpeg, out, {11.0, 12.0}, {});
     ASSERT_TRUE(recording);
     EXPECT_EQ(recording->frames, 60);
-    testing_support::CommandResult probe = testing_support::run_command(
+    testing_support::ProcessResult probe = testing_support::run_command(
         "ffprobe -v error -select_streams v -count_frames -show_entries "
         "stream=width,height,sample_aspect_ratio,display_aspect_ratio,pix_fmt,nb_read_frames "
         "-of csv=p=0 " +
@@ -618,7 +620,7 @@ TEST_F(RecordTest, VideoThroughFfmpegIs4To3InSquarePixelsAt60FpsWithSubtitlesAnd
     std::vector<uint32_t> expected = scaled(screen_at(11.0 + 59.0 / 60), {1440, 1080});
     double error = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
-        const auto* want = reinterpret_cast<const uint8_t*>(&expected[i]);
+        const auto want = machine::unpack_rgba(expected[i]);
         for (int c = 0; c < 3; ++c) error += std::abs(decoded[i * 4 + c] - want[c]);
     }
     EXPECT_LT(error / (expected.size() * 3.0), 3.0) << "mean error per component";
@@ -663,7 +665,7 @@ TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
         {dir + "/out.gif --from 1e300", 2, usage + "--from: 1e300 is past the end"},
     };
     for (const Case& c : cases) {
-        testing_support::CommandResult result = testing_support::run_command(
+        testing_support::ProcessResult result = testing_support::run_command(
             "PATH=" + dir + "/empty " + tool + c.args + data + " 2>&1");
         EXPECT_EQ(result.status, c.status) << c.args;
         EXPECT_EQ(result.out.rfind(c.message, 0), 0u) << c.args << "\n" << result.out;
@@ -691,7 +693,7 @@ TEST_F(RecordTest, CommandWithBrokenDataLeavesTheOutputAsItWas) {
     };
     for (const Case& c : cases) {
         if (!c.kept.empty()) std::ofstream(c.kept) << "a good recording\n";
-        testing_support::CommandResult result = testing_support::run_command(
+        testing_support::ProcessResult result = testing_support::run_command(
             "PATH=" + bin.string() + ":$PATH " + INTRO_TOOL_PATH + " record " + c.args +
             " --data " + data.string() + " 2>&1");
         EXPECT_NE(result.status, 0) << c.args;

@@ -7,6 +7,13 @@
 
 #include "machine/render.h"
 
+// Parameters print by name, so that failures and test lists read the same on every build.
+namespace machine {
+void PrintTo(RenderPath path, std::ostream* out) {
+    *out << (path == RenderPath::Tables ? "tables" : "vectors");
+}
+}  // namespace machine
+
 namespace {
 
 using machine::RenderPath;
@@ -17,6 +24,10 @@ struct Screen {
     uint32_t seed;  // 0: every plane byte is `fill`
     uint8_t fill;
 };
+
+void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << screen.name;
+}
 
 const Screen SCREENS[] = {
     {"random", 1, 0},      {"another_random", 99, 0},     {"all_zero", 0, 0x00},

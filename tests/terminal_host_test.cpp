@@ -85,7 +85,7 @@ class TerminalHostTest : public ::testing::Test {
         machine::Frame frame{};
         machine::render_screen(machine_->vga(), frame);
         host::CellCanvas canvas(columns, rows);
-        canvas.draw(frame, host::rgb_of_rgba(machine::border_colour(machine_->vga())));
+        canvas.draw(frame, machine::rgb_of_rgba(machine::border_colour(machine_->vga())));
         return canvas;
     }
     static void expect_shows(const CellScreen& screen, const host::CellCanvas& canvas) {

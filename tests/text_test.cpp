@@ -21,7 +21,7 @@ std::vector<uint8_t> bytes_of(const std::string& s) {
 
 void set_glyph(int code, std::array<uint8_t, 8> rows) {
     font_glyphs[code] = {};
-    for (int r = 0; r < 8; ++r) font_glyphs[code][4 * r + 1] = rows[r];
+    for (int r = 0; r < GLYPH_ROWS; ++r) font_glyphs[code][glyph_row_offset(0, r)] = rows[r];
 }
 
 constexpr std::array<uint8_t, 8> SOLID = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};

@@ -50,13 +50,6 @@ constexpr auto PAIR_BITS = make_pair_bits_table();
 
 }  // namespace
 
-uint32_t pack_rgba(uint8_t red, uint8_t green, uint8_t blue) {
-    const uint8_t bytes[4] = {red, green, blue, 0xFF};
-    uint32_t word;
-    std::memcpy(&word, bytes, 4);
-    return word;
-}
-
 uint32_t rgba_of(Rgb6 colour) {
     return pack_rgba(widen_component(colour.red), widen_component(colour.green),
                      widen_component(colour.blue));

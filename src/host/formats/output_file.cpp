@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <random>
 
+#include "machine/input_open.h"
+
 namespace host {
 
 namespace {
@@ -76,12 +78,8 @@ void unregister_pending(PendingSlot* slot) {
 }
 
 std::string describe(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a directory, not a file";
-    if (S_ISLNK(mode)) return "is a symbolic link; name the file it points to";
-    if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
-    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
-    return "is not a regular file";
+    if (S_ISLNK(mode)) return "it is a symbolic link; name the file it points to";
+    return machine::file_kind_fault(mode);
 }
 
 std::string random_suffix() {

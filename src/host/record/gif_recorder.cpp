@@ -20,9 +20,8 @@ struct ColourMap {
         const int size = static_cast<int>(std::bit_ceil(std::max<size_t>(colours.size(), 2)));
         std::vector<GifColorType> entries(static_cast<size_t>(size), GifColorType{0, 0, 0});
         for (size_t i = 0; i < colours.size(); ++i) {
-            uint8_t bytes[4];
-            std::memcpy(bytes, &colours[i], 4);
-            entries[i] = GifColorType{bytes[0], bytes[1], bytes[2]};
+            const auto [red, green, blue] = machine::unpack_rgba(colours[i]);
+            entries[i] = GifColorType{red, green, blue};
         }
         map = GifMakeMapObject(size, entries.data());
     }

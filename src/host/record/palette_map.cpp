@@ -1,10 +1,11 @@
 #include "host/record/palette_map.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <numeric>
 #include <unordered_map>
+
+#include "machine/render.h"
 
 namespace host {
 
@@ -13,12 +14,10 @@ namespace {
 constexpr size_t MAX_COLOURS = 256;
 
 int distance(uint32_t a, uint32_t b) {
-    uint8_t x[4], y[4];
-    std::memcpy(x, &a, 4);
-    std::memcpy(y, &b, 4);
-    int sum = 0;
-    for (int c = 0; c < 3; ++c) sum += (x[c] - y[c]) * (x[c] - y[c]);
-    return sum;
+    const auto [red_a, green_a, blue_a] = machine::unpack_rgba(a);
+    const auto [red_b, green_b, blue_b] = machine::unpack_rgba(b);
+    auto square = [](int d) { return d * d; };
+    return square(red_a - red_b) + square(green_a - green_b) + square(blue_a - blue_b);
 }
 
 }  // namespace

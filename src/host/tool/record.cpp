@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 #include "host/record/ffmpeg_child.h"
 #include "host/record/frame_recorder.h"
@@ -58,6 +59,13 @@ int run_record(const RecordOptions& options) {
     const auto began = std::chrono::steady_clock::now();
     if (options.to_seconds && *options.to_seconds <= options.from_seconds)
         usage_error("--to must be later than --from");
+    if (options.to_seconds && machine::seconds_to_cycles(*options.to_seconds) <=
+                                  machine::seconds_to_cycles(options.from_seconds)) {
+        std::ostringstream text;
+        text << "--to " << *options.to_seconds << " is not a clock cycle later than --from "
+             << options.from_seconds << ", so nothing would be recorded";
+        usage_error(text.str());
+    }
     const std::string extension = extension_of(options.out);
     const RecordWindow window{options.from_seconds, options.to_seconds};
     if (options.frames_directory) {

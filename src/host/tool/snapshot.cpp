@@ -1,6 +1,8 @@
 // snapshot: the screen after one step or at one moment, as a PNG.
+#include <charconv>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
@@ -28,8 +30,8 @@ int run_snapshot(const DataOptions& data, std::optional<long> step, std::optiona
     if (at) session.machine->set_host(&capture);
     if (!load_presentation(std::cerr)) return 1;
     std::unique_ptr<machine::Frame> step_frame;
-    StepTracer tracer(session.machine->vga(), [&](long number, const std::string&) {
-        if (step && number == *step) {
+    StepTracer tracer(session.machine->vga(), [&](const TraceStep& traced) {
+        if (step && traced.number == *step) {
             step_frame = std::make_unique<machine::Frame>();
             machine::render_screen(session.machine->vga(), *step_frame);
         }
@@ -38,8 +40,8 @@ int run_snapshot(const DataOptions& data, std::optional<long> step, std::optiona
     play_to_last_frame();
     if (step) {
         if (!step_frame) {
-            std::cerr << "snapshot: the trace has " << tracer.lines() << " lines, numbered 0 to "
-                      << tracer.lines() - 1 << "; there is no step " << *step << "\n";
+            std::cerr << "snapshot: the trace has " << tracer.steps() << " lines, numbered 0 to "
+                      << tracer.steps() - 1 << "; there is no step " << *step << "\n";
             return 1;
         }
         return save_screen_png(*step_frame, out, size) ? 0 : 1;
@@ -67,7 +69,17 @@ void add_snapshot_command(CLI::App& app) {
     add_data_option(*command, options->data);
     auto* step =
         command->add_option("--step", options->step, "the screen after trace line N (from 0)")
-            ->check(CLI::NonNegativeNumber);
+            ->check(
+                [](const std::string& text) -> std::string {
+                    // Checked here: a number too large to hold would otherwise be clamped.
+                    long step = 0;
+                    const char* end = text.data() + text.size();
+                    auto [stop, fault] = std::from_chars(text.data(), end, step);
+                    if (fault == std::errc() && stop == end && step >= 0) return {};
+                    return text + " is not a trace line's number, a whole number from 0 to " +
+                           std::to_string(std::numeric_limits<long>::max());
+                },
+                "", "step");
     auto* at = add_moment_option(*command, "--at", options->at,
                                  "the screen at this many seconds of the virtual clock")
                    ->excludes(step);

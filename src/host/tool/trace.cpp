@@ -13,7 +13,8 @@ namespace {
 int run_trace(const DataOptions& data) {
     Session session(data);
     if (!load_presentation(std::cerr)) return 1;
-    StepTracer tracer(session.machine->vga(), [](long, const std::string& line) {
+    StepTracer tracer(session.machine->vga(), [](const TraceStep& step) {
+        const std::string line = step.line();
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
     });

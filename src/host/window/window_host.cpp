@@ -93,8 +93,8 @@ int free_screenshot_number() {
 
 // Reads a 32-bit word's colour back as SDL wants it.
 SDL_Color colour_of(uint32_t rgba) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&rgba);
-    return {bytes[0], bytes[1], bytes[2], 0xFF};
+    const auto [red, green, blue] = machine::unpack_rgba(rgba);
+    return {red, green, blue, 0xFF};
 }
 
 // Runs the signals that stop the program into the window's event queue.
