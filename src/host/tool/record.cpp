@@ -66,6 +66,7 @@ int run_record(const RecordOptions& options) {
              << options.from_seconds << ", so nothing would be recorded";
         usage_error(text.str());
     }
+    if (!use_texts(options.data)) return 1;
     const std::string extension = extension_of(options.out);
     const RecordWindow window{options.from_seconds, options.to_seconds};
     if (options.frames_directory) {
@@ -126,6 +127,7 @@ void add_record_command(CLI::App& app) {
         "English meanings as a subtitle track), or with --frames DIR every 60 Hz frame as\n"
         "DIR/<name of OUT>-00000.png and on (the stored 320x200 screen by default)");
     add_data_option(*command, options->data);
+    add_texts_option(*command, options->data);
     add_output_argument(*command, "out", options->out,
                         "the file to write: .gif, .webp, .mp4, .mkv, .webm, or .png with --frames",
                         {".gif", ".webp", ".mp4", ".mkv", ".webm", ".png"});

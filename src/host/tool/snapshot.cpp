@@ -23,8 +23,13 @@ bool save_screen_png(const machine::Frame& frame, const std::string& path, Outpu
 namespace {
 
 int run_snapshot(const DataOptions& data, std::optional<long> step, std::optional<double> at,
+<<<<<<< HEAD
                  const std::string& out, OutputSize size) {
     if (!output_allowed(out)) return 1;
+=======
+                 const std::string& out) {
+    if (!output_allowed(out) || !use_texts(data)) return 1;
+>>>>>>> main
     Session session(data);
     MomentCapture capture({at ? machine::seconds_to_cycles(*at) : 0});
     if (at) session.machine->set_host(&capture);
@@ -67,6 +72,7 @@ void add_snapshot_command(CLI::App& app) {
                            "by default, which tests and mods compare, or with --aspect 4:3 at\n"
                            "the shape a monitor showed (1440x1080 unless --size says)");
     add_data_option(*command, options->data);
+    add_texts_option(*command, options->data);
     auto* step =
         command->add_option("--step", options->step, "the screen after trace line N (from 0)")
             ->check(

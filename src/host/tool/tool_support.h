@@ -14,6 +14,7 @@
 
 #include "host/common/presentation.h"
 #include "host/formats/output_file.h"
+#include "host/formats/texts_file.h"
 #include "host/record/record_window.h"
 #include "machine/machine.h"
 #include "machine/render.h"
@@ -109,7 +110,23 @@ struct DataOptions {
     std::vector<std::filesystem::path> directories;
     // Say on standard error which directory each file comes from.
     bool verbose = false;
+    // Texts to show in place of the built-in ones, for commands that offer --texts.
+    std::string texts;
 };
+
+inline void add_texts_option(CLI::App& command, DataOptions& data) {
+    command
+        .add_option("--texts", data.texts,
+                    "texts to show in place of the built-in ones, as a JSON object of name ->\n"
+                    "text in the form `texts` prints (all eight or some)")
+        ->type_name("FILE.json");
+}
+
+// Puts the texts of --texts in place, when it was given; false after printing one line
+// per fault.
+inline bool use_texts(const DataOptions& data) {
+    return data.texts.empty() || load_texts_file(data.texts, std::cerr);
+}
 
 enum class Verbose { Offered, NotOffered };
 
@@ -155,7 +172,7 @@ struct Session {
         bound.emplace(*machine);
     }
     explicit Session(const std::filesystem::path& directory)
-        : Session(DataOptions{{directory}, false}) {}
+        : Session(DataOptions{{directory}, false, {}}) {}
     std::unique_ptr<machine::Machine> machine;
     std::optional<machine::BoundMachine> bound;
 };
