@@ -19,19 +19,19 @@ constexpr uint8_t widen_component(uint8_t six_bit) {
     return static_cast<uint8_t>((six_bit * 255 + 31) / 63);
 }
 
-// The shift of each byte of a pixel word, in memory order.
-inline constexpr std::array<int, 4> RGBA_SHIFTS = std::endian::native == std::endian::little
-                                                      ? std::array<int, 4>{0, 8, 16, 24}
-                                                      : std::array<int, 4>{24, 16, 8, 0};
+// The compilers' own bit cast: the web build's standard library has no std::bit_cast.
+template <typename To, typename From>
+constexpr To bytes_as(const From& from) {
+    return __builtin_bit_cast(To, from);
+}
+
 constexpr uint32_t pack_rgba(uint8_t red, uint8_t green, uint8_t blue) {
-    return uint32_t{red} << RGBA_SHIFTS[0] | uint32_t{green} << RGBA_SHIFTS[1] |
-           uint32_t{blue} << RGBA_SHIFTS[2] | uint32_t{0xFF} << RGBA_SHIFTS[3];
+    return bytes_as<uint32_t>(std::array<uint8_t, 4>{red, green, blue, 0xFF});
 }
 // The red, green and blue bytes of a pixel word.
 constexpr std::array<uint8_t, 3> unpack_rgba(uint32_t rgba) {
-    return {static_cast<uint8_t>(rgba >> RGBA_SHIFTS[0]),
-            static_cast<uint8_t>(rgba >> RGBA_SHIFTS[1]),
-            static_cast<uint8_t>(rgba >> RGBA_SHIFTS[2])};
+    const auto bytes = bytes_as<std::array<uint8_t, 4>>(rgba);
+    return {bytes[0], bytes[1], bytes[2]};
 }
 // A pixel word's colour as the number 0xRRGGBB.
 constexpr uint32_t rgb_of_rgba(uint32_t rgba) {
