@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "host/record/frame_recorder.h"
+#include "host/record/ffmpeg_child.h"
 #include "support/child_process.h"
 #include "support/outside_tool.h"
 #include "support/read_png.h"

@@ -11,6 +11,7 @@
 #include "system/intro/palettes.h"
 #include "system/text/cards.h"
 #include "system/text/glyph_text.h"
+#include "system/text/text_limits.h"
 #include "system/text/texts.h"
 
 namespace {
@@ -308,6 +309,53 @@ TEST(BuiltInTexts, CardsUseOnlyCapitalsDigitsSpacesFullStopsAndTheEmblem) {
                            c == '.' || c == LINE_BREAK || c == 0x19 || c == 0x1A;
             EXPECT_TRUE(allowed) << text.name << " byte " << b;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextLimits, RefuseWhatWouldLeaveTheScreenOrTheCaptionBand) {
+    const std::string forty(40, 'A');
+    std::string sixteen_lines;
+    for (int i = 0; i < 15; ++i) sixteen_lines += "A\n";
+    sixteen_lines += "A";
+    struct Case {
+        std::string text;
+        TextUse use;
+        std::vector<std::string> faults;
+    };
+    const std::vector<Case> cases = {
+        {forty + "\n" + forty, TextUse::Card, {}},
+        {"A\n" + forty + "B",
+         TextUse::Card,
+         {"line 2: 41 columns, a card's line holds at most 40"}},
+        {sixteen_lines, TextUse::Card, {"line 16: 16 lines, a card holds at most 15"}},
+        {std::string(32, 'A') + "\n\xb6\xde", TextUse::Caption, {}},
+        {std::string(33, 'A'),
+         TextUse::Caption,
+         {"line 1: 33 columns, a caption's line holds at most 32"}},
+        {"A\nB\nC", TextUse::Caption, {"line 3: 3 lines, a caption holds at most 2"}},
+        {"A\n\xde"
+         "B",
+         TextUse::Card,
+         {"line 2: the mark 0xde at column 1 follows no glyph to mark"}},
+        {"\xb6\xde\xdf",
+         TextUse::Caption,
+         {"line 1: the mark 0xdf at column 2 follows no glyph to mark"}},
+        {"A\xff"
+         "B",
+         TextUse::Card,
+         {"line 1: code 0xff ends a text, so it cannot stand inside one"}},
+        {"", TextUse::Card, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text_layout_faults(bytes_of(c.text), c.use), c.faults) << c.text;
+    for (size_t i = 0; i < built_in_texts.size(); ++i) {
+        std::span<const uint8_t> text(built_in_texts[i].bytes, built_in_texts[i].size - 1);
+        EXPECT_EQ(text_layout_faults(text, text_use(i)), std::vector<std::string>{})
+            << built_in_texts[i].name;
     }
 }
 
