@@ -23,13 +23,8 @@ bool save_screen_png(const machine::Frame& frame, const std::string& path, Outpu
 namespace {
 
 int run_snapshot(const DataOptions& data, std::optional<long> step, std::optional<double> at,
-<<<<<<< HEAD
                  const std::string& out, OutputSize size) {
-    if (!output_allowed(out)) return 1;
-=======
-                 const std::string& out) {
     if (!output_allowed(out) || !use_texts(data)) return 1;
->>>>>>> main
     Session session(data);
     MomentCapture capture({at ? machine::seconds_to_cycles(*at) : 0});
     if (at) session.machine->set_host(&capture);
