@@ -15,6 +15,7 @@
 #include "host/common/presentation.h"
 #include "host/formats/output_file.h"
 #include "host/formats/texts_file.h"
+#include "host/record/record_window.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 
@@ -205,8 +206,10 @@ class MomentCapture final : public machine::Host {
     std::vector<std::unique_ptr<machine::Frame>> frames_;
 };
 
-// Writes a 320x200 screen; false after printing why it could not.
-bool save_screen_png(const machine::Frame& frame, const std::string& path);
+// Writes the screen at `size`; false after printing why it could not.
+[[nodiscard]] bool save_screen_png(const machine::Frame& frame, const std::string& path,
+                                   OutputSize size = {machine::SCREEN_WIDTH,
+                                                      machine::SCREEN_HEIGHT});
 
 void add_trace_command(CLI::App& app);
 void add_snapshot_command(CLI::App& app);
