@@ -77,9 +77,9 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
         {"contact-sheet cs.jpg --data data", 2,
          "intro-tool contact-sheet: out: cs.jpg must end in .png, the format it is written in; "
          "see 'intro-tool contact-sheet --help'"},
-        {"record out.webm", 2,
-         "intro-tool record: out: out.webm must end in .gif, .mp4 or .png, the format it is "
-         "written in; see 'intro-tool record --help'"},
+        {"record out.avi", 2,
+         "intro-tool record: out: out.avi must end in .gif, .webp, .mp4, .mkv, .webm or .png, "
+         "the format it is written in; see 'intro-tool record --help'"},
         {"png2scr in.png out.png", 2,
          "intro-tool png2scr: out: out.png must end in .scr, the format it is written in; see "
          "'intro-tool png2scr --help'"},

@@ -135,9 +135,9 @@ void draw_girl(Canvas& c, int raise) {
     c.line(shoulder, elbow, 4, ink);
     c.line(elbow, hand, 3, ink);
     c.fill_ellipse(hand.x, hand.y, 2, 2, ink);
-    // The wide sleeve hangs from the forearm, falling back towards the shoulder as she lifts it.
+    // The wide sleeve hangs from the forearm; lifted, it drapes like a wing.
     const Point middle{(elbow.x + hand.x) / 2, (elbow.y + hand.y) / 2};
-    const double drop = 17 - raise * 2.5;
+    const double drop = 14 + raise * 1.5;
     const Point sleeve[] = {shoulder,
                             elbow,
                             middle,

@@ -65,16 +65,19 @@ void draw_hill_and_sky(Canvas& c) {
 constexpr double PI = 3.14159265358979;
 constexpr int FINAL_STAGE = 21;
 
-// Grass blades around the root, bending with the wind; phase 0..7 is one gust.
+// Tufts of grass around the root, bending with the wind; phase 0..7 is one gust.
 void draw_grass(Canvas& c, double phase, double extra) {
     const double bend = 2.5 * std::sin(phase * PI / 4);
-    for (int i = 0; i < 18; ++i) {
-        const double x = 84 + i * 4.7 + (i % 3);
+    for (int i = 0; i < 12; ++i) {
+        const double x = 85 + i * 7 + (i % 3) * 1.5;
         const double base = hill_top(static_cast<int>(x)) + 2;
-        const double h = 3 + (i * 7) % 5 + extra;
-        const uint8_t colour = i % 2 ? 9 : 7;
-        c.curve({x, base}, {x + bend * 0.4, base - h * 0.6}, {x + bend + (i % 2), base - h}, 1, 1,
-                solid(colour));
+        const double h = 3 + (i * 7) % 4 + extra;
+        for (int blade = -1; blade <= 1; ++blade) {
+            const double length = h + (blade == 0 ? 1 : -blade * 0.5);
+            const double tip_x = x + blade * 2 + bend;
+            c.curve({x + blade * 0.5, base}, {x + blade + bend * 0.4, base - length * 0.6},
+                    {tip_x, base - length}, 1, 1, solid(blade == 0 ? 9 : 7));
+        }
     }
 }
 
@@ -268,12 +271,14 @@ void draw_blossom(Canvas& c, int count) {
         const int x = 82 + scatter.below(84), y = 34 + scatter.below(70), shape = scatter.below(3);
         if (!is_leaf(c, x, y) || !is_leaf(c, x + 1, y + 1) || !is_leaf(c, x - 1, y)) continue;
         const bool lit = c.at(x, y) >= 8;
-        const uint8_t petal = lit ? 13 : 12;
-        c.fill_rect(x, y, 2, 2, solid(petal));
-        if (shape == 0) c.fill_rect(x - 1, y + 1, 1, 1, solid(12));
-        if (shape == 1) c.fill_rect(x + 2, y, 1, 1, solid(12));
-        if (lit && shape != 2) c.set(x, y, 2);
-        if (!lit && shape == 2) c.set(x, y, 13);
+        // Fewer flowers show in the shade, and those in their rose tone.
+        if (!lit && shape != 0) continue;
+        c.fill_rect(x, y, 2, 2, solid(lit ? 13 : 12));
+        if (lit) {
+            c.set(x + 1, y + 1, 12);
+            if (shape != 2) c.set(x, y, 2);
+            if (shape == 1) c.set(x + 2, y, 13);
+        }
     }
 }
 
@@ -285,7 +290,7 @@ void draw_foot(Canvas& c, int stage, double phase) {
             for (int x = 128; x < 158; ++x)
                 if (y >= hill_top(x) && (x - 128) < (y - ROOT_Y + 3) * 7) c.set(x, y, 6);
     }
-    draw_grass(c, phase, stage >= 13 ? 3 : stage >= 7 ? 2 : stage >= 6 ? 1 : 0);
+    draw_grass(c, phase, stage >= 13 ? 2 : stage >= 7 ? 1.5 : stage >= 6 ? 1 : 0);
     const int flowers = stage >= 18   ? 30
                         : stage >= 15 ? 20
                         : stage >= 13 ? 12
@@ -301,7 +306,7 @@ void draw_foot(Canvas& c, int stage, double phase) {
 Canvas state(const Canvas& hill, int stage, double phase = 0) {
     Canvas c = hill;
     draw_tree(c, stage, phase);
-    if (stage >= 19) draw_blossom(c, stage == 19 ? 140 : stage == 20 ? 300 : 520);
+    if (stage >= 19) draw_blossom(c, stage == 19 ? 200 : stage == 20 ? 420 : 800);
     draw_foot(c, stage, phase);
     return c;
 }

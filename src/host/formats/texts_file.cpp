@@ -99,9 +99,12 @@ std::string texts_json() {
 
 std::optional<std::vector<TextEntry>> parse_texts_json(std::string_view json,
                                                        std::vector<std::string>& faults) {
-    Json texts = Json::parse(json, nullptr, false);
-    if (texts.is_discarded()) {
-        faults.push_back("is not JSON: a JSON object of text name -> text is expected");
+    Json texts;
+    try {
+        texts = Json::parse(json);
+    } catch (const Json::parse_error& error) {
+        faults.push_back("is not JSON (at byte " + std::to_string(error.byte) +
+                         "): a JSON object of text name -> text is expected");
         return std::nullopt;
     }
     if (!texts.is_object()) {

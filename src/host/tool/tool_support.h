@@ -14,6 +14,8 @@
 
 #include "host/common/presentation.h"
 #include "host/formats/output_file.h"
+#include "host/formats/texts_file.h"
+#include "host/record/record_window.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 
@@ -108,7 +110,23 @@ struct DataOptions {
     std::vector<std::filesystem::path> directories;
     // Say on standard error which directory each file comes from.
     bool verbose = false;
+    // Texts to show in place of the built-in ones, for commands that offer --texts.
+    std::string texts;
 };
+
+inline void add_texts_option(CLI::App& command, DataOptions& data) {
+    command
+        .add_option("--texts", data.texts,
+                    "texts to show in place of the built-in ones, as a JSON object of name ->\n"
+                    "text in the form `texts` prints (all eight or some)")
+        ->type_name("FILE.json");
+}
+
+// Puts the texts of --texts in place, when it was given; false after printing one line
+// per fault.
+inline bool use_texts(const DataOptions& data) {
+    return data.texts.empty() || load_texts_file(data.texts, std::cerr);
+}
 
 enum class Verbose { Offered, NotOffered };
 
@@ -154,7 +172,7 @@ struct Session {
         bound.emplace(*machine);
     }
     explicit Session(const std::filesystem::path& directory)
-        : Session(DataOptions{{directory}, false}) {}
+        : Session(DataOptions{{directory}, false, {}}) {}
     std::unique_ptr<machine::Machine> machine;
     std::optional<machine::BoundMachine> bound;
 };
@@ -188,8 +206,10 @@ class MomentCapture final : public machine::Host {
     std::vector<std::unique_ptr<machine::Frame>> frames_;
 };
 
-// Writes a 320x200 screen; false after printing why it could not.
-bool save_screen_png(const machine::Frame& frame, const std::string& path);
+// Writes the screen at `size`; false after printing why it could not.
+[[nodiscard]] bool save_screen_png(const machine::Frame& frame, const std::string& path,
+                                   OutputSize size = {machine::SCREEN_WIDTH,
+                                                      machine::SCREEN_HEIGHT});
 
 void add_trace_command(CLI::App& app);
 void add_snapshot_command(CLI::App& app);
