@@ -189,7 +189,7 @@ TEST_P(BadDataTest, RunIntroLeavesTheMachineUntouchedOrPlaysToTheEnd) {
 
     int16_t status = run_intro();
 
-    EXPECT_EQ(machine->vga().mode(), 0x03);
+    EXPECT_EQ(machine->vga().mode(), machine::MODE_TEXT_80X25);
     EXPECT_EQ(machine->pit().divisor(), 0);
     if (loads()) {
         EXPECT_EQ(status, 0);

@@ -194,15 +194,26 @@ TEST_F(InstallTest, BashCompletesCommandsOptionsAndFilesByExtension) {
     EXPECT_EQ(complete("intro-tool play --ful"), "--fullscreen\n");
 }
 
-TEST_F(InstallTest, ZshAndFishCompletionsParse) {
+TEST_F(InstallTest, FishCompletesCommandsAndZshCompletionsParse) {
     SKIP_UNLESS_TOOL(have("zsh") && have("fish"), "zsh or fish is not installed");
     const ProcessResult zsh =
         run_program({"zsh", "-n", (usr() / "share/zsh/vendor-completions/_intro-tool").string()});
     EXPECT_EQ(zsh.status, 0) << zsh.err;
-    const ProcessResult fish =
-        run_program({"fish", "--no-execute",
-                     (usr() / "share/fish/vendor_completions.d/intro-tool.fish").string()});
-    EXPECT_EQ(fish.status, 0) << fish.err;
+    const std::string script = (usr() / "share/fish/vendor_completions.d/intro-tool.fish").string();
+    // What fish offers for a command line, without the descriptions.
+    auto complete = [&](const std::string& line) {
+        const ProcessResult fish = run_program(
+            {"fish", "--no-config", "-c", "source " + script + "; complete -C'" + line + "'"});
+        EXPECT_EQ(fish.status, 0) << fish.err;
+        std::string words;
+        std::istringstream lines(fish.out);
+        std::string entry;
+        while (std::getline(lines, entry)) words += entry.substr(0, entry.find('\t')) + "\n";
+        return words;
+    };
+    EXPECT_EQ(complete("intro-tool rec"), "record\n");
+    EXPECT_EQ(complete("intro-tool font "), "build\ndump\n");
+    EXPECT_EQ(complete("intro-tool record --sc"), "--scale\n");
 }
 
 TEST_F(InstallTest, IconsAreSquareAtEverySizeAndDrawTheEmblem) {

@@ -47,8 +47,10 @@ class FrameSampler final : public machine::Host {
 // Plays the presentation of the bound machine and writes every frame of the window as
 // `directory`/`stem`-00000.png and on. The number of frames, or nothing after printing
 // one line on `err`.
-std::optional<long> record_png_frames(machine::Machine& machine, const std::string& directory,
-                                      const std::string& stem, const RecordWindow& window,
-                                      OutputSize size, std::ostream& err);
+[[nodiscard]] std::optional<long> record_png_frames(machine::Machine& machine,
+                                                    const std::string& directory,
+                                                    const std::string& stem,
+                                                    const RecordWindow& window, OutputSize size,
+                                                    std::ostream& err);
 
 }  // namespace host

@@ -61,9 +61,10 @@ struct Recording {
 // its very end. Prints one line on `err` and returns nothing when it fails; whatever
 // fails, a file at `path` stays as it was.
 template <class Animation>
-std::optional<Recording> record_animation(machine::Machine& machine, const std::string& path,
-                                          const RecordWindow& window, OutputSize size,
-                                          std::ostream& err) {
+[[nodiscard]] std::optional<Recording> record_animation(machine::Machine& machine,
+                                                        const std::string& path,
+                                                        const RecordWindow& window, OutputSize size,
+                                                        std::ostream& err) {
     std::optional<Animation> animation(std::in_place);
     std::string error;
     if (!animation->open(path, size, error)) {

@@ -75,7 +75,9 @@ class AnimatedGif {
 };
 
 // record_animation as a GIF.
-std::optional<Recording> record_gif(machine::Machine& machine, const std::string& path,
-                                    const RecordWindow& window, OutputSize size, std::ostream& err);
+[[nodiscard]] std::optional<Recording> record_gif(machine::Machine& machine,
+                                                  const std::string& path,
+                                                  const RecordWindow& window, OutputSize size,
+                                                  std::ostream& err);
 
 }  // namespace host

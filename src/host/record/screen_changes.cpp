@@ -26,7 +26,7 @@ uint16_t values_present(const IndexedScreen& screen) {
 }  // namespace
 
 void IndexedScreen::read(const machine::Vga& vga) {
-    if (vga.mode() != 0x0D) {
+    if (!vga.planar()) {
         values.fill(0);
         colours.fill(machine::pack_rgba(0, 0, 0));
         return;
@@ -107,8 +107,7 @@ void ScreenChanges::idle(machine::Machine& machine, Cycles deadline) {
     if (begin < end && !untouched) {
         // A change of colours alone leaves the values as they were, and shows only if
         // a value whose colour changed is on the screen.
-        const bool colours_only =
-            seen_ && vga.version().memory == version_.memory && vga.mode() == 0x0D;
+        const bool colours_only = seen_ && vga.version().memory == version_.memory && vga.planar();
         if (colours_only) {
             latest_.colours = machine::screen_colours(vga);
         } else {

@@ -36,9 +36,9 @@ struct VideoRecording {
 // Plays the presentation of the bound machine and has `ffmpeg` (a path) make the
 // window of it into the video `path`. A recording that fails leaves `path` as it was,
 // after one line on `err`.
-std::optional<VideoRecording> record_video(machine::Machine& machine, const std::string& ffmpeg,
-                                           const std::string& path, const RecordWindow& window,
-                                           const VideoOptions& options, std::ostream& err);
+[[nodiscard]] std::optional<VideoRecording> record_video(
+    machine::Machine& machine, const std::string& ffmpeg, const std::string& path,
+    const RecordWindow& window, const VideoOptions& options, std::ostream& err);
 
 // The caption cues of a window as WebVTT, their times from the window's start.
 struct TimedCaption {

@@ -53,8 +53,9 @@ class AnimatedWebp {
 };
 
 // record_animation as an animated WebP.
-std::optional<Recording> record_webp(machine::Machine& machine, const std::string& path,
-                                     const RecordWindow& window, OutputSize size,
-                                     std::ostream& err);
+[[nodiscard]] std::optional<Recording> record_webp(machine::Machine& machine,
+                                                   const std::string& path,
+                                                   const RecordWindow& window, OutputSize size,
+                                                   std::ostream& err);
 
 }  // namespace host

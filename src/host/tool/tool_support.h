@@ -207,8 +207,9 @@ class MomentCapture final : public machine::Host {
 };
 
 // Writes the screen at `size`; false after printing why it could not.
-bool save_screen_png(const machine::Frame& frame, const std::string& path,
-                     OutputSize size = {machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT});
+[[nodiscard]] bool save_screen_png(const machine::Frame& frame, const std::string& path,
+                                   OutputSize size = {machine::SCREEN_WIDTH,
+                                                      machine::SCREEN_HEIGHT});
 
 void add_trace_command(CLI::App& app);
 void add_snapshot_command(CLI::App& app);
