@@ -303,10 +303,27 @@ void draw_foot(Canvas& c, int stage, double phase) {
     }
 }
 
+// The finished tree: the sun catches the crown's edge on its upper left, and petals drift
+// downwind from it.
+void draw_full_bloom(Canvas& c, const Canvas& sky) {
+    const Canvas before = c;
+    for (int y = 32; y < 112; ++y)
+        for (int x = 80; x < 168; ++x)
+            if (is_leaf(before, x, y) && before.at(x - 1, y - 1) == sky.at(x - 1, y - 1))
+                c.set(x, y, 9);
+    const int petals[][2] = {{158, 104}, {164, 113}, {151, 117}, {160, 122}, {146, 108}};
+    for (const auto& p : petals) {
+        if (is_leaf(c, p[0], p[1])) continue;
+        c.fill_rect(p[0], p[1], 2, 1, solid(13));
+        c.set(p[0] + 1, p[1] + 1, 12);
+    }
+}
+
 Canvas state(const Canvas& hill, int stage, double phase = 0) {
     Canvas c = hill;
     draw_tree(c, stage, phase);
     if (stage >= 19) draw_blossom(c, stage == 19 ? 200 : stage == 20 ? 420 : 800);
+    if (stage == FINAL_STAGE) draw_full_bloom(c, hill);
     draw_foot(c, stage, phase);
     return c;
 }
