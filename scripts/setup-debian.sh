@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libx11-dev libpng-dev libgif-dev libcli11-dev
+  libsdl2-dev libx11-dev libxtst-dev libpng-dev libgif-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux
   clang libclang-rt-14-dev valgrind
