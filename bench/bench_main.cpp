@@ -1,5 +1,6 @@
 // Runs every benchmark, then prints the ratios beside their goals and the peak
-// resident memory of `intro-tool trace` on the synthetic data set. Exits 1 when a goal
+// resident memory of `intro-tool trace` on the synthetic data set and of `png2scr` on
+// a PNG full of compressed text. Exits 1 when a goal
 // is missed.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -8,47 +9,80 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "bench_data.h"
 #include "ratio_table.h"
+#include "synthetic_data.h"
+#include "text_chunk_png.h"
 
 namespace {
 
 constexpr long TRACE_MEMORY_GOAL_KB = 16 * 1024;
 
-// Peak resident set of a child running `intro-tool trace`, in KiB; -1 if it failed.
-long trace_peak_kb() {
-    std::string directory = bench::data_directory().string();
+// Peak resident set of a child running intro-tool with `args`, in KiB; -1 if it did
+// not exit with `expected_status`.
+long tool_peak_kb(const std::vector<std::string>& args, int expected_status = 0) {
+    std::vector<const char*> argv = {INTRO_TOOL_PATH};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
     pid_t child = ::fork();
     if (child == 0) {
         int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
-        ::execl(INTRO_TOOL_PATH, INTRO_TOOL_PATH, "trace", "--data", directory.c_str(), nullptr);
+        ::dup2(null, STDERR_FILENO);
+        ::execv(INTRO_TOOL_PATH, const_cast<char* const*>(argv.data()));
         ::_exit(127);
     }
     if (child < 0) return -1;
     int status = 0;
     rusage usage{};
     if (::wait4(child, &status, 0, &usage) != child) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expected_status) return -1;
     return usage.ru_maxrss;
 }
 
-bool print_trace_memory(std::ostream& out) {
-    long peak_kb = trace_peak_kb();
+bool print_memory_line(std::ostream& out, const char* figure, long peak_kb, long goal_kb) {
     char line[160];
     if (peak_kb < 0) {
-        out << "intro-tool trace did not run to its end\n";
+        out << figure << ": the command did not end as it should\n";
         return false;
     }
-    bool met = peak_kb < TRACE_MEMORY_GOAL_KB;
-    std::snprintf(line, sizeof line, "%-58s %9.1f MiB %14s  %s\n",
-                  "intro-tool trace, peak resident memory", peak_kb / 1024.0, "under 16 MiB",
-                  met ? "met" : "MISSED");
+    const bool met = peak_kb < goal_kb;
+    const std::string goal = "under " + std::to_string((goal_kb + 1023) / 1024) + " MiB";
+    std::snprintf(line, sizeof line, "%-58s %9.1f MiB %14s  %s\n", figure, peak_kb / 1024.0,
+                  goal.c_str(), met ? "met" : "MISSED");
     out << line;
     return met;
+}
+
+bool print_trace_memory(std::ostream& out) {
+    return print_memory_line(out, "intro-tool trace, peak resident memory",
+                             tool_peak_kb({"trace", "--data", bench::data_directory().string()}),
+                             TRACE_MEMORY_GOAL_KB);
+}
+
+// png2scr on a 7.6 MB PNG whose 990 compressed text chunks would each unpack to 7.9 MB:
+// it may cost a few times the file's size beyond what a plain PNG costs, no more.
+bool print_png2scr_memory(std::ostream& out) {
+    const std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("intro-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    const std::string plain = (directory / "plain.png").string();
+    const std::string hostile = (directory / "text.png").string();
+    const std::string out_path = (directory / "out.scr").string();
+    const std::vector<uint8_t> hostile_bytes = synthetic::text_chunk_png(990, 7'900'000);
+    synthetic::write_file(plain, synthetic::text_chunk_png(0, 0));
+    synthetic::write_file(hostile, hostile_bytes);
+    const long plain_kb = tool_peak_kb({"png2scr", plain, out_path});
+    const long hostile_kb = tool_peak_kb({"png2scr", hostile, out_path});
+    std::filesystem::remove_all(directory);
+    const long file_kb = static_cast<long>(hostile_bytes.size() / 1024);
+    return print_memory_line(out, "png2scr, 7.6 MB of text chunks, peak resident memory",
+                             hostile_kb, plain_kb < 0 ? 0 : plain_kb + 3 * file_kb);
 }
 
 }  // namespace
@@ -61,5 +95,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     bool met = bench::print_ratio_table(std::cout, reporter.measurements());
     met = print_trace_memory(std::cout) && met;
+    met = print_png2scr_memory(std::cout) && met;
     return met ? 0 : 1;
 }

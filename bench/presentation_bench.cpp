@@ -79,8 +79,8 @@ void presentation_trace(benchmark::State& state) {
     for (auto _ : state) {
         bench::BoundSession session;
         trace.clear();
-        host::StepTracer tracer(session.machine->vga(), [&trace](long, const std::string& line) {
-            trace += line;
+        host::StepTracer tracer(session.machine->vga(), [&trace](const host::TraceStep& step) {
+            trace += step.line();
             trace += '\n';
         });
         host::WatchSteps watch(tracer);

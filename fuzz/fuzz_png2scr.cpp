@@ -4,12 +4,12 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "host/formats/indexed_png.h"
+#include "host/formats/picture_png.h"
 #include "system/assets/picture_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
-    auto picture = host::picture_from_png({data, size}, "", error);
+    auto picture = host::picture_from_png({data, size}, {}, error);
     if (!picture) {
         fuzz::require(!error.empty() && error.find('\n') == std::string::npos,
                       "a refusal without one plain line");

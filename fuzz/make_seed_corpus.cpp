@@ -47,7 +47,7 @@ Bytes glyph_input(int16_t x, int16_t y, uint8_t code, std::vector<uint8_t> regis
                   const std::string& text) {
     Bytes bytes(GLYPH_RECORD_BYTES, 0);
     const uint8_t rows[8] = {0x18, 0x3C, 0x66, 0x66, 0x7E, 0x66, 0x66, 0x00};
-    for (int row = 0; row < 8; ++row) bytes[4 * row + 1] = rows[row];
+    for (int row = 0; row < GLYPH_ROWS; ++row) bytes[glyph_row_offset(0, row)] = rows[row];
     for (int16_t word : {x, y}) {
         bytes.push_back(static_cast<uint8_t>(word & 0xFF));
         bytes.push_back(static_cast<uint8_t>((word >> 8) & 0xFF));

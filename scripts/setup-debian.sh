@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the players need, when any is
-# missing, and any further packages named as arguments (CI adds ffmpeg for the video
-# recorder's test). Safe to run again: it does nothing when everything is there.
+# Installs the Debian packages that are missing for a role, and any further packages
+# named as arguments (CI adds ffmpeg for the video recorder's test):
+#   scripts/setup-debian.sh --play [PACKAGE...]   building and playing only
+#   scripts/setup-debian.sh [PACKAGE...]          that, and the tests' and checkers' needs
+# Safe to run again: it does nothing when everything is there.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  libsdl2-dev libx11-dev libxtst-dev libpng-dev libgif-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth tmux
-  clang libclang-rt-14-dev valgrind
-  "$@"
-)
+# What building the programs and the default data set needs.
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libwebp-dev libcli11-dev
+  nlohmann-json3-dev)
+if [ "${1:-}" = --play ]; then
+  shift
+else
+  packages+=(
+    # The tests, the benchmarks, the windows and terminals they drive.
+    libx11-dev libxtst-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tmux
+    # The fuzzers and memory checkers.
+    clang libclang-rt-14-dev valgrind
+    # The install's tests: the .deb, and the checkers of its files.
+    dpkg-dev file lintian appstream desktop-file-utils man-db zsh fish
+  )
+fi
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

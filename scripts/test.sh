@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-release}
 scripts/setup-debian.sh
-cmake --preset "$preset" >/dev/null
+# On, whatever scripts/play.sh left in the cache.
+cmake --preset "$preset" -DINTRO_TESTS=ON >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"

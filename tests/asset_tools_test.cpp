@@ -5,6 +5,9 @@
 
 #include "host/formats/file_bytes.h"
 #include "host/formats/indexed_png.h"
+#include "host/formats/picture_png.h"
+#include "support/scratch_directory.h"
+#include "system/assets/font.h"
 #include "system/assets/font_art.h"
 #include "system/assets/picture_file.h"
 
@@ -21,12 +24,11 @@ std::vector<uint8_t> indexed_png(int width, int height, uint8_t index, int palet
     image.indexes = std::vector<uint8_t>(static_cast<size_t>(width) * height, index);
     for (int i = 0; i < palette_size; ++i) image.palette.push_back({1, 2, static_cast<uint8_t>(i)});
     image.origin = origin;
-    fs::path path =
-        fs::temp_directory_path() / ("intro-asset-" + std::to_string(::getpid()) + ".png");
+    testing_support::ScratchDirectory scratch;
+    const fs::path path = scratch / "indexed.png";
     std::string error;
     EXPECT_TRUE(host::write_indexed_png(path.string(), image, error)) << error;
     auto bytes = host::read_file_bytes(path.string(), error);
-    fs::remove(path);
     return bytes.value_or(std::vector<uint8_t>{});
 }
 
@@ -45,34 +47,40 @@ TEST(Png2Scr, RefusesWhatNoPictureCanHold) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(host::picture_from_png(c.png, "", error));
+        EXPECT_FALSE(host::picture_from_png(c.png, {}, error));
         EXPECT_EQ(error, c.error);
     }
     std::string error;
-    EXPECT_TRUE(host::picture_from_png(indexed_png(512, 255, 3), "", error))
+    EXPECT_TRUE(host::picture_from_png(indexed_png(512, 255, 3), {}, error))
         << "65,280 bytes fit: " << error;
+}
+
+host::PictureConversion with_origin(const std::string& text) {
+    host::PictureConversion how;
+    how.origin_text = text;
+    return how;
 }
 
 TEST(Png2Scr, TakesTheOriginFromTheOptionOrElseFromThePng) {
     std::string error;
     auto png = indexed_png(16, 2, 5, 16, std::array<int32_t, 2>{-8, 40});
-    auto from_png = host::picture_from_png(png, "", error);
+    auto from_png = host::picture_from_png(png, {}, error);
     ASSERT_TRUE(from_png) << error;
     EXPECT_EQ(from_png->origin_x, -8);
     EXPECT_EQ(from_png->origin_y, 40);
     EXPECT_EQ(picture_values(*from_png), std::vector<uint8_t>(32, 5));
-    auto from_option = host::picture_from_png(png, "24,-3", error);
+    auto from_option = host::picture_from_png(png, with_origin("24,-3"), error);
     ASSERT_TRUE(from_option);
     EXPECT_EQ(from_option->origin_x, 24);
     EXPECT_EQ(from_option->origin_y, -3);
     for (const char* bad : {"24", "24,", ",3", "24,-3,1", "24,-3x", "32768,0", "0,-32769",
                             "4294967296,0", "0,-4294967297", "99999999999999999999,1"}) {
-        EXPECT_FALSE(host::picture_from_png(png, bad, error)) << bad;
+        EXPECT_FALSE(host::picture_from_png(png, with_origin(bad), error)) << bad;
         EXPECT_EQ(error, "--origin " + std::string(bad) +
                              " is not X,Y with whole numbers from -32768 to 32767");
     }
     auto far = indexed_png(16, 2, 5, 16, std::array<int32_t, 2>{0, 32768});
-    EXPECT_FALSE(host::picture_from_png(far, "", error));
+    EXPECT_FALSE(host::picture_from_png(far, {}, error));
     EXPECT_EQ(error, "has an offset of 0,32768, too far for a picture's origin");
 }
 
@@ -92,12 +100,20 @@ TEST(GlyphArt, FaultsNameTheLine) {
         const char* art;
         const char* error;
     };
+    // What is shown of the input is quoted and shortened: no escape sequence reaches
+    // the terminal, and a huge line makes a short message.
+    const std::string long_line = "\x1b[31m" + std::string(1 << 20, 'A') + "\n";
     const std::vector<Case> cases = {
         {"glyph 0x41\n########\n", "line 2: the text ends after 1 of the 8 rows of glyph 0x41"},
+        {long_line.c_str(),
+         "line 1: expected a header like \"glyph 0x41\", found "
+         "\"\\x1b[31mAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"... (1,048,581 bytes)"},
+        {"glyph 0x41\n##\x07#####\n",
+         "line 2: a row of glyph 0x41 holds \"\\x07\", only '.' and '#' may stand there"},
         {"# comment\nglyph 0x41\n#######\n",
          "line 3: a row of glyph 0x41 has 7 characters, it needs 8"},
         {"glyph 0x41\n###x####\n",
-         "line 2: a row of glyph 0x41 holds 'x', only '.' and '#' may stand there"},
+         "line 2: a row of glyph 0x41 holds \"x\", only '.' and '#' may stand there"},
         {"letter A\n", "line 1: expected a header like \"glyph 0x41\", found \"letter A\""},
         {"glyph 0x4\n", "line 1: expected a header like \"glyph 0x41\", found \"glyph 0x4\""},
         {"glyph 0x-1\n", "line 1: expected a header like \"glyph 0x41\", found \"glyph 0x-1\""},
@@ -124,7 +140,7 @@ TEST(GlyphArt, RowsLandInTheRecordsRowBytes) {
         error);
     ASSERT_TRUE(font) << error;
     ASSERT_EQ(font->size(), 8192u);
-    for (int row = 0; row < 8; ++row) EXPECT_EQ((*font)[0x1a * 32 + 4 * row + 1], 0x80 >> row);
+    for (int row = 0; row < 8; ++row) EXPECT_EQ((*font)[glyph_row_offset(0x1a, row)], 0x80 >> row);
     EXPECT_EQ(std::count((*font).begin(), (*font).end(), 0), 8192 - 8);
     EXPECT_EQ(*compile_glyph_art(glyph_art(*font), error), *font);
 }

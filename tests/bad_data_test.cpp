@@ -2,10 +2,8 @@
 // reported in one plain line per fault by `intro-tool check` and by `intro` (which
 // then exits 1 with nothing on standard output), and must leave the machine as it
 // was: no mode set, no timer rate, no time spent, no video memory or colour written.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +13,10 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "support/child_process.h"
+#include "support/scratch_directory.h"
 #include "synthetic_data.h"
+#include "system/assets/picture_file.h"
 #include "system/intro/run_intro.h"
 
 namespace {
@@ -39,7 +40,13 @@ struct BadData {
     std::function<void(const fs::path&)> spoil;
     // The fault lines, each after the file's path; none when the data loads.
     std::vector<std::string> faults;
+    // What `check` warns of in data that loads, each after the file's path.
+    std::vector<std::string> warnings = {};
 };
+
+const std::string ALL_TEXTS_BLANK =
+    "these texts will be blank: dedication_text, title_text, caption1_text, caption2_text, "
+    "caption3_text, story_credit_text, scenario_credit_text, program_credit_text";
 
 const BadData CASES[] = {
     {"missing_picture",
@@ -86,8 +93,18 @@ const BadData CASES[] = {
      [](const fs::path& d) { set_header_word(d / "op1003.scr", 1, 8); },
      {"op1003.scr: covers x 0 to 240, y 8 to 130, but frames are cut from x 0 to 240, y 0 to "
       "122"}},
-    {"font_of_100_bytes", [](const fs::path& d) { fs::resize_file(d / "opfont.fnt", 100); }, {}},
-    {"empty_font", [](const fs::path& d) { fs::resize_file(d / "opfont.fnt", 0); }, {}},
+    {"font_of_100_bytes",
+     [](const fs::path& d) { fs::resize_file(d / "opfont.fnt", 100); },
+     {},
+     {"opfont.fnt: warning: is 100 bytes, short of the 8,192 a font holds; the glyphs past its "
+      "end are blank",
+      "opfont.fnt: warning: " + ALL_TEXTS_BLANK}},
+    {"empty_font",
+     [](const fs::path& d) { fs::resize_file(d / "opfont.fnt", 0); },
+     {},
+     {"opfont.fnt: warning: is 0 bytes, short of the 8,192 a font holds; the glyphs past its "
+      "end are blank",
+      "opfont.fnt: warning: " + ALL_TEXTS_BLANK}},
     {"two_faults",
      [](const fs::path& d) {
          fs::remove(d / "op1002.scr");
@@ -100,48 +117,15 @@ const BadData CASES[] = {
          fs::remove(d / "op4002.scr");
          fs::create_directory(d / "op4002.scr");
      },
-     {"op4002.scr: cannot be read"}},
+     {"op4002.scr: cannot be opened: it is a directory, not a regular file"}},
+    // Opening a FIFO would wait for a writer, and reading it for its end.
+    {"fifo_for_a_picture",
+     [](const fs::path& d) {
+         fs::remove(d / "op4002.scr");
+         ASSERT_EQ(::mkfifo((d / "op4002.scr").c_str(), 0644), 0);
+     },
+     {"op4002.scr: cannot be opened: it is a FIFO, not a regular file"}},
 };
-
-struct ProcessRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs `argv` in `directory` with empty standard input.
-ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& directory) {
-    fs::path out_path = directory.parent_path() / (directory.filename().string() + ".out");
-    fs::path err_path = directory.parent_path() / (directory.filename().string() + ".err");
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(directory.c_str()) != 0) _exit(126);
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> args;
-        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    ProcessRun run;
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    auto text = [](const fs::path& path) {
-        std::vector<uint8_t> bytes = read_bytes(path);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    run.out = text(out_path);
-    run.err = text(err_path);
-    fs::remove(out_path);
-    fs::remove(err_path);
-    return run;
-}
 
 std::string fault_lines(const std::vector<std::string>& faults, const std::string& prefix) {
     std::string lines;
@@ -152,24 +136,32 @@ std::string fault_lines(const std::vector<std::string>& faults, const std::strin
 class BadDataTest : public testing::TestWithParam<BadData> {
   protected:
     void SetUp() override {
-        directory_ = fs::temp_directory_path() / ("intro-bad-data-" + std::string(GetParam().name) +
-                                                  "-" + std::to_string(getpid()));
-        fs::remove_all(directory_);
         synthetic::write_data_set(directory_, 42);
+        // Scene 1's background with its caption band at colour 0, as a finished picture
+        // has it, so that check warns only of what the case spoils.
+        Picture night = synthetic::random_pictures(42)[0];
+        const size_t band_row = static_cast<size_t>(night.row_bytes) * 4;
+        std::fill(night.pixels.begin() + 166 * band_row, night.pixels.begin() + 198 * band_row, 0);
+        synthetic::write_file(directory_ / "op1001.scr", picture_file_bytes(night));
         GetParam().spoil(directory_);
     }
-    void TearDown() override { fs::remove_all(directory_); }
     bool loads() const { return GetParam().faults.empty(); }
-    fs::path directory_;
+    testing_support::ScratchDirectory scratch_;
+    const fs::path& directory_ = scratch_.path();
 };
 
 TEST_P(BadDataTest, CheckReportsEveryFaultAndFails) {
-    ProcessRun run =
-        run_process({INTRO_TOOL_PATH, "check", "--data", directory_.string()}, directory_);
+    testing_support::ProcessResult run =
+        testing_support::run_program({INTRO_TOOL_PATH, "check", "--data", directory_.string()},
+                                     testing_support::ProcessOptions(directory_));
     if (loads()) {
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, directory_.string() + ": the font and all twelve pictures are usable\n");
+        EXPECT_EQ(run.err, fault_lines(GetParam().warnings, directory_.string() + "/"));
+        const size_t warnings = GetParam().warnings.size();
+        EXPECT_EQ(run.out,
+                  directory_.string() + ": the font and all twelve pictures are usable" +
+                      (warnings == 0 ? "" : ", with " + std::to_string(warnings) + " warnings") +
+                      "\n");
     } else {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, fault_lines(GetParam().faults, directory_.string() + "/"));
@@ -182,7 +174,8 @@ TEST_P(BadDataTest, CheckReportsEveryFaultAndFails) {
 class IntroOnBadData : public BadDataTest {};
 
 TEST_P(IntroOnBadData, PrintsOnlyTheFaultsAndExits1) {
-    ProcessRun run = run_process({INTRO_PATH}, directory_);
+    testing_support::ProcessResult run =
+        testing_support::run_program({INTRO_PATH}, testing_support::ProcessOptions(directory_));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, fault_lines(GetParam().faults, ""));
     EXPECT_EQ(run.out, "") << "nothing may reach the terminal but the faults";
@@ -196,7 +189,7 @@ TEST_P(BadDataTest, RunIntroLeavesTheMachineUntouchedOrPlaysToTheEnd) {
 
     int16_t status = run_intro();
 
-    EXPECT_EQ(machine->vga().mode(), 0x03);
+    EXPECT_EQ(machine->vga().mode(), machine::MODE_TEXT_80X25);
     EXPECT_EQ(machine->pit().divisor(), 0);
     if (loads()) {
         EXPECT_EQ(status, 0);
@@ -207,6 +200,11 @@ TEST_P(BadDataTest, RunIntroLeavesTheMachineUntouchedOrPlaysToTheEnd) {
         EXPECT_EQ(machine->vga().version().memory, before.memory) << "no video memory written";
         EXPECT_EQ(machine->vga().version().colours, before.colours) << "no colour set";
     }
+}
+
+// By name, so that failures and test lists read the same on every build.
+void PrintTo(const BadData& data, std::ostream* out) {
+    *out << data.name;
 }
 
 std::string case_name(const testing::TestParamInfo<BadData>& info) {

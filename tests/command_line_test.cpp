@@ -4,38 +4,41 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <sstream>
 
-#include "support/run_command.h"
+#include "support/child_process.h"
+#include "support/scratch_directory.h"
 #include "synthetic_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::CommandResult;
+using testing_support::ProcessResult;
 using testing_support::run_command;
 
 class CommandLineTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        directory_ =
-            fs::temp_directory_path() / ("intro-command-line-" + std::to_string(::getpid()));
+        scratch_ = std::make_unique<testing_support::ScratchDirectory>();
+        directory_ = scratch_->path();
         synthetic::write_data_set(directory_ / "data", 2);
         synthetic::write_file(directory_ / "not-a-font.fnt", {1, 2, 3});
     }
-    static void TearDownTestSuite() { fs::remove_all(directory_); }
+    static void TearDownTestSuite() { scratch_.reset(); }
     // Runs intro-tool in the scratch directory, standard error included.
-    static CommandResult tool(const std::string& args) {
+    static ProcessResult tool(const std::string& args) {
         return run_command("cd " + directory_.string() + " && " + INTRO_TOOL_PATH + " " + args +
                            " 2>&1");
     }
-    static fs::path directory_;
+    static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
+    static inline fs::path directory_;
 };
-fs::path CommandLineTest::directory_;
 
 const std::string COMMANDS =
-    "trace, snapshot, texts, check, scr2png, png2scr, font, contact-sheet, play, record";
+    "trace, snapshot, texts, check, scr2png, png2scr, font, contact-sheet, play, record, "
+    "unpack, pack";
 
 TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
     struct Case {
@@ -74,9 +77,9 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
         {"contact-sheet cs.jpg --data data", 2,
          "intro-tool contact-sheet: out: cs.jpg must end in .png, the format it is written in; "
          "see 'intro-tool contact-sheet --help'"},
-        {"record out.webm", 2,
-         "intro-tool record: out: out.webm must end in .gif, .mp4 or .png, the format it is "
-         "written in; see 'intro-tool record --help'"},
+        {"record out.avi", 2,
+         "intro-tool record: out: out.avi must end in .gif, .webp, .mp4, .mkv, .webm or .png, "
+         "the format it is written in; see 'intro-tool record --help'"},
         {"png2scr in.png out.png", 2,
          "intro-tool png2scr: out: out.png must end in .scr, the format it is written in; see "
          "'intro-tool png2scr --help'"},
@@ -89,7 +92,7 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
              std::to_string(fs::file_size(directory_ / "data/op1001.scr") / 1000) + ","},
     };
     for (const Case& c : cases) {
-        CommandResult result = tool(c.args);
+        ProcessResult result = tool(c.args);
         EXPECT_EQ(result.status, c.status) << c.args;
         EXPECT_EQ(result.out.rfind(c.line, 0), 0u) << c.args << "\n" << result.out;
         EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
@@ -97,7 +100,7 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
 }
 
 TEST_F(CommandLineTest, EveryMomentPastTheEndIsRefusedNamingTheLength) {
-    CommandResult past = tool("snapshot --at 1000 out.png --data data");
+    ProcessResult past = tool("snapshot --at 1000 out.png --data data");
     EXPECT_EQ(past.status, 2);
     std::smatch length;
     ASSERT_TRUE(
@@ -111,7 +114,7 @@ TEST_F(CommandLineTest, EveryMomentPastTheEndIsRefusedNamingTheLength) {
     const std::string just_after = std::to_string(end + 0.01);
     for (const std::string command : {"play --headless --from", "record out.gif --from",
                                       "record out.gif --to", "snapshot out.png --at"}) {
-        CommandResult result = tool(command + " " + just_after + " --data data");
+        ProcessResult result = tool(command + " " + just_after + " --data data");
         EXPECT_EQ(result.status, 2) << command;
         EXPECT_NE(result.out.find("is past the end of the presentation, which is " +
                                   length[1].str() + " s long"),
@@ -127,15 +130,15 @@ TEST_F(CommandLineTest, TextsTakesDataAsEveryCommandDoes) {
 }
 
 TEST_F(CommandLineTest, BothProgramsSayTheirVersion) {
-    CommandResult tool_version = tool("--version");
+    ProcessResult tool_version = tool("--version");
     EXPECT_EQ(tool_version.status, 0);
     EXPECT_TRUE(std::regex_match(tool_version.out,
                                  std::regex("intro-tool [0-9]+\\.[0-9]+( \\([^ ]+\\))?\n")))
         << tool_version.out;
-    CommandResult intro = run_command(std::string(INTRO_PATH) + " --version 2>&1");
+    ProcessResult intro = run_command(std::string(INTRO_PATH) + " --version 2>&1");
     EXPECT_EQ(intro.status, 0);
     EXPECT_EQ(intro.out, "intro" + tool_version.out.substr(tool_version.out.find(' ')));
-    CommandResult refused = run_command(std::string(INTRO_PATH) + " --fullscreen 2>&1");
+    ProcessResult refused = run_command(std::string(INTRO_PATH) + " --fullscreen 2>&1");
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out,
               "intro: takes no arguments, it plays the data in the current directory; see 'intro "
@@ -148,14 +151,14 @@ TEST_F(CommandLineTest, HelpFitsEightyColumns) {
     std::string name;
     while (std::getline(names >> std::ws, name, ',')) commands.push_back(name);
     for (const std::string& command : commands) {
-        CommandResult help = tool(command + " --help");
+        ProcessResult help = tool(command + " --help");
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_NE(help.out.find("Usage: intro-tool"), std::string::npos) << command;
         std::istringstream lines(help.out);
         std::string line;
         while (std::getline(lines, line)) EXPECT_LE(line.size(), 80u) << command << ": " << line;
     }
-    CommandResult intro = run_command(std::string(INTRO_PATH) + " --help");
+    ProcessResult intro = run_command(std::string(INTRO_PATH) + " --help");
     EXPECT_EQ(intro.status, 0);
     EXPECT_NE(intro.out.find("Usage: intro\n"), std::string::npos);
 }

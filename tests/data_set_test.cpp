@@ -7,8 +7,10 @@
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/file_bytes.h"
-#include "host/formats/indexed_png.h"
+#include "host/formats/picture_png.h"
 #include "machine/render.h"
+#include "support/child_process.h"
+#include "support/scratch_directory.h"
 #include "support/test_machine.h"
 #include "system/assets/font_art.h"
 #include "system/assets/picture_file.h"
@@ -39,19 +41,19 @@ TEST_F(DataSetTest, IsUsable) {
 }
 
 TEST_F(DataSetTest, PicturesSurviveARoundTripThroughPng) {
-    fs::path png =
-        fs::temp_directory_path() / ("intro-round-trip-" + std::to_string(::getpid()) + ".png");
+    testing_support::ScratchDirectory scratch;
+    const fs::path png = scratch / "round-trip.png";
     for (const char* name : picture_names) {
-        std::vector<uint8_t> original = read_bytes(fs::path(INTRO_DATA_DIR) / name);
-        std::string command = std::string(INTRO_TOOL_PATH) + " scr2png " + INTRO_DATA_DIR + "/" +
-                              name + " " + png.string();
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const fs::path scr = fs::path(INTRO_DATA_DIR) / name;
+        std::vector<uint8_t> original = read_bytes(scr);
+        testing_support::ProcessResult run =
+            testing_support::run_program({INTRO_TOOL_PATH, "scr2png", scr, png});
+        ASSERT_EQ(run.status, 0) << run.err;
         std::string error;
-        auto picture = host::picture_from_png(read_bytes(png), "", error);
+        auto picture = host::picture_from_png(read_bytes(png), {}, error);
         ASSERT_TRUE(picture) << name << ": " << error;
         EXPECT_EQ(picture_file_bytes(*picture), original) << name;
     }
-    fs::remove(png);
 }
 
 TEST_F(DataSetTest, TheFontSurvivesARoundTripThroughGlyphArt) {
@@ -71,15 +73,13 @@ class RenderedSteps : public DataSetTest {
     };
     std::vector<Shot> play() {
         std::vector<Shot> shots;
-        host::StepTracer tracer(vga(), [&](long, const std::string& line) {
-            size_t from = line.find(' ') + 1;
-            shots.push_back(
-                {line.substr(from, line.rfind(' ') - from), std::make_unique<machine::Frame>()});
+        host::StepTracer tracer(vga(), [&](const host::TraceStep& step) {
+            shots.push_back({step.call, std::make_unique<machine::Frame>()});
             machine::render_screen(vga(), *shots.back().frame);
         });
         host::WatchSteps watch(tracer);
         EXPECT_TRUE(load_data());
-        host::play_to_last_frame();
+        play_to_last_frame();
         return shots;
     }
     static size_t find(const std::vector<Shot>& shots, const std::string& call) {
@@ -91,12 +91,17 @@ class RenderedSteps : public DataSetTest {
     }
 };
 
-TEST_F(RenderedSteps, EveryFrameChangesWhatIsOnTheScreen) {
+// A frame that changes only a handful of pixels goes unseen at normal viewing distance.
+TEST_F(RenderedSteps, EveryFrameChangesEnoughOfTheScreenToSee) {
+    constexpr long FLOOR = 40;
     auto shots = play();
     for (size_t i = 1; i < shots.size(); ++i) {
-        if (shots[i].call.starts_with("blit_picture")) {
-            EXPECT_NE(*shots[i].frame, *shots[i - 1].frame) << "step " << i << " " << shots[i].call;
-        }
+        if (!shots[i].call.starts_with("blit_picture")) continue;
+        const machine::Frame& now = *shots[i].frame;
+        const machine::Frame& before = *shots[i - 1].frame;
+        long changed = 0;
+        for (size_t p = 0; p < now.size(); ++p) changed += now[p] != before[p];
+        EXPECT_GE(changed, FLOOR) << "step " << i << " " << shots[i].call;
     }
 }
 
@@ -145,7 +150,7 @@ TEST_F(DataSetTest, MarksSurviveTheKanaAfterThem) {
         }
         EXPECT_GE(surviving_ink, 2) << int(mark);
         // ka + mark + i, as the captions have it: the mark's ink stays white.
-        vga().set_mode(0x0D);
+        vga().set_mode(machine::MODE_PLANAR_320X200);
         const std::vector<uint8_t> text = {0xB6, mark, 0xB2, 0xFF};
         draw_text(text, 80, 88);
         for (int row = 0; row < 8; ++row) {

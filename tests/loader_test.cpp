@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <numeric>
 
+#include "support/scratch_directory.h"
 #include "support/test_machine.h"
 #include "synthetic_data.h"
 #include "system/assets/font.h"
@@ -16,14 +17,7 @@ namespace fs = std::filesystem;
 
 class LoaderTest : public MachineTest {
   protected:
-    LoaderTest() {
-        directory_ = fs::temp_directory_path() /
-                     ("intro-loader-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(directory_);
-        machine().set_data_directory(directory_);
-    }
-    ~LoaderTest() override { fs::remove_all(directory_); }
+    LoaderTest() { machine().set_data_directory(directory_); }
 
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
         synthetic::write_file(directory_ / name, bytes);
@@ -39,7 +33,8 @@ class LoaderTest : public MachineTest {
         return messages;
     }
 
-    fs::path directory_;
+    testing_support::ScratchDirectory scratch_;
+    const fs::path& directory_ = scratch_.path();
 };
 
 std::vector<uint8_t> counting_bytes(size_t size) {
@@ -125,7 +120,8 @@ TEST_F(LoaderTest, FontRecordsComeFromTheFileInOrder) {
     EXPECT_TRUE(load_faults.empty());
     EXPECT_TRUE(std::equal(font_glyphs[0].begin(), font_glyphs[0].end(), font.begin()));
     EXPECT_TRUE(std::equal(font_glyphs[255].begin(), font_glyphs[255].end(), font.begin() + 8160));
-    for (int code : {0, 65, 255}) EXPECT_EQ(glyph_row(font_glyphs[code], 7), font[32 * code + 29]);
+    for (int code : {0, 65, 255})
+        EXPECT_EQ(glyph_row(font_glyphs[code], 7), font[glyph_row_offset(code, 7)]);
 }
 
 TEST_F(LoaderTest, AShortFontFillsTheRecordsItReachesAndLeavesTheRestBlank) {

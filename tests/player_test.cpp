@@ -12,6 +12,7 @@
 #include "host/common/step_trace.h"
 #include "machine/player_clock.h"
 #include "machine/render.h"
+#include "support/scratch_directory.h"
 #include "support/test_machine.h"
 #include "synthetic_data.h"
 #include "system/intro/run_intro.h"
@@ -47,13 +48,9 @@ TEST(PlayerClock, CatchesUpVirtuallyThenPausesStepsAndResumes) {
 class PlayerTest : public MachineTest {
   protected:
     PlayerTest() {
-        directory_ = fs::temp_directory_path() /
-                     ("intro-player-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         synthetic::write_data_set(directory_, 9);
         machine().set_data_directory(directory_);
     }
-    ~PlayerTest() override { fs::remove_all(directory_); }
 
     // The screen at `moment` of the virtual clock, as `snapshot --at` takes it.
     machine::Frame screen_at(Cycles moment) {
@@ -78,7 +75,8 @@ class PlayerTest : public MachineTest {
         return capture.frame.value_or(machine::Frame{});
     }
 
-    fs::path directory_;
+    testing_support::ScratchDirectory scratch_;
+    const fs::path& directory_ = scratch_.path();
 };
 
 // Acts at the first wait in real time after each start: checks the screen, then gives
@@ -202,7 +200,7 @@ TEST_F(PlayerTest, CaptionWatcherSeesEachCaptionFromItsDrawingToItsClearing) {
     CheckedCaptions checked(captions, vga());
     host::WatchSteps watch(checked);
     ASSERT_TRUE(load_data());
-    host::play_to_last_frame();
+    play_to_last_frame();
     const auto& cues = captions.cues();
     ASSERT_EQ(cues.size(), 3u);
     const uint16_t held_ticks[] = {120, 240, 240};

@@ -7,6 +7,13 @@
 
 #include "machine/render.h"
 
+// Parameters print by name, so that failures and test lists read the same on every build.
+namespace machine {
+void PrintTo(RenderPath path, std::ostream* out) {
+    *out << (path == RenderPath::Tables ? "tables" : "vectors");
+}
+}  // namespace machine
+
 namespace {
 
 using machine::RenderPath;
@@ -18,6 +25,10 @@ struct Screen {
     uint8_t fill;
 };
 
+void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << screen.name;
+}
+
 const Screen SCREENS[] = {
     {"random", 1, 0},      {"another_random", 99, 0},     {"all_zero", 0, 0x00},
     {"all_ones", 0, 0xFF}, {"alternate_pixels", 0, 0xA5},
@@ -25,7 +36,7 @@ const Screen SCREENS[] = {
 
 std::unique_ptr<Vga> screen(const Screen& s) {
     auto vga = std::make_unique<Vga>();
-    vga->set_mode(0x0D);
+    vga->set_mode(machine::MODE_PLANAR_320X200);
     std::mt19937 random(s.seed);
     for (int p = 0; p < machine::PLANE_COUNT; ++p) {
         for (int offset = 0; offset < machine::PLANE_BYTES; ++offset) {
@@ -75,7 +86,7 @@ TEST_P(RenderPaths, GiveEveryPixelItsColour) {
 TEST_P(RenderPaths, ShowBlackOutsideMode0D) {
     auto [path, shape] = GetParam();
     auto vga = screen(shape);
-    vga->set_mode(0x03);
+    vga->set_mode(machine::MODE_TEXT_80X25);
     vga->write_pixel(3, 3, 15);
     auto frame = std::make_unique<machine::Frame>();
     machine::render_screen_by(path, *vga, *frame);

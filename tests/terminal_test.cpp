@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,9 +20,10 @@
 #include "host/terminal/cell_fit.h"
 #include "machine/render.h"
 #include "support/cell_screen.h"
+#include "support/child_process.h"
 #include "support/last_frame.h"
 #include "support/outside_tool.h"
-#include "support/run_command.h"
+#include "support/scratch_directory.h"
 #include "synthetic_data.h"
 
 namespace {
@@ -34,7 +36,7 @@ std::string run(const std::string& command) {
 }
 
 bool tmux_installed() {
-    return std::system("tmux -V >/dev/null 2>&1") == 0;
+    return testing_support::run_command("tmux -V").status == 0;
 }
 
 std::string read_text(const fs::path& path) {
@@ -66,20 +68,11 @@ std::string awaited(const std::function<std::string()>& read, const std::string&
 // A tmux server of its own, running one shell command in an 80x24 window.
 class Tmux {
   public:
-    explicit Tmux(const std::string& command)
-        : socket_("intro-terminal-test-" + std::to_string(getpid()) + "-" +
-                  std::to_string(next_number_++)) {
+    explicit Tmux(const std::string& command) {
         run(tmux() + " -f /dev/null new-session -d -x 80 -y 24 " + quoted(command));
-        socket_path_ = format("#{socket_path}");
     }
-    // The server leaves its socket behind.
-    ~Tmux() {
-        run(tmux() + " kill-server 2>/dev/null");
-        if (!socket_path_.empty()) {
-            std::error_code ignored;
-            fs::remove(socket_path_, ignored);
-        }
-    }
+    // The server leaves its socket behind, in the scratch directory.
+    ~Tmux() { run(tmux() + " kill-server 2>/dev/null"); }
     Tmux(const Tmux&) = delete;
     Tmux& operator=(const Tmux&) = delete;
 
@@ -104,24 +97,18 @@ class Tmux {
     }
 
   private:
-    std::string tmux() const { return "tmux -L " + socket_; }
-    std::string socket_;
-    std::string socket_path_;
-    static inline int next_number_ = 0;
+    std::string tmux() const { return "tmux -S " + quoted((home_ / "socket").string()); }
+    testing_support::ScratchDirectory home_;
 };
 
 class TerminalTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir_ =
-            new fs::path(fs::temp_directory_path() / ("terminal-test-" + std::to_string(getpid())));
-        fs::create_directories(*dir_ / "data");
+        scratch_ = std::make_unique<testing_support::ScratchDirectory>();
+        dir_ = &scratch_->path();
         synthetic::write_data_set(*dir_ / "data", 11);
     }
-    static void TearDownTestSuite() {
-        fs::remove_all(*dir_);
-        delete dir_;
-    }
+    static void TearDownTestSuite() { scratch_.reset(); }
     void SetUp() override {
         SKIP_UNLESS_TOOL(tmux_installed(), "tmux is not installed");
         fs::remove(*dir_ / "status");
@@ -161,7 +148,8 @@ class TerminalTest : public ::testing::Test {
         return text.empty() ? -1 : std::stoi(text);
     }
 
-    static inline fs::path* dir_ = nullptr;
+    static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
+    static inline const fs::path* dir_ = nullptr;
 };
 
 // Cells of the pane that do not show their two half cells of `canvas`.
@@ -183,7 +171,7 @@ TEST_F(TerminalTest, DrawsTheScreenInHalfBlocksAndAKeyEndsTheFinalWait) {
     machine::Frame frame = testing_support::last_frame(*dir_ / "data", &border);
     Tmux tmux(player("--virtual-clock"));
     host::CellCanvas canvas(tmux.width(), tmux.height());
-    canvas.draw(frame, host::rgb_of_rgba(border));
+    canvas.draw(frame, machine::rgb_of_rgba(border));
     std::string capture;
     EXPECT_TRUE(eventually([&] {
         capture = tmux.capture_with_colours();

@@ -4,89 +4,88 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
+#include "support/golden_trace.h"
+#include "support/scratch_directory.h"
 #include "support/test_machine.h"
 #include "synthetic_data.h"
 #include "system/clock/tick_clock.h"
 #include "system/intro/run_intro.h"
+#include "system/intro/timeline.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Step {
-    uint64_t ticks;
-    std::string op;    // "blit_picture"
-    std::string call;  // "blit_picture(0,0,120,16,48,122,2)"
-    std::string digest;
-};
+using host::TraceStep;
 
 class TimelineTest : public MachineTest {
   protected:
     TimelineTest() {
-        // Named after the test too: under node every process has the same pid.
-        directory_ = fs::temp_directory_path() /
-                     ("intro-timeline-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        synthetic::write_data_set(directory_, 4);
-        machine().vga().set_mode(0x03);
+        synthetic::write_data_set(directory_, testing_support::GOLDEN_TRACE_SEED);
+        machine().vga().set_mode(machine::MODE_TEXT_80X25);
         machine().set_data_directory(directory_);
     }
-    ~TimelineTest() override { fs::remove_all(directory_); }
 
-    std::vector<Step> trace() {
-        std::vector<Step> steps;
-        const std::regex line(R"((\d+) (([a-z_0-9]+)\(.*\)) ([0-9a-f]{16}))");
-        host::StepTracer tracer(vga(), [&](long, const std::string& text) {
-            std::smatch m;
-            EXPECT_TRUE(std::regex_match(text, m, line)) << text;
-            steps.push_back({std::stoull(m[1]), m[3], m[2], m[4]});
-        });
+    std::vector<TraceStep> trace() {
+        std::vector<TraceStep> steps;
+        host::StepTracer tracer(vga(), [&](const TraceStep& step) { steps.push_back(step); });
         host::WatchSteps watch(tracer);
         EXPECT_TRUE(load_data());
-        host::play_to_last_frame();
+        play_to_last_frame();
         return steps;
     }
 
     // The steps of each segment: the opening, then scenes 1 to 5, each scene from the
     // step that clears for its background to the step before the next one.
-    static std::vector<std::vector<Step>> segments(const std::vector<Step>& steps) {
-        std::vector<std::vector<Step>> parts(1);
-        for (const Step& step : steps) {
-            if (step.call == "clear_screen()" || step.op == "show_picture") parts.emplace_back();
+    static std::vector<std::vector<TraceStep>> segments(const std::vector<TraceStep>& steps) {
+        std::vector<std::vector<TraceStep>> parts(1);
+        for (const TraceStep& step : steps) {
+            if (step.call == "clear_screen()" || step.op() == "show_picture") parts.emplace_back();
             parts.back().push_back(step);
         }
         return parts;
     }
 
-    fs::path directory_;
+    testing_support::ScratchDirectory scratch_;
+    const fs::path& directory_ = scratch_.path();
 };
 
-TEST_F(TimelineTest, TheTracePlaysEveryStepInOrderWithItsTicks) {
-    std::vector<Step> steps = trace();
-    ASSERT_GE(steps.size(), 10u);
-    std::vector<std::string> first;
-    for (size_t i = 0; i < 9; ++i)
-        first.push_back(std::to_string(steps[i].ticks) + " " + steps[i].call);
-    EXPECT_EQ(
-        first,
-        (std::vector<std::string>{
-            "0 set_video_mode(13)", "0 set_palette_registers(identity_palette_registers)",
-            "0 set_dac_block(0,16,black_palette)", "0 show_text_card(dedication_text)",
-            "168 show_text_card(title_text)", "336 clear_screen()", "336 blit_whole_picture(0)",
-            "336 set_dac_block(0,16,scene1_palettes[0])", "336 wait_ticks(48)"}));
-    EXPECT_EQ(steps.back().call, "blit_picture(88,32,80,32,88,96,10)");
-    EXPECT_EQ(steps.back().ticks, 3273u);
-    for (size_t i = 1; i < steps.size(); ++i) {
-        ASSERT_GE(steps[i].ticks, steps[i - 1].ticks);
-        // A wait changes nothing on the screen.
-        if (steps[i].op == "wait_ticks") {
-            EXPECT_EQ(steps[i].digest, steps[i - 1].digest) << i;
+// Every step of the whole presentation, its ticks and the screen after it, as the
+// golden trace has them.
+TEST_F(TimelineTest, TheTraceIsTheGoldenTrace) {
+    std::vector<std::string> lines;
+    for (const TraceStep& step : trace()) lines.push_back(step.line());
+    testing_support::expect_golden_trace(lines);
+}
+
+// The areas the loader holds frame pictures to are the ones the timeline cuts its
+// frames from, so that a change to either alone fails here.
+TEST_F(TimelineTest, FrameAreasAreWhereTheTimelineCutsItsFrames) {
+    struct Cuts final : StepWatcher {
+        std::map<int, std::pair<int, int>> ends;  // picture: x end, y end
+        int lowest = 0;
+        void step_begin(std::string_view op, std::span<const StepArg> args) override {
+            if (op != "blit_picture") return;
+            const int x = args[0].value, y = args[1].value, width = args[4].value,
+                      height = args[5].value;
+            auto& [x_end, y_end] = ends[args[6].value];
+            x_end = std::max(x_end, x + width);
+            y_end = std::max(y_end, y + height);
+            lowest = std::min({lowest, x, y});
         }
-    }
+        void step_end() override {}
+        void ticks_waited(uint16_t) override {}
+    } cuts;
+    host::WatchSteps watch(cuts);
+    ASSERT_TRUE(load_data());
+    play_to_last_frame();
+    std::map<int, std::pair<int, int>> listed;
+    for (const FrameArea& area : frame_areas) listed[area.picture] = {area.x_end, area.y_end};
+    EXPECT_EQ(cuts.ends, listed);
+    EXPECT_EQ(cuts.lowest, 0) << "frames are cut from the picture's origin on";
 }
 
 TEST_F(TimelineTest, SegmentsWaitAndDrawWhatTheyShould) {
@@ -106,13 +105,13 @@ TEST_F(TimelineTest, SegmentsWaitAndDrawWhatTheyShould) {
     };
     for (size_t s = 0; s < parts.size(); ++s) {
         Expected got{};
-        for (const Step& step : parts[s]) {
-            if (step.op == "wait_ticks") got.waits += std::stoul(step.call.substr(11));
-            got.frames += step.op == "blit_picture";
-            got.copies += step.op == "copy_screen_box";
-            got.palettes += step.op == "set_dac_block";
-            got.cards += step.op == "show_text_card";
-            got.captions += step.op == "draw_caption";
+        for (const TraceStep& step : parts[s]) {
+            if (step.op() == "wait_ticks") got.waits += std::stoul(step.call.substr(11));
+            got.frames += step.op() == "blit_picture";
+            got.copies += step.op() == "copy_screen_box";
+            got.palettes += step.op() == "set_dac_block";
+            got.cards += step.op() == "show_text_card";
+            got.captions += step.op() == "draw_caption";
         }
         EXPECT_EQ(got.waits, expected[s].waits) << "segment " << s;
         EXPECT_EQ(got.frames, expected[s].frames) << "segment " << s;
@@ -128,7 +127,7 @@ TEST_F(TimelineTest, Scene3WaitsShrinkAfterEachPaletteAndScene5StartsAtOnce) {
     std::vector<std::string> after_palettes;
     const auto& scene3 = parts[3];
     for (size_t i = 0; i + 1 < scene3.size(); ++i) {
-        if (scene3[i].op == "set_dac_block") after_palettes.push_back(scene3[i + 1].call);
+        if (scene3[i].op() == "set_dac_block") after_palettes.push_back(scene3[i + 1].call);
     }
     EXPECT_EQ(after_palettes,
               (std::vector<std::string>{"wait_ticks(48)", "wait_ticks(42)", "wait_ticks(36)",
@@ -137,14 +136,7 @@ TEST_F(TimelineTest, Scene3WaitsShrinkAfterEachPaletteAndScene5StartsAtOnce) {
                                         "wait_ticks(18)"}));
     const auto& scene5 = parts[5];
     EXPECT_EQ(scene5[1].call, "set_dac_block(0,16,scene5_palette)");
-    EXPECT_EQ(scene5[2].op, "blit_picture");
-}
-
-TEST_F(TimelineTest, TheTraceIsTheSameOnEveryRun) {
-    auto first = trace();
-    auto second = trace();
-    ASSERT_EQ(first.size(), second.size());
-    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].digest, second[i].digest) << i;
+    EXPECT_EQ(scene5[2].op(), "blit_picture");
 }
 
 // Presses a key at the first idle after `at`, and notes when the final wait began.
@@ -174,7 +166,7 @@ TEST_F(TimelineTest, AKeyPressedDuringThePresentationEndsTheFinalWaitAtOnce) {
     machine().set_host(&host);
     EXPECT_EQ(run_intro(), 0);
     EXPECT_FALSE(host.awaited_) << "the buffered key ended the wait";
-    EXPECT_EQ(vga().mode(), 0x03);
+    EXPECT_EQ(vga().mode(), machine::MODE_TEXT_80X25);
     EXPECT_EQ(machine().pit().divisor(), 0);
     // The presentation played to its end: 3,273 ticks of waits and five cards of 128
     // fade steps; a wait that begins between ticks lasts less than its last tick.
@@ -188,7 +180,7 @@ TEST_F(TimelineTest, UnusableDataStopsBeforeTheTimerAndTheDisplayAreTouched) {
     EXPECT_EQ(run_intro(), 1);
     ASSERT_EQ(load_faults.size(), 1u);
     EXPECT_EQ(load_faults[0].file, "op3002.scr");
-    EXPECT_EQ(vga().mode(), 0x03);
+    EXPECT_EQ(vga().mode(), machine::MODE_TEXT_80X25);
     EXPECT_EQ(machine().pit().divisor(), 0);
     EXPECT_EQ(machine().now(), 0);
 }

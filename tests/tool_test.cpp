@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "support/child_process.h"
+#include "support/golden_trace.h"
 #include "support/read_png.h"
-#include "support/run_command.h"
+#include "support/scratch_directory.h"
 #include "synthetic_data.h"
 #include "system/assets/picture_file.h"
 
@@ -17,37 +20,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing_support::CommandResult;
+using testing_support::ProcessResult;
 using testing_support::run_command;
 
 class ToolTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        directory_ = fs::temp_directory_path() / ("intro-tool-" + std::to_string(::getpid()));
+        scratch_ = std::make_unique<testing_support::ScratchDirectory>();
+        directory_ = scratch_->path();
         synthetic::write_data_set(directory_, 2);
     }
-    static void TearDownTestSuite() { fs::remove_all(directory_); }
+    static void TearDownTestSuite() { scratch_.reset(); }
     static std::string tool(const std::string& args) {
         return std::string(INTRO_TOOL_PATH) + " " + args + " --data " + directory_.string();
     }
-    static fs::path directory_;
+    static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
+    static inline fs::path directory_;
 };
-fs::path ToolTest::directory_;
 
-TEST_F(ToolTest, TraceIsTheSameOnEveryRunAndEndsWithTheLastFrame) {
-    CommandResult first = run_command(tool("trace"));
-    CommandResult second = run_command(tool("trace"));
-    ASSERT_EQ(first.status, 0);
-    EXPECT_EQ(first.out, second.out);
-    std::istringstream lines(first.out);
-    std::string line, last;
-    long count = 0;
-    while (std::getline(lines, line)) {
-        last = line;
-        ++count;
-    }
-    EXPECT_EQ(count, 430);
-    EXPECT_EQ(last.substr(0, last.size() - 17), "3273 blit_picture(88,32,80,32,88,96,10)");
+TEST_F(ToolTest, TracePrintsTheGoldenTrace) {
+    testing_support::ScratchDirectory golden;
+    synthetic::write_data_set(golden.path(), testing_support::GOLDEN_TRACE_SEED);
+    ProcessResult trace =
+        run_command(std::string(INTRO_TOOL_PATH) + " trace --data " + golden.string());
+    ASSERT_EQ(trace.status, 0) << trace.err;
+    std::vector<std::string> lines;
+    std::istringstream out(trace.out);
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    testing_support::expect_golden_trace(lines);
 }
 
 using testing_support::read_png;
@@ -72,17 +72,22 @@ TEST_F(ToolTest, SnapshotsShowTheMomentAsked) {
     ASSERT_EQ(first_card.size(), 320u * 200);
     for (uint32_t pixel : first_card) ASSERT_EQ(pixel & 0x00FFFFFF, 0u);
 
-    CommandResult past_end = run_command(tool("snapshot --step 430 " + out.string()) + " 2>&1");
+    ProcessResult past_end = run_command(tool("snapshot --step 430 " + out.string()) + " 2>&1");
     EXPECT_EQ(past_end.status, 1);
     EXPECT_NE(past_end.out.find("there is no step 430"), std::string::npos) << past_end.out;
 }
 
-TEST_F(ToolTest, TextsAreOneJsonObjectOfHexBytes) {
-    CommandResult texts = run_command(std::string(INTRO_TOOL_PATH) + " texts");
+TEST_F(ToolTest, TextsAreOneJsonObjectANameToItsWordsAndEscapedCodes) {
+    ProcessResult texts = run_command(std::string(INTRO_TOOL_PATH) + " texts");
     ASSERT_EQ(texts.status, 0);
-    EXPECT_NE(texts.out.find("\"dedication_text\": \"464f5220544845204541524c592052495345522eff\""),
+    EXPECT_NE(texts.out.find("\"dedication_text\": \"FOR THE EARLY RISER.\""), std::string::npos)
+        << texts.out;
+    EXPECT_NE(texts.out.find("\"title_text\": \"        EO\\u0019\\u001a\\nCOPYRIGHT 1992"),
               std::string::npos);
-    EXPECT_NE(texts.out.find("\"caption3_text\": \"b1c0d7bcb220b2c1c6c1cdff\""), std::string::npos);
+    EXPECT_NE(texts.out.find(
+                  "\"caption3_text\": "
+                  "\"\\u00b1\\u00c0\\u00d7\\u00bc\\u00b2 \\u00b2\\u00c1\\u00c6\\u00c1\\u00cd\""),
+              std::string::npos);
     EXPECT_EQ(texts.out.front(), '{');
     EXPECT_EQ(std::count(texts.out.begin(), texts.out.end(), ':'), 8);
 }
@@ -93,7 +98,7 @@ TEST_F(ToolTest, CheckReportsEveryFaultAndItsExitStatus) {
     synthetic::write_data_set(broken, 3);
     fs::remove(broken / "opfont.fnt");
     synthetic::write_file(broken / "op2001.scr", {1, 2, 3});
-    CommandResult check =
+    ProcessResult check =
         run_command(std::string(INTRO_TOOL_PATH) + " check --data " + broken.string() + " 2>&1");
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out,
@@ -105,7 +110,7 @@ TEST_F(ToolTest, IntroRefusesUnusableDataWithOneLinePerFault) {
     fs::path broken = directory_ / "intro-broken";
     synthetic::write_data_set(broken, 3);
     fs::remove(broken / "op9003.scr");
-    CommandResult intro = run_command("cd " + broken.string() + " && " + INTRO_PATH + " 2>&1");
+    ProcessResult intro = run_command("cd " + broken.string() + " && " + INTRO_PATH + " 2>&1");
     EXPECT_EQ(intro.status, 1);
     EXPECT_EQ(intro.out, "op9003.scr: cannot be opened: No such file or directory\n");
 }
@@ -123,14 +128,14 @@ TEST_F(ToolTest, LayeredDataTakesEachFileFromTheFirstDirectoryThatHasIt) {
     synthetic::write_file(mod / "op2001.scr", replaced);
     synthetic::write_file(full / "op2001.scr", replaced);
     const std::string tool_path = INTRO_TOOL_PATH;
-    CommandResult layered =
+    ProcessResult layered =
         run_command(tool_path + " trace --data " + mod.string() + " --data " + directory_.string());
-    CommandResult copy = run_command(tool_path + " trace --data " + full.string());
+    ProcessResult copy = run_command(tool_path + " trace --data " + full.string());
     ASSERT_EQ(layered.status, 0);
     EXPECT_TRUE(layered.out == copy.out);
     EXPECT_FALSE(layered.out == run_command(tool("trace")).out);
 
-    CommandResult sources = run_command(tool_path + " check --verbose --data " + mod.string() +
+    ProcessResult sources = run_command(tool_path + " check --verbose --data " + mod.string() +
                                         " --data " + directory_.string() + " 2>&1 >/dev/null");
     EXPECT_NE(sources.out.find("op2001.scr: from " + mod.string() + "\n"), std::string::npos)
         << sources.out;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "host/common/presentation.h"
@@ -17,6 +18,7 @@
 #include "support/last_frame.h"
 #include "support/outside_tool.h"
 #include "support/read_png.h"
+#include "support/scratch_directory.h"
 #include "support/xvfb.h"
 #include "synthetic_data.h"
 
@@ -35,16 +37,14 @@ constexpr int DISPLAY_HEIGHT = 600;
 class WindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        data_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                          ("window-test-" + std::to_string(getpid())));
-        std::filesystem::create_directories(*data_);
+        scratch_ = std::make_unique<testing_support::ScratchDirectory>();
+        data_ = &scratch_->path();
         synthetic::write_data_set(*data_, 7);
         xvfb_ = new testing_support::Xvfb(DISPLAY_WIDTH, DISPLAY_HEIGHT);
     }
     static void TearDownTestSuite() {
         delete xvfb_;
-        std::filesystem::remove_all(*data_);
-        delete data_;
+        scratch_.reset();
     }
     void SetUp() override {
         SKIP_UNLESS_TOOL(xvfb_->running(), "Xvfb is not installed or did not start");
@@ -55,17 +55,21 @@ class WindowTest : public ::testing::Test {
         ASSERT_NE(x_, nullptr);
     }
 
-    // The window process's environment. SDL loads and unloads the X libraries while it
-    // runs, and what they keep at exit cannot be told from a leak of ours, so a
-    // sanitized window process does not check for leaks.
-    std::vector<std::string> window_environment() const {
-        return {"DISPLAY=" + xvfb_->display(), "ASAN_OPTIONS=detect_leaks=0"};
+    // How a window process starts: on our display and, when asked, in `directory`.
+    // SDL loads and unloads the X libraries while it runs, and what they keep at exit
+    // cannot be told from a leak of ours, so a sanitized window process does not check
+    // for leaks.
+    testing_support::ProcessOptions window_options(std::filesystem::path directory = {}) const {
+        testing_support::ProcessOptions options(std::move(directory));
+        options.environment = {"DISPLAY=" + xvfb_->display(), "ASAN_OPTIONS=detect_leaks=0"};
+        return options;
     }
     void TearDown() override {
         if (x_ != nullptr) XCloseDisplay(x_);
     }
 
-    static inline std::filesystem::path* data_ = nullptr;
+    static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
+    static inline const std::filesystem::path* data_ = nullptr;
     static inline testing_support::Xvfb* xvfb_ = nullptr;
     Display* x_ = nullptr;
 };
@@ -108,9 +112,7 @@ WindowImage read_window(Display* x, Window window) {
     return image;
 }
 
-uint32_t rgb_of(uint32_t rgba) {
-    return (rgba & 0xFF) << 16 | (rgba & 0xFF00) | (rgba >> 16 & 0xFF);
-}
+using machine::rgb_of_rgba;
 
 // Window pixels that differ from the frame shown at 4:3 in the middle of the window
 // with `border` around it: scaled sharply (exactly as the scaler makes it) or, for
@@ -132,13 +134,13 @@ long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t 
             bool inside = x >= place.x && x < place.x + place.width && y >= place.y &&
                           y < place.y + place.height;
             if (!inside) {
-                wrong += got != rgb_of(border);
+                wrong += got != rgb_of_rgba(border);
                 continue;
             }
             if (!nearest) {
                 wrong +=
                     got !=
-                    rgb_of(sharp[static_cast<size_t>(y - place.y) * place.width + (x - place.x)]);
+                    rgb_of_rgba(sharp[static_cast<size_t>(y - place.y) * place.width + (x - place.x)]);
                 continue;
             }
             double u = (x - place.x + 0.5) * machine::SCREEN_WIDTH / place.width;
@@ -148,7 +150,7 @@ long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t 
             if (fu < 0.02 || fu > 0.98 || fv < 0.02 || fv > 0.98) continue;
             uint32_t want =
                 frame[static_cast<int>(v) * machine::SCREEN_WIDTH + static_cast<int>(u)];
-            wrong += got != rgb_of(want);
+            wrong += got != rgb_of_rgba(want);
         }
     }
     return wrong;
@@ -207,7 +209,7 @@ TEST_F(WindowTest, ShowsTheScreenAt4To3LetterboxedAndAKeyEndsTheFinalWait) {
     const machine::Frame frame = testing_support::last_frame(*data_);
     testing_support::ChildProcess intro({INTRO_TOOL_PATH, "play", "--window", "--virtual-clock",
                                          "--scaling", "nearest", "--data", data_->string()},
-                                        window_environment());
+                                        window_options());
     const uint32_t border = frame[0];  // colour-table entry 0: black in the last scene
     host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
     ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, frame, border, true), 0);
@@ -247,7 +249,7 @@ TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
     testing_support::ChildProcess intro(
         {INTRO_TOOL_PATH, "play", "--window", "--virtual-clock", "--screenshots", shots.string(),
          "--data", data_->string()},
-        window_environment());
+        window_options());
     host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
     ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, frame, border), 0);
     std::vector<Window> windows = windows_named(x_, "intro");
@@ -263,7 +265,7 @@ TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
     ASSERT_EQ(width, place.width);
     ASSERT_EQ(height, place.height);
     WindowImage image{width, height, {}};
-    for (uint32_t rgba : scaled) image.rgb.push_back(rgb_of(rgba));
+    for (uint32_t rgba : scaled) image.rgb.push_back(rgb_of_rgba(rgba));
     EXPECT_EQ(mismatches(image, frame, border), 0);
 
     EXPECT_FALSE(std::filesystem::exists(shots / "screen-001.png"));
@@ -272,7 +274,8 @@ TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
     ASSERT_EQ(height, machine::SCREEN_HEIGHT);
     ASSERT_EQ(unscaled.size(), frame.size());
     long wrong = 0;
-    for (size_t i = 0; i < frame.size(); ++i) wrong += rgb_of(unscaled[i]) != rgb_of(frame[i]);
+    for (size_t i = 0; i < frame.size(); ++i)
+        wrong += rgb_of_rgba(unscaled[i]) != rgb_of_rgba(frame[i]);
     EXPECT_EQ(wrong, 0);
 
     // F12 is the window's own: the program still waits for a key.
@@ -301,7 +304,7 @@ TEST_F(WindowTest, AKeyTypedWhileThePresentationPlaysEndsTheFinalWaitWhenItComes
         testing_support::ChildProcess intro(
             {INTRO_TOOL_PATH, "play", "--window", "--from", std::to_string(end - real_seconds),
              "--data", data_->string()},
-            window_environment());
+            window_options());
         std::vector<Window> windows = wait_for_window(x_);
         ASSERT_EQ(windows.size(), 1u);
         XSetInputFocus(x_, windows[0], RevertToParent, CurrentTime);
@@ -337,7 +340,7 @@ TEST_F(WindowTest, ClosingTheWindowOrASignalEndsTheProgramAtOnce) {
     };
     for (Case c : {Case{"close", 0}, Case{"SIGINT", 130}, Case{"SIGTERM", 143}}) {
         testing_support::ChildProcess intro(
-            {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()}, window_environment());
+            {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()}, window_options());
         std::vector<Window> windows = wait_for_window(x_);
         ASSERT_EQ(windows.size(), 1u) << c.how;
         if (std::string(c.how) == "close") ask_to_close(x_, windows[0]);

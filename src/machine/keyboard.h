@@ -24,6 +24,9 @@ class Keyboard {
     bool input_ended() const { return ended_; }
     bool has_character() const { return pending_scan_.has_value() || !keys_.empty(); }
     size_t buffered_keys() const { return keys_.size(); }
+    // Keys typed now would be dropped: a host need not read its input again until the
+    // program has taken one, or until some time has passed.
+    bool full() const { return keys_.size() >= CAPACITY; }
     // The next character, when there is one.
     std::optional<uint8_t> take_character();
 

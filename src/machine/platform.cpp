@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "machine/input_open.h"
 #include "machine/machine.h"
 
 namespace platform {
@@ -60,11 +61,8 @@ uint8_t dos_read_key() {
 
 std::optional<InputFile> InputFile::open(std::string_view name, std::string& error) {
     auto path = bound_machine().data_directory_of(name) / std::string(name);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
+    std::FILE* file = machine::open_regular_file(path.string(), error);
+    if (file == nullptr) return std::nullopt;
     return InputFile(file);
 }
 

@@ -3,16 +3,20 @@
 namespace machine {
 
 void PlayerClock::idle_until(Cycles deadline) {
+    if (advance_to(deadline)) real_->idle_until(deadline);
+}
+
+bool PlayerClock::advance_to(Cycles deadline) {
     if (!started_) {
         if (deadline < start_) {
             still_ = std::max(still_, deadline);
-            return;
+            return false;
         }
         still_ = start_;
         started_ = true;
         if (!paused_) real_.emplace(start_);
     }
-    if (real_) real_->idle_until(deadline);
+    return real_ && real_->now() < deadline;
 }
 
 void PlayerClock::pause() {

@@ -19,6 +19,9 @@ class PlayerClock final : public Clock {
     // While catching up, time jumps; playing, it sleeps; paused, it returns at once
     // with the time unchanged: the host waits for the person instead.
     void idle_until(Cycles deadline) override;
+    // All of `idle_until` but the sleep, for a host that lets real time pass itself (a
+    // browser page cannot sleep): true when playing and `deadline` is still to come.
+    bool advance_to(Cycles deadline);
     bool is_virtual() const override { return !started_; }
 
     bool catching_up() const { return !started_; }

@@ -19,7 +19,25 @@ constexpr uint8_t widen_component(uint8_t six_bit) {
     return static_cast<uint8_t>((six_bit * 255 + 31) / 63);
 }
 
-uint32_t pack_rgba(uint8_t red, uint8_t green, uint8_t blue);
+// The compilers' own bit cast: the web build's standard library has no std::bit_cast.
+template <typename To, typename From>
+constexpr To bytes_as(const From& from) {
+    return __builtin_bit_cast(To, from);
+}
+
+constexpr uint32_t pack_rgba(uint8_t red, uint8_t green, uint8_t blue) {
+    return bytes_as<uint32_t>(std::array<uint8_t, 4>{red, green, blue, 0xFF});
+}
+// The red, green and blue bytes of a pixel word.
+constexpr std::array<uint8_t, 3> unpack_rgba(uint32_t rgba) {
+    const auto bytes = bytes_as<std::array<uint8_t, 4>>(rgba);
+    return {bytes[0], bytes[1], bytes[2]};
+}
+// A pixel word's colour as the number 0xRRGGBB.
+constexpr uint32_t rgb_of_rgba(uint32_t rgba) {
+    const auto [red, green, blue] = unpack_rgba(rgba);
+    return uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
+}
 uint32_t rgba_of(Rgb6 colour);
 
 // The sixteen colours the pixel values show.

@@ -13,7 +13,7 @@ machine::Frame last_frame(const std::filesystem::path& data, uint32_t* border) {
     machine::BoundMachine bound(*machine);
     machine::Frame frame{};
     if (host::load_presentation(std::cerr)) {
-        host::play_to_last_frame();
+        play_to_last_frame();
         machine::render_screen(machine->vga(), frame);
     }
     if (border != nullptr) *border = machine::border_colour(machine->vga());
@@ -24,7 +24,7 @@ double presentation_seconds(const std::filesystem::path& data) {
     auto machine = machine::Machine::virtual_machine();
     machine->set_data_directory(data);
     machine::BoundMachine bound(*machine);
-    if (host::load_presentation(std::cerr)) host::play_to_last_frame();
+    if (host::load_presentation(std::cerr)) play_to_last_frame();
     return machine::cycles_to_seconds(machine->now());
 }
 

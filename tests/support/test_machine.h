@@ -1,5 +1,5 @@
-// A virtual machine bound to the platform operations, in mode 0Dh, with the system's
-// tables emptied: what most tests of the system start from.
+// A virtual machine bound to the platform operations, in mode 0Dh: what most tests of
+// the system start from. (The tests' main empties the system's tables before each.)
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,12 +16,8 @@
 class MachineTest : public ::testing::Test {
   protected:
     MachineTest() : machine_(machine::Machine::virtual_machine()), bound_(*machine_) {
-        picture_table = {};
-        font_glyphs = {};
-        load_faults.clear();
-        vga().set_mode(0x0D);
+        vga().set_mode(machine::MODE_PLANAR_320X200);
     }
-    ~MachineTest() override { step_watcher = nullptr; }
 
     machine::Machine& machine() { return *machine_; }
     machine::Vga& vga() { return machine_->vga(); }

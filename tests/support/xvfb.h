@@ -2,9 +2,10 @@
 // itself, stopped when the object goes.
 #pragma once
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
+
+#include "support/child_process.h"
 
 namespace testing_support {
 
@@ -22,7 +23,7 @@ class Xvfb {
     const std::string& display() const { return display_; }
 
   private:
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> server_;
     std::string display_;
 };
 

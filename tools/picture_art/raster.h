@@ -31,6 +31,20 @@ bool dither_on(int x, int y, int level);
 // transitions between neighbouring steps.
 uint8_t gradient_colour(std::span<const uint8_t> stops, double t, int x, int y);
 
+// A small linear congruential generator: scattered detail that is the same on every run.
+class Scatter {
+  public:
+    explicit Scatter(uint32_t seed) : state_(seed) {}
+    // 0 to range - 1.
+    int below(int range) {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<int>((state_ >> 8) % static_cast<uint32_t>(range));
+    }
+
+  private:
+    uint32_t state_;
+};
+
 class Canvas {
   public:
     Canvas(int width, int height, uint8_t fill = 0);

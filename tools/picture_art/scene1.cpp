@@ -10,9 +10,11 @@
 // copying it from elsewhere on the screen (logical x 48..199 in rows 0..28 and 64..92, and
 // x 48..95 and 120..167 in rows 16..137): there it is plain colour or horizontal bands, so
 // every copy lands on what belongs at its destination.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "crane.h"
 #include "scenes.h"
 
 namespace picture_art {
@@ -28,11 +30,6 @@ bool copy_zone(int x, int y) {
     return ((x >= 48 && x <= 95) || (x >= 120 && x <= 167)) && y >= 16 && y <= HORIZON - 1;
 }
 
-uint32_t next_random(uint32_t& state) {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-}
-
 void draw_sky(Canvas& c) {
     constexpr uint8_t night[] = {1, 1, 15};
     c.vertical_gradient(0, 96, std::span(night, 1));
@@ -44,12 +41,12 @@ void draw_sky(Canvas& c) {
         for (int x = 0; x < VIEW_WIDTH; ++x)
             if (dither_on(x, y, 7 - (y - 114) / 4)) c.set(x, y, 15);
 
-    uint32_t seed = 1234567;
+    Scatter scatter(1234567);
     for (int placed = 0; placed < 70;) {
-        const int x = static_cast<int>(next_random(seed) % VIEW_WIDTH);
-        const int y = static_cast<int>(next_random(seed) % 112);
+        const int x = scatter.below(VIEW_WIDTH);
+        const int y = scatter.below(112);
         if (copy_zone(x, y) || (x > 14 && x < 46 && y > 14 && y < 46)) continue;
-        const bool bright = next_random(seed) % 5 == 0;
+        const bool bright = scatter.below(5) == 0;
         c.set(x, y, bright ? 14 : (y < 70 ? 7 : 3));
         if (bright && !copy_zone(x + 1, y) && !copy_zone(x, y + 1) && x + 1 < VIEW_WIDTH) {
             c.set(x + 1, y, 7);
@@ -109,7 +106,7 @@ void rim_light(Canvas& c, const Canvas& before, int x0, int y0, int w, int h) {
             if (!figure.at(x, y)) continue;
             if (!figure.at(x + 1, y) || !figure.at(x + 1, y - 1)) {
                 c.set(x0 + x, y0 + y, 8);
-            } else if (!figure.at(x - 1, y) && y % 2 == 0) {
+            } else if (!figure.at(x - 1, y)) {
                 c.set(x0 + x, y0 + y, 7);
             }
         }
@@ -123,78 +120,96 @@ void draw_girl(Canvas& c, int raise) {
                           {161, 137}, {131, 137}, {133, 118}, {135, 98}};
     c.fill_polygon(robe, ink);
     c.fill_ellipse(144.5, 67, 6, 7, ink);  // head
-    c.fill_rect(142, 72, 5, 9, ink);       // neck
+    c.fill_rect(140, 72, 7, 10, ink);      // neck
     const Point hair[] = {{139, 61},  {146, 59}, {142, 72}, {138, 96},
                           {134, 104}, {133, 92}, {136, 74}};
     c.fill_polygon(hair, ink);
     c.fill_ellipse(139, 64, 4, 5, ink);                                            // knot of hair
     c.fill_polygon(std::array<Point, 3>{{{150, 64}, {152, 68}, {149, 68}}}, ink);  // nose
-    const double angles[] = {-80, -50, -15, 25, 60};
+    const double angles[] = {-82, -45, -8, 30, 66};
     const double a = angles[raise] * 3.14159265 / 180;
     const Point shoulder{146, 84};
-    const Point elbow{shoulder.x + 11 * std::cos(a - 0.2) * 0.9,
-                      shoulder.y - 11 * std::sin(a - 0.2)};
-    const Point hand{elbow.x + 11 * std::cos(a + 0.15) * 0.85, elbow.y - 11 * std::sin(a + 0.15)};
+    const Point elbow{shoulder.x + 12 * std::cos(a - 0.2) * 0.9,
+                      shoulder.y - 12 * std::sin(a - 0.2)};
+    const Point hand{elbow.x + 12 * std::cos(a + 0.15) * 0.85, elbow.y - 12 * std::sin(a + 0.15)};
     c.line(shoulder, elbow, 4, ink);
     c.line(elbow, hand, 3, ink);
-    // The wide sleeve hangs from the forearm.
-    const Point sleeve[] = {
-        shoulder, elbow, {elbow.x - 2, elbow.y + 15 - raise}, {shoulder.x - 3, shoulder.y + 12}};
+    c.fill_ellipse(hand.x, hand.y, 2, 2, ink);
+    // The wide sleeve hangs from the forearm; lifted, it drapes like a wing.
+    const Point middle{(elbow.x + hand.x) / 2, (elbow.y + hand.y) / 2};
+    const double drop = 14 + raise * 1.5;
+    const Point sleeve[] = {shoulder,
+                            elbow,
+                            middle,
+                            {middle.x - 3, middle.y + drop},
+                            {elbow.x - 5, elbow.y + drop + 2},
+                            {shoulder.x - 4, shoulder.y + 14}};
     c.fill_polygon(sleeve, ink);
     rim_light(c, before, 120, 16, 48, 122);
     c.fill_rect(151, 66, 1, 1, solid(7));  // an eye that catches the light
 }
 
-// Crane plumage: white with black flight feathers and a red-gold crown.
-void draw_crane_standing(Canvas& c) {
-    c.fill_ellipse(144, 104, 11, 8, solid(14));  // body
-    const Point wing_l[] = {{138, 100}, {122, 70}, {126, 92}, {132, 108}};
-    const Point wing_r[] = {{150, 100}, {167, 66}, {163, 90}, {156, 108}};
-    c.fill_polygon(wing_l, solid(14));
-    c.fill_polygon(wing_r, solid(14));
-    c.line({123, 71}, {128, 96}, 3, solid(0));
-    c.line({166, 67}, {161, 94}, 3, solid(0));
-    c.curve({150, 100}, {158, 86}, {152, 72}, 4, 3, solid(14));  // neck
-    c.fill_ellipse(153, 70, 3.5, 3, solid(14));
-    c.line({155, 70}, {162, 73}, 1, solid(7));  // beak
-    c.set(152, 68, 13);
-    c.line({141, 111}, {141, 137}, 1, solid(7));  // legs
-    c.line({147, 111}, {147, 137}, 1, solid(7));
-    c.fill_polygon(std::array<Point, 3>{{{134, 104}, {127, 116}, {138, 110}}}, solid(0));  // tail
+// At night the crane is pale against the dark sky; the palette has no red at that moment.
+constexpr CraneColours NIGHT_CRANE{14, 7, 0, 14, 7, 7};
+
+// The figure turns to light: she glows white from within, ringed by the sky's brightest blues,
+// wings opening from her shoulders and rays reaching out from her.
+void draw_flash(Canvas& c, const Canvas& ground) {
+    Canvas figure = ground;
+    draw_girl(figure, 0);
+    // Wings already spread from her shoulders inside the light.
+    const Point left_wing[] = {{141, 76}, {133, 70}, {127, 56}, {128, 70},
+                               {133, 84}, {140, 94}, {146, 96}};
+    const Point right_wing[] = {{148, 76}, {156, 70}, {162, 54}, {162, 68},
+                                {158, 84}, {151, 94}, {144, 96}};
+    figure.fill_polygon(left_wing, solid(0));
+    figure.fill_polygon(right_wing, solid(0));
+    constexpr int X0 = 120, Y0 = 16, W = 48, H = 122;
+    auto inside = [&](int x, int y) {
+        return x >= X0 && x < X0 + W && y >= Y0 && y < Y0 + H && figure.at(x, y) != ground.at(x, y);
+    };
+    const Point middle{144, 96};
+    const double rays[] = {-1.57, -1.1, -2.04, -0.55, -2.6, 0.1, -3.24};
+    for (double a : rays)
+        c.line(middle, {middle.x + 40 * std::cos(a), middle.y + 60 * std::sin(a)}, 2, solid(5));
+    for (int y = Y0; y < Y0 + H; ++y)
+        for (int x = X0; x < X0 + W; ++x) {
+            int nearest = 99;
+            for (int dy = -6; dy <= 6; ++dy)
+                for (int dx = -6; dx <= 6; ++dx)
+                    if (inside(x + dx, y + dy))
+                        nearest = std::min(nearest, std::max(std::abs(dx), std::abs(dy)));
+            if (nearest == 0) {
+                c.set(x, y, 2);
+            } else if (nearest <= 2) {
+                c.set(x, y, 14);
+            } else if (nearest <= 4) {
+                c.set(x, y, 5);
+            } else if (nearest <= 6 && c.at(x, y) != 0) {
+                c.set(x, y, 4);
+            }
+        }
 }
 
+// The crane rises out of the fading light, wings high, legs still hanging.
 void draw_crane_rising(Canvas& c) {
-    c.fill_ellipse(144, 84, 10, 6, solid(14));
-    const Point wing_l[] = {{140, 82}, {121, 40}, {124, 34}, {136, 60}, {146, 80}};
-    const Point wing_r[] = {{146, 80}, {163, 30}, {167, 36}, {156, 62}, {150, 84}};
-    c.fill_polygon(wing_l, solid(14));
-    c.fill_polygon(wing_r, solid(14));
-    c.line({122, 38}, {131, 56}, 3, solid(0));
-    c.line({165, 33}, {159, 54}, 3, solid(0));
-    c.curve({150, 82}, {158, 76}, {162, 66}, 4, 3, solid(14));
-    c.fill_ellipse(162, 64, 3, 3, solid(14));
-    c.line({164, 64}, {167, 60}, 1, solid(7));
-    c.line({140, 88}, {128, 112}, 1, solid(7));
-    c.line({143, 89}, {131, 114}, 1, solid(7));
+    const int sparks[][2] = {{128, 118}, {160, 110}, {134, 128}, {156, 126}, {126, 96}, {162, 90}};
+    for (const auto& p : sparks) {
+        c.set(p[0], p[1], 2);
+        c.set(p[0] - 1, p[1], 5), c.set(p[0] + 1, p[1], 5);
+        c.set(p[0], p[1] - 1, 5), c.set(p[0], p[1] + 1, 5);
+    }
+    draw_flying_crane(c, {{140, 86}, 0.95, 62, true, 0.3, 30}, NIGHT_CRANE);
 }
 
-// A crane in flight across the sky, wings raised, heading east; `s` scales it.
-void draw_crane_flying(Canvas& c, double cx, double cy, double s) {
-    const Ink white = solid(14);
-    auto at = [&](double dx, double dy) { return Point{cx + dx * s, cy + dy * s}; };
-    c.line(at(-10, 1), at(-34, 4), std::max(1.0, s), solid(7));  // legs
-    const Point far_wing[] = {at(2, -2), at(18, -10), at(46, -15), at(34, -7), at(14, 1)};
-    c.fill_polygon(far_wing, solid(7));
-    c.line(at(44, -14), at(32, -7), 2 * s, solid(0));
-    c.fill_ellipse(cx, cy, 12 * s, 3.5 * s, white);
-    const Point near_wing[] = {at(-2, -3),  at(-22, -10), at(-60, -13),
-                               at(-44, -5), at(-24, 2),   at(-4, 3)};
-    c.fill_polygon(near_wing, white);
-    c.line(at(-59, -13), at(-42, -5), 3 * s, solid(0));
-    c.line(at(-40, -4), at(-26, 1), std::max(1.0, s), solid(0));
-    c.line(at(10, -1), at(28, -4), 2 * s, white);  // neck
-    c.fill_ellipse(cx + 29 * s, cy - 4 * s, 2.2 * s, 1.8 * s, white);
-    c.line(at(31, -4), at(37, -3), 1, solid(7));  // beak
+// The crane crossing the sky eastwards, wings spread in the downstroke.
+void draw_crane_crossing(Canvas& c) {
+    draw_flying_crane(c, {{124, 69.5}, 1.4, -20, true, 0.25}, NIGHT_CRANE);
+}
+
+// Far off, the same bird, wings raised, heading into the night.
+void draw_crane_far(Canvas& c) {
+    draw_flying_crane(c, {{143, 81}, 0.5, 45}, NIGHT_CRANE);
 }
 
 Canvas background() {
@@ -221,17 +236,17 @@ std::vector<Picture> scene1_pictures() {
         put_frame(poses, 48 * k, 0, state, 120, 16, 48, 122);
     }
     Canvas closing(256, 200);
-    Canvas standing = ground;
-    draw_crane_standing(standing);
-    put_frame(closing, 208, 0, standing, 120, 16, 48, 122);
+    Canvas flash = ground;
+    draw_flash(flash, ground);
+    put_frame(closing, 208, 0, flash, 120, 16, 48, 122);
     Canvas rising = ground;
     draw_crane_rising(rising);
     put_frame(closing, 0, 0, rising, 120, 16, 48, 122);
-    Canvas flying = ground;
-    draw_crane_flying(flying, 124, 80, 1.15);
-    put_frame(closing, 56, 171, flying, 56, 64, 144, 29);
+    Canvas crossing = ground;
+    draw_crane_crossing(crossing);
+    put_frame(closing, 56, 171, crossing, 56, 64, 144, 29);
     Canvas far = ground;
-    draw_crane_flying(far, 143, 79, 0.24);
+    draw_crane_far(far);
     put_frame(closing, 0, 140, far, 128, 72, 32, 14);
     return {{ground}, {closing}, {poses}};
 }

@@ -8,6 +8,7 @@
 // the same drawing without the bird, so nothing around the bird changes.
 #include <cmath>
 
+#include "crane.h"
 #include "scenes.h"
 
 namespace picture_art {
@@ -28,7 +29,7 @@ void draw_cloud(Canvas& c, double x, double y, double s) {
 void draw_tree(Canvas& c, double x, double base, double h) {
     c.line({x, base}, {x, base - h * 0.5}, std::max(1.0, h * 0.12), solid(1));
     c.fill_ellipse(x, base - h * 0.65, h * 0.32, h * 0.4, solid(6));
-    c.fill_ellipse(x - h * 0.08, base - h * 0.75, h * 0.18, h * 0.2, mix(6, 9, 8));
+    c.fill_ellipse(x + h * 0.1, base - h * 0.76, h * 0.18, h * 0.2, mix(6, 9, 8));  // sunlit side
 }
 
 void draw_land(Canvas& c) {
@@ -38,7 +39,7 @@ void draw_land(Canvas& c) {
     c.fill_ellipse(206, 28, 11, 11, solid(8));
     c.fill_ellipse(206, 28, 7, 7, solid(2));
     draw_cloud(c, 60, 26, 1.2);
-    draw_cloud(c, 150, 44, 0.8);
+    draw_cloud(c, 110, 40, 0.8);
     draw_cloud(c, 236, 60, 0.6);
     // Far mountains with snow on the highest.
     const Point far[] = {{0, 90},   {22, 74},  {40, 80},   {66, 62},  {84, 72},
@@ -91,29 +92,10 @@ void draw_farmhouse(Canvas& c) {
     draw_tree(c, 58, 106, 20);
 }
 
-// The crane, wings raised, seen from below and to the side.
-void draw_crane(Canvas& c, double cx, double cy) {
-    c.fill_ellipse(cx, cy, 11, 4, solid(2));
-    const Point near_wing[] = {{cx - 4, cy - 2},
-                               {cx - 16, cy - 18},
-                               {cx - 34, cy - 26},
-                               {cx - 24, cy - 10},
-                               {cx + 4, cy + 2}};
-    const Point far_wing[] = {{cx + 2, cy - 2},
-                              {cx + 12, cy - 16},
-                              {cx + 28, cy - 22},
-                              {cx + 18, cy - 6},
-                              {cx + 6, cy + 1}};
-    c.fill_polygon(far_wing, solid(15));
-    c.fill_polygon(near_wing, solid(2));
-    c.line({cx - 33, cy - 25}, {cx - 22, cy - 10}, 3, solid(0));
-    c.line({cx + 27, cy - 21}, {cx + 18, cy - 7}, 2, solid(0));
-    c.line({cx + 8, cy - 1}, {cx + 24, cy + 2}, 2, solid(2));  // neck
-    c.fill_ellipse(cx + 25, cy + 2, 2.5, 2, solid(2));
-    c.set(static_cast<int>(cx + 25), static_cast<int>(cy + 1), 14);
-    c.line({cx + 27, cy + 3}, {cx + 32, cy + 5}, 1, solid(15));  // beak
-    c.line({cx - 10, cy + 1}, {cx - 30, cy + 8}, 1, solid(0));   // legs
-    c.line({cx - 10, cy + 2}, {cx - 29, cy + 10}, 1, solid(0));
+// The crane in the morning sun, wings raised at the top of the beat. Entry 1, the warmest
+// colour the palette has, serves as its crown.
+void draw_crane(Canvas& c) {
+    draw_flying_crane(c, {{166, 63}, 1.2, 42, true, 0.3}, {2, 3, 0, 0, 0, 15, 1});
 }
 
 }  // namespace
@@ -123,7 +105,7 @@ std::vector<Picture> scene2_pictures() {
     draw_land(land);
     draw_farmhouse(land);
     Canvas with_crane = land;
-    draw_crane(with_crane, 172, 62);
+    draw_crane(with_crane);
     constexpr int BIRD_X = 128, BIRD_Y = 32, BIRD_W = 88, BIRD_H = 48;
     Canvas bird(BIRD_W, BIRD_H);
     put_frame(bird, 0, 0, with_crane, BIRD_X, BIRD_Y, BIRD_W, BIRD_H);

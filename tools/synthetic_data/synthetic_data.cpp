@@ -50,8 +50,8 @@ std::vector<uint8_t> random_font(uint32_t seed) {
     std::mt19937 random(seed);
     std::vector<uint8_t> font(FONT_BYTES, 0);
     for (int code = 0; code < GLYPH_COUNT; ++code) {
-        for (int row = 0; row < 8; ++row)
-            font[code * 32 + 4 * row + 1] = static_cast<uint8_t>(random());
+        for (int row = 0; row < GLYPH_ROWS; ++row)
+            font[glyph_row_offset(code, row)] = static_cast<uint8_t>(random());
     }
     return font;
 }

@@ -1,56 +1,76 @@
 // Plays the built page in headless Chromium and holds what it shows against the
-// screens intro-tool renders on the virtual clock.
+// screens intro-tool renders on the virtual clock. Controls are found by role and
+// name, as assistive technology finds them.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { execFile } from "node:child_process";
+import { mkdtempSync, readdirSync, rmSync, truncateSync, unlinkSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { promisify } from "node:util";
+import { after, before, describe, test } from "node:test";
 
 import {
   collectErrors,
   colourCount,
+  INTRO_TOOL,
   launchChromium,
+  MAKE_SYNTHETIC_DATA,
   ReferenceScreens,
   serveDirectory,
   SITE_DIR,
 } from "./support.mjs";
 
+const run = promisify(execFile);
+
 // The canvas holds the program's screen of the moment the program began its wait
 // (introPlayer.shownSeconds), however late the animation frame came. That screen is
 // the virtual one of the same moment, unless the program fell behind: a page that
 // cannot run it on time (a busy machine) delays its steps, and what it draws comes
-// that much later from then on. So each screen is looked for at the lag found so
-// far and a little later, in steps shorter than any screen is shown, up to a limit.
+// that much later from then on. The lag is no floor, though: steps that wait for the
+// display's retrace or for the next tick line up with them again, so a program behind
+// by part of a tick or two catches up. So each screen is looked for from a little
+// less than the lag found so far, in steps shorter than any screen is shown, up to a
+// limit; it is never looked for ahead of the page's clock.
 const LAG_STEP_S = 0.005;
-const LAG_SLACK_S = 0.02;
+const LAG_CATCH_UP_S = 0.1;
 const MAX_LAG_S = 3;
 const CAPTURE_EVERY_S = 0.4;
 const TICK_HZ = 1193182 / 19886;
 const PAGE_TIMEOUT_MS = 180_000;
+const CONTROLS = ["Pause", "Restart", "Position", "Subtitles", "Full screen", "Your data files"];
 
 let server;
 let browser;
 let references;
 let timelineEnd;
+let scratch;
 
 before(async () => {
   server = await serveDirectory(SITE_DIR);
   browser = await launchChromium();
   references = new ReferenceScreens(join(SITE_DIR, "data"));
+  scratch = mkdtempSync(join(tmpdir(), "intro-web-data-"));
 });
 
 after(async () => {
   await browser?.close();
   await server?.close();
   references?.dispose();
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
 });
 
+// The last frame: the screen when the final wait begins, at the presentation's length
+// (which the page knows from the program).
+async function lastFrame(page) {
+  return references.at(await page.evaluate(() => introPlayer.length));
+}
+
 // The first moment of the virtual clock from which the screen stays the last frame.
-function endOfTimeline() {
+function endOfTimeline(page) {
   timelineEnd ??= (async () => {
-    const last = await references.at(100_000);
-    let shown = 0;
-    let changing = 1;
-    while (!(await references.at(changing)).equals(last)) shown = changing, (changing *= 2);
-    let [low, high] = [shown, changing];
+    const last = await lastFrame(page);
+    let [low, high] = [0, await page.evaluate(() => introPlayer.length)];
     while (high - low > 0.001) {
       const middle = (low + high) / 2;
       if ((await references.at(middle)).equals(last)) high = middle;
@@ -62,22 +82,22 @@ function endOfTimeline() {
 }
 
 // Where on the virtual clock a screen that the page showed at `seconds` was shown.
-async function whenShown(pixels, seconds) {
+async function whenShown(pixels, seconds, screens = references) {
   for (let back = 0.01; back <= 3; back += 0.01) {
-    if (pixels.equals(await references.at(seconds - back))) {
+    if (pixels.equals(await screens.at(seconds - back))) {
       return `is the screen of ${back.toFixed(2)} s earlier`;
     }
-    if (pixels.equals(await references.at(seconds + back))) {
+    if (pixels.equals(await screens.at(seconds + back))) {
       return `is the screen of ${back.toFixed(2)} s later`;
     }
   }
   return "is no screen of the 3 s around it";
 }
 
-async function openPage() {
-  const page = await browser.newPage({ viewport: { width: 960, height: 760 } });
+async function openPage(hash = "", options = {}) {
+  const page = await browser.newPage({ viewport: { width: 960, height: 760 }, ...options });
   const errors = collectErrors(page);
-  await page.goto(server.url);
+  await page.goto(server.url + hash);
   await page.waitForFunction(() => window.introPlayer?.state === "playing");
   return { page, errors };
 }
@@ -89,12 +109,19 @@ async function waitForState(page, state) {
   });
 }
 
-// The canvas's pixels with the program's state, its clock and the moment whose screen
-// the canvas shows, read in one turn of the page's event loop.
+// The canvas's pixels (the 320x200 screen, however large the canvas is drawn) with
+// the program's state, its clock and the moment whose screen the canvas shows, read
+// in one turn of the page's event loop.
 async function readCanvas(page) {
   const { base64, state, seconds, shown } = await page.evaluate(() => {
     const canvas = document.getElementById("screen");
-    const bytes = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
+    const small = document.createElement("canvas");
+    small.width = 320;
+    small.height = 200;
+    const context = small.getContext("2d");
+    context.imageSmoothingEnabled = false;
+    context.drawImage(canvas, 0, 0, 320, 200);
+    const bytes = context.getImageData(0, 0, 320, 200).data;
     let text = "";
     for (let i = 0; i < bytes.length; i += 0x8000) {
       text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
@@ -122,9 +149,24 @@ async function canvasBecomes(page, pixels) {
   return false;
 }
 
+// The moment at or up to MAX_LAG_S before `shown`, from `fromLag` on, whose screen is
+// `pixels`; fails naming where the screen was seen instead.
+async function momentOf(pixels, shown, fromLag = 0, screens = references) {
+  for (let back = Math.max(0, fromLag); back <= MAX_LAG_S; back += LAG_STEP_S) {
+    if (pixels.equals(await screens.at(shown - back))) return { at: shown - back, lag: back };
+  }
+  assert.fail(`the canvas showing ${shown} s ${await whenShown(pixels, shown - fromLag, screens)}`);
+}
+
 function states(history) {
   return history.map(entry => entry.state);
 }
+
+function paused(page) {
+  return page.evaluate(() => introPlayer.paused);
+}
+
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 describe("the page", { concurrency: true }, () => {
   test("shows what the program draws, the first card and the later scenes included", async t => {
@@ -152,36 +194,28 @@ describe("the page", { concurrency: true }, () => {
     t.diagnostic(`tick rate ${tickRate.toFixed(4)} Hz over ${span.toFixed(1)} s`);
     assert.ok(Math.abs(tickRate - TICK_HZ) * span <= 1.5, `${tickRate} Hz`);
 
-    const end = await endOfTimeline();
+    const end = await endOfTimeline(page);
     let firstCardHeld = null;
     let laterScene = null;
     let lag = 0;
+    let maxLag = 0;
     let latestShown = 0;
     // Where most screens are found on a machine that keeps up, rendered side by side.
     await Promise.all(captures.map(({ shown }) => references.at(shown)));
     for (const { seconds, shown, pixels } of captures) {
       // Frames reach the canvas in the program's order.
       assert.ok(shown >= latestShown, `the canvas went back from ${latestShown} s to ${shown} s`);
+      assert.ok(shown <= seconds, `the canvas shows ${shown} s, ahead of the clock at ${seconds} s`);
       latestShown = shown;
-      let found = null;
-      for (let back = Math.max(0, lag - LAG_SLACK_S); back <= MAX_LAG_S; back += LAG_STEP_S) {
-        if (pixels.equals(await references.at(shown - back))) {
-          found = back;
-          break;
-        }
-      }
-      if (found === null) {
-        const when = await whenShown(pixels, shown - lag);
-        assert.fail(`the canvas showing ${shown} s (read at ${seconds} s, lag ${lag} s) ${when}`);
-      }
-      lag = Math.max(lag, found);
-      const at = shown - found;
+      const found = await momentOf(pixels, shown, lag - LAG_CATCH_UP_S);
+      lag = found.lag;
+      maxLag = Math.max(maxLag, lag);
       const colours = colourCount(pixels);
-      const held = pixels.equals(await references.at(at + 0.3));
-      if (firstCardHeld === null && colours > 1 && held) firstCardHeld = { at, colours };
-      if (at > end / 2 && colours > 2) laterScene ??= { at, colours };
+      const held = pixels.equals(await references.at(found.at + 0.3));
+      if (firstCardHeld === null && colours > 1 && held) firstCardHeld = { at: found.at, colours };
+      if (found.at > end / 2 && colours > 2) laterScene ??= { at: found.at, colours };
     }
-    t.diagnostic(`${captures.length} moments equal, the program at most ${lag.toFixed(3)} s behind`);
+    t.diagnostic(`${captures.length} moments equal, the program at most ${maxLag.toFixed(3)} s behind`);
     assert.ok(firstCardHeld, "no held text card was seen");
     assert.equal(firstCardHeld.colours, 2, "the first screen held shows the card's two colours");
     assert.ok(laterScene, "no scene of the second half was seen");
@@ -190,18 +224,22 @@ describe("the page", { concurrency: true }, () => {
   });
 
   test("waits at the last frame for a key that gives a character, then plays again", async () => {
-    const { page, errors } = await openPage();
-    await page.click("#fullscreen");
+    const { page, errors } = await openPage("#t=60");
+    await page.getByRole("button", { name: "Full screen", exact: true }).click();
     await page.waitForFunction(() => document.fullscreenElement?.id === "stage");
+    // F11 is the page's on the stage.
+    await page.focus("#stage");
     await page.keyboard.press("F11");
     await page.waitForFunction(() => document.fullscreenElement === null);
 
     await waitForState(page, "awaiting key");
     // The last frame reaches the canvas on the animation frame after the wait begins.
     assert.ok(
-      await canvasBecomes(page, await references.at(100_000)),
+      await canvasBecomes(page, await lastFrame(page)),
       "the last frame is shown during the final wait",
     );
+    assert.equal(await page.textContent("#hint"), "Tap or press a key");
+    assert.ok(await page.isVisible("#hint"));
     await page.keyboard.press("Shift");
     await page.waitForFunction(
       () => introPlayer.history.filter(entry => entry.state === "awaiting key").length === 2,
@@ -218,7 +256,7 @@ describe("the page", { concurrency: true }, () => {
     assert.ok(await canvasBecomes(page, blank), "text mode shows a black canvas");
 
     const ended = await page.evaluate(() => introPlayer.seconds());
-    await page.click("#replay");
+    await page.getByRole("button", { name: "Play again", exact: true }).click();
     await waitForState(page, "playing");
     assert.ok(await page.isHidden("#notice"));
     // A new presentation's clock starts from 0: far below where the last one ended.
@@ -228,41 +266,287 @@ describe("the page", { concurrency: true }, () => {
     await page.close();
   });
 
-  test("names a data file that cannot be fetched and does not start", async () => {
-    const missing = "data/op3002.scr";
-    const partial = await serveDirectory(SITE_DIR, { missing: [missing] });
-    const page = await browser.newPage();
-    const errors = collectErrors(page);
-    try {
-      await page.goto(partial.url);
-      await waitForState(page, "failed");
-      const history = await page.evaluate(() => introPlayer.history);
-      assert.deepEqual(states(history), ["loading", "playing", "failed"]);
-      assert.ok(await page.isVisible("#notice"));
-      assert.ok(await page.isHidden("#replay"));
-      const detail = await page.textContent("#notice-detail");
-      assert.match(detail, new RegExp(`^${missing}: `));
-      assert.equal(detail.trim().split("\n").length, 1, "one fault, one line");
-      // The browser reports the failed fetch; the page reports the fault.
-      assert.ok(errors.some(error => error === `HTTP 404: ${partial.url}${missing}`), errors);
-      assert.ok(errors.includes(`console: ${detail.trim()}`), errors);
-      assert.ok(errors.every(error => error.includes("404") || error.includes(missing)), errors);
-    } finally {
-      await page.close();
-      await partial.close();
-    }
-  });
-
   test("a key pressed during the presentation ends the final wait when it comes", async () => {
-    const { page, errors } = await openPage();
+    const { page, errors } = await openPage("#t=55");
     await page.keyboard.press("Enter");
     await waitForState(page, "over");
     const history = await page.evaluate(() => introPlayer.history);
-    assert.deepEqual(states(history), ["loading", "playing", "over"]);
+    assert.deepEqual(states(history), ["playing", "over"]);
     const over = history.at(-1).seconds;
-    const end = await endOfTimeline();
+    const end = await endOfTimeline(page);
     assert.ok(over >= end, `ended at ${over} s, before the last frame at ${end} s`);
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  test("on a phone, a tap is a key, the screen takes the width and the controls one line", async () => {
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 },
+      deviceScaleFactor: 3,
+      isMobile: true,
+      hasTouch: true,
+    });
+    const page = await context.newPage();
+    const errors = collectErrors(page);
+    await page.goto(`${server.url}#t=62`);
+    await waitForState(page, "awaiting key");
+    const hint = page.getByText("Tap or press a key", { exact: true });
+    assert.ok(await hint.isVisible());
+    const screen = await page.locator("#screen").boundingBox();
+    assert.ok(Math.abs(screen.width - 390) < 1 && Math.abs(screen.height - 292.5) < 1,
+              `the screen is ${screen.width} x ${screen.height}`);
+    const rows = new Set();
+    for (const name of CONTROLS) {
+      const control = name === "Position" ? page.getByRole("slider", { name, exact: true })
+        : name === "Your data files" ? page.getByLabel(name)
+        : page.getByRole("button", { name, exact: true });
+      const box = await control.boundingBox();
+      assert.ok(box, `${name} is shown`);
+      assert.ok(box.x >= 0 && box.x + box.width <= 390, `${name} is inside the width`);
+      rows.add(Math.round(box.y + box.height / 2));
+    }
+    assert.equal(rows.size, 1, `the controls stand on one line (${[...rows]})`);
+    await page.locator("#stage").tap();
+    await waitForState(page, "over");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("Tab reaches every control, Enter and Space work them, keys reach only the stage", async () => {
+    const { page, errors } = await openPage("#t=40");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "stage");
+    const names = [];
+    for (let i = 0; i < CONTROLS.length; i++) {
+      await page.keyboard.press("Tab");
+      names.push(await page.evaluate(() => document.activeElement.getAttribute("aria-label")));
+    }
+    assert.deepEqual(names, CONTROLS);
+
+    const pause = page.getByRole("button", { name: "Pause", exact: true });
+    await pause.focus();
+    await page.keyboard.press("Enter");
+    assert.ok(await paused(page));
+    await page.getByRole("button", { name: "Play", exact: true }).focus();
+    await page.keyboard.press(" ");
+    assert.ok(!(await paused(page)));
+
+    const subtitles = page.getByRole("button", { name: "Subtitles", exact: true });
+    await subtitles.focus();
+    await page.keyboard.press(" ");
+    assert.equal(await subtitles.getAttribute("aria-pressed"), "true");
+    assert.ok(await page.isVisible("#subtitle"));
+    await page.keyboard.press("Enter");
+    assert.equal(await subtitles.getAttribute("aria-pressed"), "false");
+
+    await page.getByRole("button", { name: "Full screen", exact: true }).focus();
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.fullscreenElement?.id === "stage");
+    await page.evaluate(() => document.exitFullscreen());
+
+    await page.getByRole("button", { name: "Restart", exact: true }).focus();
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => introPlayer.state === "playing" && introPlayer.seconds() < 5);
+
+    // At the final wait, a key typed on a control is the control's; on the stage it
+    // is the presentation's.
+    await page.evaluate(() => (location.hash = "#t=63"));
+    await waitForState(page, "awaiting key");
+    await page.getByRole("slider", { name: "Position" }).focus();
+    await page.keyboard.press("x");
+    await sleep(300);
+    assert.equal(await page.evaluate(() => introPlayer.state), "awaiting key");
+    await page.keyboard.press("Shift+Tab");
+    await page.keyboard.press("Shift+Tab");
+    await page.keyboard.press("Shift+Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "stage");
+    await page.keyboard.press("x");
+    await waitForState(page, "over");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("pausing freezes the screen and the clock, and playing goes on from them", async () => {
+    const { page, errors } = await openPage("#t=12");
+    await page.waitForFunction(() => introPlayer.seconds() > 12.5);
+    await page.getByRole("button", { name: "Pause", exact: true }).click();
+    const held = await page.evaluate(() => introPlayer.seconds());
+    await sleep(200);
+    const first = await readCanvas(page);
+    await sleep(1000);
+    const later = await readCanvas(page);
+    assert.equal(later.seconds, held, "the clock stands still");
+    assert.ok(later.pixels.equals(first.pixels), "the screen stands still");
+    assert.equal(await page.textContent("#status"), "Paused.");
+    // The screen held is the screen of that moment.
+    await momentOf(later.pixels, later.shown);
+
+    await page.getByRole("button", { name: "Play", exact: true }).click();
+    await sleep(500);
+    const resumed = await page.evaluate(() => introPlayer.seconds());
+    assert.ok(resumed > held && resumed < held + 2, `went on from ${held} s to ${resumed} s`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("with motion reduced it starts paused on the first card; #t= and the slider land on their moment", async () => {
+    const page = await browser.newPage({ reducedMotion: "reduce" });
+    const errors = collectErrors(page);
+    await page.goto(server.url);
+    await waitForState(page, "playing");
+    assert.ok(await paused(page));
+    assert.ok(await page.getByRole("button", { name: "Play", exact: true }).isVisible());
+    await page.waitForFunction(() => introPlayer.presented > 0);
+    const card = await readCanvas(page);
+    assert.equal(colourCount(card.pixels), 2, "the first card is shown");
+    assert.ok(card.pixels.equals(await references.at(card.shown)));
+
+    // Paused, a moment sought is shown exactly, as snapshot --at renders it.
+    for (const hash of ["#t=30", "#t=17.25"]) {
+      await page.evaluate(h => (location.hash = h), hash);
+      const seconds = Number(hash.slice(3));
+      await page.waitForFunction(s => Math.abs(introPlayer.shownSeconds - s) < 1e-3, seconds);
+      assert.ok(await canvasBecomes(page, await references.at(seconds)), `the screen of ${hash}`);
+    }
+    const slider = page.getByRole("slider", { name: "Position" });
+    await slider.fill("45.5");
+    await page.waitForFunction(() => Math.abs(introPlayer.shownSeconds - 45.5) < 1e-3);
+    assert.ok(await canvasBecomes(page, await references.at(45.5)), "the screen of the slider's moment");
+    assert.match(await page.textContent("#time"), /^0:45\.5 \/ 1:03\.\d$/);
+    assert.ok(await paused(page));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("a hidden tab stops the clock and a shown one goes on from the same moment", async () => {
+    const { page, errors } = await openPage("#t=20");
+    const setHidden = hidden =>
+      page.evaluate(value => {
+        Object.defineProperty(document, "hidden", { value, configurable: true });
+        Object.defineProperty(document, "visibilityState", {
+          value: value ? "hidden" : "visible",
+          configurable: true,
+        });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, hidden);
+    await page.waitForFunction(() => introPlayer.seconds() > 20.5);
+    await setHidden(true);
+    const hidden = await page.evaluate(() => introPlayer.seconds());
+    await sleep(1500);
+    assert.equal(await page.evaluate(() => introPlayer.seconds()), hidden);
+    await setHidden(false);
+    await sleep(300);
+    const shown = await page.evaluate(() => introPlayer.seconds());
+    assert.ok(shown > hidden && shown < hidden + 1.5, `went on from ${hidden} s, at ${shown} s`);
+    assert.ok(!(await paused(page)), "the player's own pause is untouched");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("plays a data set given as a .zip and shows the check's messages for a bad one", async () => {
+    const good = join(scratch, "good");
+    const bad = join(scratch, "bad");
+    await run(MAKE_SYNTHETIC_DATA, [good, "7"]);
+    await run(MAKE_SYNTHETIC_DATA, [bad, "8"]);
+    truncateSync(join(bad, "op2001.scr"), 5);
+    unlinkSync(join(bad, "op9003.scr"));
+    const zip = join(scratch, "good.zip");
+    await run("python3", ["-m", "zipfile", "-c", zip, ...readdirNames(good)], { cwd: good });
+    const goodScreens = new ReferenceScreens(good);
+    const page = await browser.newPage({ reducedMotion: "reduce" });
+    const errors = collectErrors(page);
+    try {
+      await page.goto(server.url);
+      await waitForState(page, "playing");
+      const files = page.getByLabel("Your data files");
+      await files.setInputFiles(zip);
+      await page.waitForFunction(() => !document.getElementById("builtin-set").hidden);
+      await page.getByRole("slider", { name: "Position" }).fill("12");
+      await page.waitForFunction(() => Math.abs(introPlayer.shownSeconds - 12) < 1e-3);
+      const scene = await goodScreens.at(12);
+      assert.ok(colourCount(scene) > 2, "12 s is in the first scene");
+      assert.ok(await canvasBecomes(page, scene), "the first scene is the data set's");
+
+      // The check's own lines, named as the page names the files: by their names.
+      const { stderr } = await run(INTRO_TOOL, ["check", "--data", bad]).catch(error => error);
+      const expected = stderr.trim().split("\n").map(line => line.replace(`${bad}/`, ""));
+      assert.ok(expected.length >= 2, stderr);
+      await files.setInputFiles(readdirNames(bad).map(name => join(bad, name)));
+      await waitForState(page, "failed");
+      assert.equal(await page.textContent("#notice-text"), "These files cannot be played:");
+      assert.deepEqual((await page.textContent("#notice-detail")).trim().split("\n"), expected);
+      await page.getByRole("button", { name: "Play the built-in set", exact: true }).click();
+      await waitForState(page, "playing");
+      assert.ok(await page.isHidden("#notice"));
+      assert.deepEqual(errors.filter(error => !error.startsWith("console: ")), []);
+    } finally {
+      goodScreens.dispose();
+      await page.close();
+    }
+  });
+
+  test("says in the page why it cannot start: a data file or the module missing, a file on disk", async () => {
+    const cases = [
+      { missing: "data/op3002.scr", says: /could not be loaded/, detail: /^data\/op3002\.scr: the server answered HTTP 404/ },
+      { missing: "intro.wasm", says: /could not be loaded/, detail: /^intro\.wasm: the server answered HTTP 404/ },
+      { missing: "intro.js", says: /could not be loaded/, detail: /^intro\.js: the server answered HTTP 404/ },
+    ];
+    for (const { missing, says, detail } of cases) {
+      const partial = await serveDirectory(SITE_DIR, { missing: [missing] });
+      const page = await browser.newPage();
+      try {
+        await page.goto(partial.url);
+        await waitForState(page, "failed");
+        assert.match(await page.textContent("#notice-text"), says);
+        const shown = await page.textContent("#notice-detail");
+        assert.match(shown, detail);
+        assert.equal(shown.trim().split("\n").length, 1, "one fault, one line");
+        assert.ok(await page.getByRole("button", { name: "Retry", exact: true }).isVisible());
+      } finally {
+        await page.close();
+        await partial.close();
+      }
+    }
+
+    const page = await browser.newPage();
+    try {
+      await page.goto(pathToFileURL(join(SITE_DIR, "index.html")).href);
+      await waitForState(page, "failed");
+      const text = await page.textContent("#notice-text");
+      assert.match(text, /cannot run from a file on disk/);
+      assert.match(text, /python3 -m http\.server/);
+      assert.ok(await page.getByRole("button", { name: "Retry", exact: true }).isHidden());
+    } finally {
+      await page.close();
+    }
+  });
+
+  test("a second visit plays with the network cut", async () => {
+    const own = await serveDirectory(SITE_DIR);
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    try {
+      await page.goto(own.url);
+      await waitForState(page, "playing");
+      // The service worker has the whole site once it is active.
+      await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.ready;
+        const cache = await caches.open(`intro-${INTRO_SITE.version}`);
+        while ((await cache.keys()).length < INTRO_SITE.files.length + 1 || !registration.active) {
+          await new Promise(resolve => setTimeout(resolve, 100));
+        }
+      });
+      await own.close();
+      await context.setOffline(true);
+      await page.reload();
+      await waitForState(page, "playing");
+      await page.waitForFunction(() => introPlayer.firstContentMs !== null);
+      assert.ok(colourCount(await canvasPixels(page)) >= 1);
+    } finally {
+      await context.close();
+    }
+  });
 });
+
+function readdirNames(directory) {
+  return readdirSync(directory).sort();
+}

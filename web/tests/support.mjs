@@ -3,6 +3,7 @@
 import { execFile } from "node:child_process";
 import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
+import { gzipSync } from "node:zlib";
 import { availableParallelism, tmpdir } from "node:os";
 import { delimiter, dirname, extname, join, normalize, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -18,6 +19,8 @@ const root = resolve(here, "..", "..");
 export const SITE_DIR = process.env.INTRO_SITE_DIR || join(root, "build", "web", "site");
 export const INTRO_TOOL =
   process.env.INTRO_TOOL || join(root, "build", "release", "intro-tool");
+export const MAKE_SYNTHETIC_DATA =
+  process.env.MAKE_SYNTHETIC_DATA || join(root, "build", "release", "make-synthetic-data");
 
 const MIME_TYPES = {
   ".html": "text/html; charset=utf-8",
@@ -25,13 +28,19 @@ const MIME_TYPES = {
   ".mjs": "text/javascript; charset=utf-8",
   ".css": "text/css; charset=utf-8",
   ".wasm": "application/wasm",
+  ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves `directory` on a free port of 127.0.0.1, answering 404 for the paths in
-// `missing` ("data/opfont.fnt"); resolves to { url, close }.
-export function serveDirectory(directory, { missing = [] } = {}) {
+// `missing` ("data/opfont.fnt"), compressed with gzip when `gzip` is set and the
+// browser takes it, as a web server would; resolves to { url, requests, close }, with
+// the paths asked for so far in `requests`. `close` also cuts open connections.
+export function serveDirectory(directory, { missing = [], gzip = false } = {}) {
+  const requests = [];
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    requests.push(path);
     const file = join(directory, path.endsWith("/") ? join(path, "index.html") : path);
     if (missing.some(name => file === join(directory, name))) {
       response.writeHead(404).end();
@@ -43,8 +52,13 @@ export function serveDirectory(directory, { missing = [] } = {}) {
     }
     try {
       const body = readFileSync(file);
-      const type = MIME_TYPES[extname(file)] || "application/octet-stream";
-      response.writeHead(200, { "Content-Type": type }).end(body);
+      const headers = { "Content-Type": MIME_TYPES[extname(file)] || "application/octet-stream" };
+      if (gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+        headers["Content-Encoding"] = "gzip";
+        response.writeHead(200, headers).end(gzipSync(body));
+      } else {
+        response.writeHead(200, headers).end(body);
+      }
     } catch {
       response.writeHead(404).end();
     }
@@ -53,7 +67,12 @@ export function serveDirectory(directory, { missing = [] } = {}) {
     server.listen(0, "127.0.0.1", () => {
       done({
         url: `http://127.0.0.1:${server.address().port}/`,
-        close: () => new Promise(closed => server.close(closed)),
+        requests,
+        close: () =>
+          new Promise(closed => {
+            server.close(closed);
+            server.closeAllConnections();
+          }),
       });
     });
   });

@@ -15,6 +15,17 @@ OverlayFont OverlayFont::from_loaded_font() {
     return font;
 }
 
+OverlayFont OverlayFont::from_font_file(std::span<const uint8_t> file) {
+    OverlayFont font;
+    for (int code = 0; code < GLYPH_COUNT; ++code) {
+        for (int row = 0; row < GLYPH_SIZE; ++row) {
+            size_t at = static_cast<size_t>(code) * GLYPH_RECORD_BYTES + 4 * row + 1;
+            font.rows_[code][row] = at < file.size() ? file[at] : 0;
+        }
+    }
+    return font;
+}
+
 void OverlayFont::draw(RgbaImage image, int x, int y, std::string_view text, int scale,
                        uint32_t colour, uint32_t shadow) const {
     draw_pass(image, x + scale, y + scale, text, scale, shadow);

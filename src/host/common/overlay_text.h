@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "system/assets/font.h"
+
 namespace host {
 
 // Rows of pixels, `stride` words apart.
@@ -21,11 +23,13 @@ struct RgbaImage {
 
 class OverlayFont {
   public:
-    static constexpr int GLYPH_SIZE = 8;
+    static constexpr int GLYPH_SIZE = GLYPH_ROWS;  // square: eight rows of eight pixels
 
     // A copy of the font the system loaded, taken now: the host may draw with it on
     // another thread while the system loads its data again.
     static OverlayFont from_loaded_font();
+    // The font of a font file's bytes (glyphs past a short file's end are blank).
+    static OverlayFont from_font_file(std::span<const uint8_t> font);
 
     // Pixels across `text` at `scale`.
     static int text_width(std::string_view text, int scale) {

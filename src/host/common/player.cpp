@@ -111,7 +111,7 @@ machine::Cycles presentation_length(const std::vector<std::filesystem::path>& di
     LengthProbe probe;
     machine->set_host(&probe);
     machine::BoundMachine bound(*machine);
-    run_intro();
+    if (run_intro() != 0) return 0;  // data that cannot be used has no length
     return probe.length.value_or(0);
 }
 

@@ -43,12 +43,6 @@ bool load_presentation(std::ostream& err) {
     return false;
 }
 
-void play_to_last_frame() {
-    set_tick_rate(TICK_DIVISOR);
-    start_display();
-    play_timeline();
-}
-
 machine::Cycles presentation_length() {
     static const machine::Cycles length = [] {
         auto machine = machine::Machine::virtual_machine();

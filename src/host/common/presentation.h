@@ -6,6 +6,7 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "system/intro/run_intro.h"  // play_to_last_frame, after load_presentation
 
 namespace host {
 
@@ -19,10 +20,8 @@ void print_load_faults(std::ostream& err, const machine::Machine& machine);
 void print_data_sources(std::ostream& err, const machine::Machine& machine);
 
 // Loads the data of the bound machine's directory; prints the faults when it fails.
-bool load_presentation(std::ostream& err);
-// After a successful load: the timer raised, the display started and the whole
-// timeline played, up to the last frame of scene 5.
-void play_to_last_frame();
+// Then the system's play_to_last_frame() plays it.
+[[nodiscard]] bool load_presentation(std::ostream& err);
 
 // How long the presentation runs on the virtual clock, to its last frame. The timeline's
 // waits do not depend on the data, so this plays it once, with whatever is loaded, on a

@@ -24,14 +24,21 @@ uint64_t screen_digest(const machine::Vga& vga) {
     return hash;
 }
 
+std::string TraceStep::line() const {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+    return std::to_string(ticks) + " " + call + " " + hex;
+}
+
 void StepTracer::step_begin(std::string_view op, std::span<const StepArg> args) {
-    pending_ = std::to_string(ticks_) + " " + std::string(op) + "(";
+    pending_.ticks = ticks_;
+    pending_.call = std::string(op) + "(";
     for (size_t i = 0; i < args.size(); ++i) {
-        if (i > 0) pending_ += ",";
-        pending_ +=
+        if (i > 0) pending_.call += ",";
+        pending_.call +=
             args[i].table != nullptr ? table_name(args[i].table) : std::to_string(args[i].value);
     }
-    pending_ += ")";
+    pending_.call += ")";
 }
 
 void StepTracer::step_end() {
@@ -41,11 +48,9 @@ void StepTracer::step_end() {
         digest_ = screen_digest(vga_);
         digest_version_ = vga_.version();
     }
-    char digest[17];
-    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(*digest_));
-    pending_ += " ";
-    pending_ += digest;
-    on_line_(lines_++, pending_);
+    pending_.digest = *digest_;
+    on_step_(pending_);
+    ++pending_.number;
 }
 
 }  // namespace host

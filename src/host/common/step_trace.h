@@ -1,8 +1,9 @@
-// The step trace: one line per operation of the start-up and the timeline,
+// The step trace: one record per operation of the start-up and the timeline, printed
+// as the line
 //   <ticks> <op>(<args>) <digest>
 // where <ticks> is the sum of the waits completed before the operation began and
 // <digest> is FNV-1a 64 of the visible screen's four planes and colours 0 to 15 after
-// it returned. Two builds that draw the same thing print the same lines.
+// it returned. Two builds that draw the same thing give the same records.
 #pragma once
 
 #include <cstdint>
@@ -19,27 +20,39 @@ namespace host {
 
 uint64_t screen_digest(const machine::Vga& vga);
 
+// One step as the trace reports it.
+struct TraceStep {
+    long number = 0;     // from 0
+    uint64_t ticks = 0;  // the waits completed before it began
+    std::string call;    // "blit_picture(0,0,120,16,48,122,2)"
+    uint64_t digest = 0;
+
+    // The operation's name: "blit_picture".
+    std::string_view op() const { return std::string_view(call).substr(0, call.find('(')); }
+    // The trace's line: "<ticks> <call> <digest>", the digest in 16 hex digits.
+    std::string line() const;
+};
+
 class StepTracer final : public StepWatcher {
   public:
-    // `on_line` is called with each finished line and its number from 0.
-    using LineHandler = std::function<void(long number, const std::string& line)>;
-    StepTracer(const machine::Vga& vga, LineHandler on_line)
-        : vga_(vga), on_line_(std::move(on_line)) {}
+    // `on_step` is called with each step once it has returned.
+    using StepHandler = std::function<void(const TraceStep& step)>;
+    StepTracer(const machine::Vga& vga, StepHandler on_step)
+        : vga_(vga), on_step_(std::move(on_step)) {}
 
     void step_begin(std::string_view op, std::span<const StepArg> args) override;
     void step_end() override;
     void ticks_waited(uint16_t ticks) override { ticks_ += ticks; }
 
-    long lines() const { return lines_; }
+    long steps() const { return pending_.number; }
 
   private:
     const machine::Vga& vga_;
-    LineHandler on_line_;
-    std::string pending_;
+    StepHandler on_step_;
+    TraceStep pending_;
     std::optional<uint64_t> digest_;
     machine::VgaVersion digest_version_;  // the adapter's version it was taken at
     uint64_t ticks_ = 0;
-    long lines_ = 0;
 };
 
 // Installs a watcher for the lifetime of the object.

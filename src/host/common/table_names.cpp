@@ -31,19 +31,32 @@ const DacPalette* find_palette(std::string_view name) {
     return nullptr;
 }
 
-std::optional<NamedPalette> scene_palette_for(std::string_view file_name) {
-    static constexpr std::string_view SCENE_FIRST_PALETTES[] = {
-        "scene1_palettes[0]", "scene2_palette", "scene3_palettes[0]", "scene4_palette",
-        "scene5_palette"};
-    // Pictures 0-2 are scene 1's, 3-4 scene 2's, 5-6 scene 3's, 7-8 scene 4's, 9-11 scene 5's.
-    static constexpr int SCENE_OF_PICTURE[PICTURE_COUNT] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+std::optional<int> picture_index_of(std::string_view file_name) {
     for (int index = 0; index < PICTURE_COUNT; ++index) {
-        if (file_name == picture_names[index]) {
-            std::string_view name = SCENE_FIRST_PALETTES[SCENE_OF_PICTURE[index]];
-            return NamedPalette{std::string(name), find_palette(name)};
-        }
+        if (file_name == picture_names[index]) return index;
     }
     return std::nullopt;
+}
+
+int scene_of_picture(int index) {
+    // Pictures 0-2 are scene 1's, 3-4 scene 2's, 5-6 scene 3's, 7-8 scene 4's, 9-11 scene 5's.
+    static constexpr int SCENE_OF_PICTURE[PICTURE_COUNT] = {1, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5};
+    return SCENE_OF_PICTURE[index];
+}
+
+std::vector<NamedPalette> scene_palettes(int scene) {
+    const std::string prefix = "scene" + std::to_string(scene) + "_palette";
+    std::vector<NamedPalette> palettes;
+    for (const NamedPalette& named : named_palettes()) {
+        if (named.name.starts_with(prefix)) palettes.push_back(named);
+    }
+    return palettes;
+}
+
+std::optional<NamedPalette> scene_palette_for(std::string_view file_name) {
+    auto index = picture_index_of(file_name);
+    if (!index) return std::nullopt;
+    return scene_palettes(scene_of_picture(*index)).front();
 }
 
 std::string table_name(const void* table) {
@@ -51,8 +64,10 @@ std::string table_name(const void* table) {
     for (const NamedPalette& named : named_palettes()) {
         if (table == named.palette->data()) return named.name;
     }
-    for (const NamedText& text : built_in_texts) {
-        if (table == text.bytes) return std::string(text.name);
+    for (size_t i = 0; i < built_in_texts.size(); ++i) {
+        if (table == built_in_texts[i].bytes ||
+            (!replaced_texts[i].empty() && table == replaced_texts[i].data()))
+            return std::string(built_in_texts[i].name);
     }
     return "unnamed_table";
 }

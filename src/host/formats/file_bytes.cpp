@@ -1,6 +1,7 @@
 #include "host/formats/file_bytes.h"
 
 #include "host/formats/output_file.h"
+#include "machine/input_open.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,11 +18,8 @@ struct Closer {
 
 std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string& error,
                                                     size_t limit) {
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
+    std::unique_ptr<std::FILE, Closer> file(machine::open_regular_file(path, error));
+    if (!file) return std::nullopt;
     std::vector<uint8_t> bytes;
     uint8_t chunk[8192];
     size_t got;

@@ -1,15 +1,14 @@
-// Indexed-colour PNG files of pictures: one palette index per pixel, the picture's
-// origin kept in the PNG's offset chunk so that a round trip restores it.
+// Indexed-colour PNG files: one palette index per pixel, with the offset chunk that
+// carries a picture's origin.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "system/assets/pictures.h"
 
 namespace host {
 
@@ -21,13 +20,15 @@ struct IndexedImage {
     std::optional<std::array<int32_t, 2>> origin;  // from the offset chunk, in pixels
 };
 
-bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error);
-// Any bytes: a PNG that is not indexed-colour, or is broken, gives an error.
-std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes, std::string& error);
+[[nodiscard]] bool write_indexed_png(const std::string& path, const IndexedImage& image,
+                                     std::string& error);
+// What is wrong with an image of that size, if anything; asked before any row is read.
+using PngSizeCheck = std::function<std::optional<std::string>(int width, int height)>;
 
-// An indexed PNG as a picture: its width a multiple of 8, no colour above 15, within
-// a picture's size. `origin_text` ("X,Y") overrides the PNG's own offset.
-std::optional<Picture> picture_from_png(std::span<const uint8_t> png,
-                                        const std::string& origin_text, std::string& error);
+// Any bytes: a PNG that is not indexed-colour, is broken, or fails `check_size` gives an
+// error. Text and other chunks that carry no picture are skipped, never kept.
+[[nodiscard]] std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes,
+                                                             std::string& error,
+                                                             const PngSizeCheck& check_size = {});
 
 }  // namespace host

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <random>
 
+#include "machine/input_open.h"
+
 namespace host {
 
 namespace {
@@ -30,9 +32,7 @@ PendingSlot pending_slots[16];
 constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void remove_pending_and_end(int signal_number) {
-    for (PendingSlot& slot : pending_slots) {
-        if (slot.ready.load()) ::unlink(slot.path);
-    }
+    remove_pending_temporaries();
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);
 }
@@ -76,12 +76,8 @@ void unregister_pending(PendingSlot* slot) {
 }
 
 std::string describe(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a directory, not a file";
-    if (S_ISLNK(mode)) return "is a symbolic link; name the file it points to";
-    if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
-    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
-    return "is not a regular file";
+    if (S_ISLNK(mode)) return "it is a symbolic link; name the file it points to";
+    return machine::file_kind_fault(mode);
 }
 
 std::string random_suffix() {
@@ -126,6 +122,12 @@ bool rename_into_place(const std::string& from, const std::string& to, Existing 
 }
 
 }  // namespace
+
+void remove_pending_temporaries() {
+    for (PendingSlot& slot : pending_slots) {
+        if (slot.ready.load()) ::unlink(slot.path);
+    }
+}
 
 struct OutputFile::State {
     std::string target;

@@ -42,6 +42,14 @@ void HeadlessHost::idle(machine::Machine& machine, machine::Cycles deadline) {
             return;
         }
         collect_input(machine, timeout_ms);
+        // Endless input (`yes |`) is read once a wait while the buffer is full, and
+        // dropped, rather than read again and again.
+        if (machine.keyboard().full()) {
+            const machine::Cycles rest = deadline - machine.now();
+            if (rest > 0) poll(nullptr, 0, static_cast<int>(rest * 1000 / machine::PIT_HZ));
+            machine.clock().idle_until(deadline);
+            return;
+        }
     }
 }
 

@@ -60,11 +60,6 @@ int cells_named(const char* text, int fallback) {
 
 }  // namespace
 
-uint32_t rgb_of_rgba(uint32_t rgba) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&rgba);
-    return uint32_t{bytes[0]} << 16 | uint32_t{bytes[1]} << 8 | bytes[2];
-}
-
 CellSize terminal_cells(std::optional<CellSize> reported, const char* columns, const char* lines) {
     if (reported && reported->columns > 0 && reported->rows > 0)
         return {cells_limited(reported->columns), cells_limited(reported->rows)};
@@ -113,8 +108,9 @@ void CellCanvas::draw(std::span<const uint32_t, machine::SCREEN_PIXELS> frame, u
             const Span& span = across_[x];
             float sum[3] = {0, 0, 0};
             for (size_t k = 0; k < span.weights.size(); ++k) {
-                const auto* bytes = reinterpret_cast<const uint8_t*>(&row[span.first + k]);
-                for (int c = 0; c < 3; ++c) sum[c] += span.weights[k] * tables.linear[bytes[c]];
+                const auto components = machine::unpack_rgba(row[span.first + k]);
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += span.weights[k] * tables.linear[components[c]];
             }
             for (int c = 0; c < 3; ++c) out[x * 3 + c] = sum[c];
         }

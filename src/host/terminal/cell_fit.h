@@ -68,7 +68,4 @@ class CellCanvas {
     std::vector<uint32_t> pixels_;
 };
 
-// 0xRRGGBB of a rendered pixel (bytes R, G, B, A in memory).
-uint32_t rgb_of_rgba(uint32_t rgba);
-
 }  // namespace host

@@ -80,7 +80,7 @@ void TerminalHost::present(machine::Machine& machine) {
     redraw_ = false;
     last_frame_ = std::chrono::steady_clock::now();
     machine::render_screen(vga, frame_);
-    canvas_->draw(frame_, rgb_of_rgba(machine::border_colour(vga)));
+    canvas_->draw(frame_, machine::rgb_of_rgba(machine::border_colour(vga)));
     write_out(encoder_.encode(*canvas_));
 }
 
@@ -225,7 +225,9 @@ void TerminalHost::read_input(machine::Machine& machine) {
 void TerminalHost::wait(machine::Machine& machine, std::optional<TimePoint> until) {
     if (escape_deadline_ && (!until || *escape_deadline_ < *until)) until = escape_deadline_;
     pollfd fds[2] = {{signals_->read_fd(), POLLIN, 0}, {input_fd_, POLLIN, 0}};
-    nfds_t count = input_open_ ? 2 : 1;
+    // A full buffer would drop what comes: endless input is then read once a wait.
+    const bool input_wanted = input_open_ && !(machine.keyboard().full() && until);
+    nfds_t count = input_wanted ? 2 : 1;
     timespec timeout{};
     timespec* timeout_pointer = nullptr;
     if (until) {

@@ -1,28 +1,57 @@
-// check: whether a data directory can be played, with every fault it has.
+// check: whether a data directory can be played, with every fault it has, and what
+// will play but not look as meant, as warnings.
 #include <iostream>
 
 #include "host/common/presentation.h"
+#include "host/tool/data_warnings.h"
 #include "host/tool/tool_support.h"
+#include "system/assets/load_faults.h"
 
 namespace host {
 
 namespace {
 
-int run_check(const DataOptions& data) {
-    Session session(data);
+struct CheckOptions {
+    DataOptions data;
+    bool strict = false;
+};
+
+int run_check(const CheckOptions& options) {
+    if (!use_texts(options.data)) return 1;
+    Session session(options.data);
     if (!load_presentation(std::cerr)) return 1;
-    std::cout << describe_directories(data) << ": the font and all twelve pictures are usable\n";
+    const std::vector<DataWarning> warnings = data_warnings(*session.machine);
+    for (const DataWarning& warning : warnings)
+        std::cerr << warning.file << ": warning: " << warning.message << "\n";
+    const std::string name = describe_directories(options.data);
+    if (warnings.empty()) {
+        std::cout << name << ": the font and all twelve pictures are usable\n";
+        return 0;
+    }
+    const std::string count = with_commas(static_cast<long long>(warnings.size())) +
+                              (warnings.size() == 1 ? " warning" : " warnings");
+    if (options.strict) {
+        std::cerr << name << ": " << count << ", which --strict counts as faults\n";
+        return 1;
+    }
+    std::cout << name << ": the font and all twelve pictures are usable, with " << count << "\n";
     return 0;
 }
 
 }  // namespace
 
 void add_check_command(CLI::App& app) {
-    auto data = std::make_shared<DataOptions>();
+    auto options = std::make_shared<CheckOptions>();
     auto* command = app.add_subcommand(
-        "check", "Check a data directory and report every problem; exit status 1 if there is any");
-    add_data_option(*command, *data);
-    command->callback([data] { exit_with(run_check(*data)); });
+        "check",
+        "Check a data directory: every fault (exit status 1), then warnings of what will\n"
+        "play but not look as meant (a short font or blank glyphs the texts use, frames\n"
+        "that change nothing, colour in scene 1's caption band, backgrounds smaller than\n"
+        "the view)");
+    add_data_option(*command, options->data);
+    add_texts_option(*command, options->data);
+    command->add_flag("--strict", options->strict, "count warnings as faults (exit status 1)");
+    command->callback([options] { exit_with(run_check(*options)); });
 }
 
 }  // namespace host

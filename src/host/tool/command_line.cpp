@@ -1,5 +1,6 @@
 // How intro-tool reads its command lines: one form for every usage error, help that
 // fits 80 columns, and the options several commands share.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,8 @@
 
 #include "host/common/presentation.h"
 #include "host/tool/tool_support.h"
+#include "system/assets/pictures.h"
+#include "system/intro/run_intro.h"
 
 namespace host {
 
@@ -150,8 +153,8 @@ void refuse_unknown_commands(const CLI::App& app, int argc, const char* const* a
         const std::string word = argv[i];
         if (command->get_subcommands({}).empty()) return;
         if (word.starts_with("-")) continue;
-        auto named = command->get_subcommands(
-            [&](const CLI::App* c) { return c->check_name(word) && !c->get_group().empty(); });
+        auto named =
+            command->get_subcommands([&](const CLI::App* c) { return c->check_name(word); });
         if (named.empty()) {
             std::string path = app.get_name();
             for (int j = 1; j < i; ++j) {
@@ -225,6 +228,20 @@ CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
     return command.add_option(name, seconds, description)
         ->type_name("SECONDS")
         ->check(moment_fault, "", "moment");
+}
+
+std::vector<std::filesystem::path> default_data_directories() {
+    std::error_code error;
+    const auto here = [&](const char* name) { return std::filesystem::exists(name, error); };
+    if (here(FONT_NAME) || std::any_of(picture_names.begin(), picture_names.end(), here))
+        return {"."};
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto installed =
+            (program.parent_path() / INTRO_INSTALLED_DATA_FROM_BIN).lexically_normal();
+        if (std::filesystem::is_directory(installed, error)) return {installed};
+    }
+    return {"."};
 }
 
 std::string data_directory_fault(const std::string& path) {

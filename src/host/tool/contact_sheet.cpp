@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "host/common/overlay_text.h"
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/png_file.h"
@@ -63,9 +64,8 @@ bool find_moments(const DataOptions& data, std::vector<Cycles>& moments) {
     if (!load_presentation(std::cerr)) return false;
     std::vector<std::pair<std::string, Cycles>> starts;
     Cycles previous_end = 0;
-    StepTracer tracer(session.machine->vga(), [&](long, const std::string& line) {
-        size_t from = line.find(' ') + 1;
-        starts.emplace_back(line.substr(from, line.rfind(' ') - from), previous_end);
+    StepTracer tracer(session.machine->vga(), [&](const TraceStep& step) {
+        starts.emplace_back(step.call, previous_end);
         previous_end = session.machine->now();
     });
     WatchSteps watch(tracer);
@@ -84,30 +84,17 @@ bool find_moments(const DataOptions& data, std::vector<Cycles>& moments) {
     return true;
 }
 
-void draw_label(std::vector<uint32_t>& sheet, int width, int x0, int y0, const std::string& text) {
-    const uint32_t ink = machine::pack_rgba(230, 230, 230);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const GlyphRecord& glyph = font_glyphs[static_cast<uint8_t>(text[i])];
-        for (int row = 0; row < 8; ++row) {
-            for (int column = 0; column < 8; ++column) {
-                if (glyph_row(glyph, row) & (0x80 >> column)) {
-                    sheet[static_cast<size_t>(y0 + row) * width + x0 + static_cast<int>(i) * 8 +
-                          column] = ink;
-                }
-            }
-        }
-    }
-}
+constexpr uint32_t GROUND = machine::pack_rgba(40, 40, 48);
 
-std::string clock_text(Cycles at) {
-    double seconds = machine::cycles_to_seconds(at);
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%04.1f", static_cast<int>(seconds) / 60,
-                  seconds - 60 * (static_cast<int>(seconds) / 60));
-    return text;
+void draw_label(std::vector<uint32_t>& sheet, int width, int x0, int y0, const std::string& text) {
+    const int height = static_cast<int>(sheet.size()) / width;
+    // Labels sit on the ground: a shadow of the ground's colour is none.
+    OverlayFont::from_loaded_font().draw({sheet, width, height, width}, x0, y0, text, 1,
+                                         machine::pack_rgba(230, 230, 230), GROUND);
 }
 
 int run_contact_sheet(const DataOptions& data, const std::string& out) {
+    if (!use_texts(data)) return 1;
     if (!output_allowed(out)) return 1;
     std::vector<Cycles> moments;
     if (!find_moments(data, moments)) return 1;
@@ -121,8 +108,7 @@ int run_contact_sheet(const DataOptions& data, const std::string& out) {
     const int rows = (MOMENT_COUNT + COLUMNS - 1) / COLUMNS;
     const int width = COLUMNS * CELL_WIDTH + (COLUMNS + 1) * GAP;
     const int height = rows * CELL_HEIGHT + (rows + 1) * GAP;
-    std::vector<uint32_t> sheet(static_cast<size_t>(width) * height,
-                                machine::pack_rgba(40, 40, 48));
+    std::vector<uint32_t> sheet(static_cast<size_t>(width) * height, GROUND);
     for (int i = 0; i < MOMENT_COUNT; ++i) {
         int x0 = GAP + (i % COLUMNS) * (CELL_WIDTH + GAP);
         int y0 = GAP + (i / COLUMNS) * (CELL_HEIGHT + GAP);
@@ -156,6 +142,7 @@ void add_contact_sheet_command(CLI::App& app) {
         "contact-sheet",
         "Write the screen at two dozen moments of the presentation, labelled, as one PNG");
     add_data_option(*command, options->data, Verbose::NotOffered);
+    add_texts_option(*command, options->data);
     add_output_argument(*command, "out", options->out, "the PNG to write", {".png"});
     command->callback([options] { exit_with(run_contact_sheet(options->data, options->out)); });
 }

@@ -2,9 +2,12 @@
 #include <CLI/CLI.hpp>
 
 #include "host/common/version.h"
+#include "host/tool/generated_docs.h"
+#include "host/tool/standard_output.h"
 #include "host/tool/tool_support.h"
 
 int main(int argc, char** argv) {
+    host::hold_standard_descriptors();
     CLI::App app{"Tests, inspects and mods the intro and its data.", "intro-tool"};
     // Set before the commands are added, which take it from here.
     app.formatter(host::wrapping_formatter());
@@ -21,11 +24,14 @@ int main(int argc, char** argv) {
     host::add_contact_sheet_command(app);
     host::add_play_command(app);
     host::add_record_command(app);
+    host::add_unpack_command(app);
+    host::add_pack_command(app);
+    host::add_generate_command(app);
     try {
         host::refuse_unknown_commands(app, argc, argv);
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return host::report_parse_error(app, error);
+        return host::finish_standard_output(host::report_parse_error(app, error));
     }
-    return 0;
+    return host::finish_standard_output(0);
 }

@@ -20,6 +20,7 @@ void add_play_command(CLI::App& app) {
         "Play the intro in real time: in a window when there is a display, else in the\n"
         "terminal, else without showing it; a key ends the final wait");
     add_data_option(*command, flags->data);
+    add_texts_option(*command, flags->data);
     auto* window = command->add_flag("--window", flags->window, "show it in a window");
     auto* terminal = command->add_flag("--terminal", flags->terminal, "show it in this terminal");
     auto* headless = command->add_flag("--headless", flags->headless, "show nothing");
@@ -53,6 +54,7 @@ void add_play_command(CLI::App& app) {
                       "at once")
         ->excludes(virtual_clock);
     command->callback([flags] {
+        if (!use_texts(flags->data)) exit_with(1);
         PlayOptions options = flags->options;
         options.controls = true;
         options.data_directories = flags->data.directories;

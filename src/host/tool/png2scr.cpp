@@ -1,8 +1,10 @@
-// png2scr: an indexed PNG back into a picture.
+// png2scr: an indexed PNG back into a picture, each pixel by its colour.
+#include <filesystem>
 #include <iostream>
 
+#include "host/common/table_names.h"
 #include "host/formats/file_bytes.h"
-#include "host/formats/indexed_png.h"
+#include "host/formats/picture_png.h"
 #include "host/tool/tool_support.h"
 #include "system/assets/picture_file.h"
 
@@ -10,34 +12,89 @@ namespace host {
 
 namespace {
 
-int run_png2scr(const std::string& in, const std::string& out, const std::string& origin_text) {
+struct Png2ScrOptions {
+    std::string in, out, palette, origin, like;
+};
+
+// Which of the twelve the PNG becomes: the picture it replaces, else the one its
+// output or its own name says.
+std::optional<int> picture_meant(const Png2ScrOptions& options) {
+    namespace fs = std::filesystem;
+    for (const std::string& path : {options.like, options.out, options.in}) {
+        if (path.empty()) continue;
+        fs::path name = fs::path(path).filename();
+        if (auto index = picture_index_of(name.replace_extension(".scr").string())) return index;
+    }
+    return std::nullopt;
+}
+
+int run_png2scr(const Png2ScrOptions& options) {
+    PictureConversion how;
+    how.origin_text = options.origin;
+    how.origin_required = "give it with --origin X,Y or --like FILE.scr (the picture it replaces)";
+    if (!options.like.empty()) {
+        std::string error;
+        auto bytes = read_file_bytes(options.like, error);
+        if (!bytes) return fail(options.like, "cannot be read: " + error);
+        auto like = parse_picture_file(*bytes, error);
+        if (!like) return fail(options.like, error);
+        how.fallback_origin = Origin{like->origin_x, like->origin_y};
+    }
+    const std::optional<int> picture = picture_meant(options);
+    if (picture) {
+        for (const NamedPalette& named : scene_palettes(scene_of_picture(*picture)))
+            how.later_palettes.push_back(named.palette);
+    }
+    if (!options.palette.empty()) {
+        how.palette = find_palette(options.palette);
+        if (how.palette == nullptr)
+            return fail(options.in, unknown_palette_message(options.palette));
+        how.palette_name = options.palette;
+    } else if (picture) {
+        NamedPalette first = scene_palettes(scene_of_picture(*picture)).front();
+        how.palette = first.palette;
+        how.palette_name = first.name;
+    } else {
+        return fail(options.in,
+                    "is for none of the twelve pictures by its name, so say which palette its "
+                    "colours are in with --palette NAME");
+    }
+
     std::string error;
-    auto bytes = read_file_bytes(in, error);
-    if (!bytes) return fail(in, "cannot be read: " + error);
-    auto result = picture_from_png(*bytes, origin_text, error);
-    if (!result) return fail(in, error);
-    auto file = picture_file_bytes(*result);
-    if (!write_file_bytes(out, file, error)) return fail(out, "cannot be written: " + error);
+    auto bytes = read_file_bytes(options.in, error);
+    if (!bytes) return fail(options.in, "cannot be read: " + error);
+    auto result = picture_from_png(*bytes, how, error);
+    if (!result) return fail(options.in, error);
+    if (!write_file_bytes(options.out, picture_file_bytes(*result), error))
+        return fail(options.out, "cannot be written: " + error);
     return 0;
 }
 
 }  // namespace
 
 void add_png2scr_command(CLI::App& app) {
-    struct Options {
-        std::string in, out, palette, origin;
-    };
-    auto options = std::make_shared<Options>();
-
+    auto options = std::make_shared<Png2ScrOptions>();
     auto* png2scr = app.add_subcommand(
         "png2scr",
-        "Make a picture from an indexed PNG of at most 16 colours (pixel value = palette index)");
+        "Make a picture from an indexed PNG, each pixel by its colour in the scene's first\n"
+        "palette (or the one named), so an editor may reorder or trim the PNG's palette");
     add_input_argument(*png2scr, "in", options->in, "the PNG", ".png");
     add_output_argument(*png2scr, "out", options->out, "the picture to write", {".scr"});
-    png2scr->add_option("--origin", options->origin,
-                        "X,Y: the picture's logical origin (default: the PNG's offset, else 0,0)");
-    png2scr->callback(
-        [options] { exit_with(run_png2scr(options->in, options->out, options->origin)); });
+    png2scr->add_option(
+        "--palette", options->palette,
+        "the palette the PNG's colours are in, e.g. scene1_palettes[7] (default: the first of "
+        "the scene that shows the picture OUT, or IN, is named after)");
+    png2scr
+        ->add_option("--origin", options->origin,
+                     "the picture's logical origin, whatever the PNG's offset says")
+        ->type_name("X,Y");
+    // The type names the file for the completions.
+    png2scr
+        ->add_option("--like", options->like,
+                     "the picture this one replaces, whose origin it takes when the PNG has no "
+                     "offset chunk")
+        ->type_name("FILE.scr");
+    png2scr->callback([options] { exit_with(run_png2scr(*options)); });
 }
 
 }  // namespace host

@@ -4,9 +4,8 @@
 
 #include "host/common/table_names.h"
 #include "host/formats/file_bytes.h"
-#include "host/formats/indexed_png.h"
+#include "host/formats/picture_png.h"
 #include "host/tool/tool_support.h"
-#include "machine/render.h"
 #include "system/assets/picture_file.h"
 
 namespace host {
@@ -23,30 +22,14 @@ int run_scr2png(const std::string& in, const std::string& out, const std::string
     const DacPalette* palette = nullptr;
     if (!palette_name.empty()) {
         palette = find_palette(palette_name);
-        if (palette == nullptr) {
-            return fail(
-                in,
-                "there is no palette \"" + palette_name +
-                    "\"; try scene1_palettes[0] to [7], "
-                    "scene2_palette, scene3_palettes[0] to [9], scene4_palette or scene5_palette");
-        }
+        if (palette == nullptr) return fail(in, unknown_palette_message(palette_name));
     } else if (auto scene = scene_palette_for(std::filesystem::path(in).filename().string())) {
         palette = scene->palette;
     } else {
         return fail(
             in, "not one of the twelve pictures, so say which palette to use with --palette NAME");
     }
-
-    IndexedImage image;
-    image.width = picture->row_bytes * 8;
-    image.height = picture->rows;
-    image.indexes = picture_values(*picture);
-    for (int entry = 0; entry < 16; ++entry) {
-        image.palette.push_back({machine::widen_component((*palette)[3 * entry]),
-                                 machine::widen_component((*palette)[3 * entry + 1]),
-                                 machine::widen_component((*palette)[3 * entry + 2])});
-    }
-    image.origin = std::array<int32_t, 2>{picture->origin_x, picture->origin_y};
+    const IndexedImage image = picture_image(*picture, *palette);
     if (!write_indexed_png(out, image, error)) return fail(out, "cannot be written: " + error);
     return 0;
 }

@@ -1,18 +1,21 @@
 // snapshot: the screen after one step or at one moment, as a PNG.
+#include <charconv>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/png_file.h"
+#include "host/tool/size_options.h"
 #include "host/tool/tool_support.h"
 
 namespace host {
 
-bool save_screen_png(const machine::Frame& frame, const std::string& path) {
+bool save_screen_png(const machine::Frame& frame, const std::string& path, OutputSize size) {
     std::string error;
-    if (write_rgba_png(path, machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, frame, error))
-        return true;
+    ScreenScaler scaler(size);
+    if (write_rgba_png(path, size.width, size.height, scaler.scale(frame), error)) return true;
     std::cerr << path << ": cannot be written: " << error << "\n";
     return false;
 }
@@ -20,15 +23,15 @@ bool save_screen_png(const machine::Frame& frame, const std::string& path) {
 namespace {
 
 int run_snapshot(const DataOptions& data, std::optional<long> step, std::optional<double> at,
-                 const std::string& out) {
-    if (!output_allowed(out)) return 1;
+                 const std::string& out, OutputSize size) {
+    if (!output_allowed(out) || !use_texts(data)) return 1;
     Session session(data);
     MomentCapture capture({at ? machine::seconds_to_cycles(*at) : 0});
     if (at) session.machine->set_host(&capture);
     if (!load_presentation(std::cerr)) return 1;
     std::unique_ptr<machine::Frame> step_frame;
-    StepTracer tracer(session.machine->vga(), [&](long number, const std::string&) {
-        if (step && number == *step) {
+    StepTracer tracer(session.machine->vga(), [&](const TraceStep& traced) {
+        if (step && traced.number == *step) {
             step_frame = std::make_unique<machine::Frame>();
             machine::render_screen(session.machine->vga(), *step_frame);
         }
@@ -37,14 +40,14 @@ int run_snapshot(const DataOptions& data, std::optional<long> step, std::optiona
     play_to_last_frame();
     if (step) {
         if (!step_frame) {
-            std::cerr << "snapshot: the trace has " << tracer.lines() << " lines, numbered 0 to "
-                      << tracer.lines() - 1 << "; there is no step " << *step << "\n";
+            std::cerr << "snapshot: the trace has " << tracer.steps() << " lines, numbered 0 to "
+                      << tracer.steps() - 1 << "; there is no step " << *step << "\n";
             return 1;
         }
-        return save_screen_png(*step_frame, out) ? 0 : 1;
+        return save_screen_png(*step_frame, out, size) ? 0 : 1;
     }
     capture.capture_rest(*session.machine);
-    return save_screen_png(capture.frame(), out) ? 0 : 1;
+    return save_screen_png(capture.frame(), out, size) ? 0 : 1;
 }
 
 }  // namespace
@@ -55,23 +58,40 @@ void add_snapshot_command(CLI::App& app) {
         std::optional<long> step;
         std::optional<double> at;
         std::string out;
+        SizeOptions size;
     };
     auto options = std::make_shared<Options>();
     auto* command =
-        app.add_subcommand("snapshot", "Write the screen at one moment as a 320x200 PNG");
+        app.add_subcommand("snapshot",
+                           "Write the screen at one moment as a PNG: the stored 320x200 screen\n"
+                           "by default, which tests and mods compare, or with --aspect 4:3 at\n"
+                           "the shape a monitor showed (1440x1080 unless --size says)");
     add_data_option(*command, options->data);
+    add_texts_option(*command, options->data);
     auto* step =
         command->add_option("--step", options->step, "the screen after trace line N (from 0)")
-            ->check(CLI::NonNegativeNumber);
+            ->check(
+                [](const std::string& text) -> std::string {
+                    // Checked here: a number too large to hold would otherwise be clamped.
+                    long step = 0;
+                    const char* end = text.data() + text.size();
+                    auto [stop, fault] = std::from_chars(text.data(), end, step);
+                    if (fault == std::errc() && stop == end && step >= 0) return {};
+                    return text + " is not a trace line's number, a whole number from 0 to " +
+                           std::to_string(std::numeric_limits<long>::max());
+                },
+                "", "step");
     auto* at = add_moment_option(*command, "--at", options->at,
                                  "the screen at this many seconds of the virtual clock")
                    ->excludes(step);
     step->excludes(at);
     add_output_argument(*command, "out", options->out, "the PNG file to write", {".png"});
+    add_size_options(*command, options->size);
     command->callback([options] {
         if (!options->step && !options->at)
             usage_error("say which moment, with --step N or --at SECONDS");
-        exit_with(run_snapshot(options->data, options->step, options->at, options->out));
+        const OutputSize size = resolve_size(options->size, Aspect::Stored, {1440, 1080});
+        exit_with(run_snapshot(options->data, options->step, options->at, options->out, size));
     });
 }
 

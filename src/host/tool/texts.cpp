@@ -1,26 +1,16 @@
-// texts: the built-in texts as JSON.
+// texts: the built-in texts as JSON, in the form a translation is given back.
 #include <cstdio>
 
+#include "host/formats/texts_file.h"
 #include "host/tool/tool_support.h"
-#include "system/text/texts.h"
 
 namespace host {
 
 namespace {
 
-int run_texts() {
-    std::string json = "{\n";
-    for (size_t i = 0; i < built_in_texts.size(); ++i) {
-        const NamedText& text = built_in_texts[i];
-        json += "  \"" + std::string(text.name) + "\": \"";
-        for (size_t b = 0; b < text.size; ++b) {
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02x", text.bytes[b]);
-            json += hex;
-        }
-        json += i + 1 < built_in_texts.size() ? "\",\n" : "\"\n";
-    }
-    json += "}\n";
+// The built-in texts need none of the data options that every command takes.
+int run_texts(const DataOptions& /*unused*/) {
+    const std::string json = texts_json();
     std::fwrite(json.data(), 1, json.size(), stdout);
     return 0;
 }
@@ -31,9 +21,12 @@ void add_texts_command(CLI::App& app) {
     // Taken as every command takes it, though the built-in texts need no data.
     auto data = std::make_shared<DataOptions>();
     auto* command = app.add_subcommand(
-        "texts", "Print the eight built-in texts as one JSON object: name -> hex of all bytes");
+        "texts",
+        "Print the eight built-in texts as one JSON object, name -> text: a line break as\n"
+        "\\n and every glyph code outside printable ASCII as \\u00XX, XX the code in hex.\n"
+        "Edited, it is what --texts FILE.json takes");
     add_data_option(*command, *data, Verbose::NotOffered);
-    command->callback([] { exit_with(run_texts()); });
+    command->callback([data] { exit_with(run_texts(*data)); });
 }
 
 }  // namespace host

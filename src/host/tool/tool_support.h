@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,8 @@
 
 #include "host/common/presentation.h"
 #include "host/formats/output_file.h"
+#include "host/formats/texts_file.h"
+#include "host/record/record_window.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 
@@ -22,6 +25,22 @@ namespace host {
 inline int fail(const std::string& path, const std::string& message) {
     std::cerr << path << ": " << message << "\n";
     return 1;
+}
+
+// A moment of the presentation as a clock shows it: "1:04.3".
+inline std::string clock_text(machine::Cycles at) {
+    double seconds = machine::cycles_to_seconds(at);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%04.1f", static_cast<int>(seconds) / 60,
+                  seconds - 60 * (static_cast<int>(seconds) / 60));
+    return text;
+}
+
+// What to say of a palette name that names none.
+inline std::string unknown_palette_message(const std::string& name) {
+    return "there is no palette \"" + name +
+           "\"; try scene1_palettes[0] to [7], scene2_palette, scene3_palettes[0] to [9], "
+           "scene4_palette or scene5_palette";
 }
 
 // Refuses, before any work, an output that is not a regular file; false after saying so.
@@ -91,16 +110,39 @@ struct DataOptions {
     std::vector<std::filesystem::path> directories;
     // Say on standard error which directory each file comes from.
     bool verbose = false;
+    // Texts to show in place of the built-in ones, for commands that offer --texts.
+    std::string texts;
 };
 
+inline void add_texts_option(CLI::App& command, DataOptions& data) {
+    command
+        .add_option("--texts", data.texts,
+                    "texts to show in place of the built-in ones, as a JSON object of name ->\n"
+                    "text in the form `texts` prints (all eight or some)")
+        ->type_name("FILE.json");
+}
+
+// Puts the texts of --texts in place, when it was given; false after printing one line
+// per fault.
+inline bool use_texts(const DataOptions& data) {
+    return data.texts.empty() || load_texts_file(data.texts, std::cerr);
+}
+
 enum class Verbose { Offered, NotOffered };
+
+// Where the data comes from without --data: the current directory when it holds any
+// of the data files, else the default data installed with the program
+// (share/intro/data beside its bin/), else the current directory again, whose
+// missing files are then the faults reported.
+std::vector<std::filesystem::path> default_data_directories();
 
 inline void add_data_option(CLI::App& command, DataOptions& data,
                             Verbose verbose = Verbose::Offered) {
     command
         .add_option("--data", data.directories,
-                    "a directory of data files (default: the current one); given again, each\n"
-                    "file is read from the first that has it, so a mod can sit over the defaults")
+                    "a directory of data files (default: the current one when it holds any,\n"
+                    "else the installed default data); given again, each file is read from the\n"
+                    "first that has it, so a mod can sit over the defaults")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("DIR")
@@ -108,6 +150,9 @@ inline void add_data_option(CLI::App& command, DataOptions& data,
     if (verbose == Verbose::Offered)
         command.add_flag("--verbose", data.verbose,
                          "say which directory each data file comes from");
+    command.parse_complete_callback([&data] {
+        if (data.directories.empty()) data.directories = default_data_directories();
+    });
 }
 
 // The directories as one name: "mod over data".
@@ -127,7 +172,7 @@ struct Session {
         bound.emplace(*machine);
     }
     explicit Session(const std::filesystem::path& directory)
-        : Session(DataOptions{{directory}, false}) {}
+        : Session(DataOptions{{directory}, false, {}}) {}
     std::unique_ptr<machine::Machine> machine;
     std::optional<machine::BoundMachine> bound;
 };
@@ -161,8 +206,10 @@ class MomentCapture final : public machine::Host {
     std::vector<std::unique_ptr<machine::Frame>> frames_;
 };
 
-// Writes a 320x200 screen; false after printing why it could not.
-bool save_screen_png(const machine::Frame& frame, const std::string& path);
+// Writes the screen at `size`; false after printing why it could not.
+[[nodiscard]] bool save_screen_png(const machine::Frame& frame, const std::string& path,
+                                   OutputSize size = {machine::SCREEN_WIDTH,
+                                                      machine::SCREEN_HEIGHT});
 
 void add_trace_command(CLI::App& app);
 void add_snapshot_command(CLI::App& app);
@@ -174,5 +221,7 @@ void add_font_command(CLI::App& app);
 void add_contact_sheet_command(CLI::App& app);
 void add_play_command(CLI::App& app);
 void add_record_command(CLI::App& app);
+void add_unpack_command(CLI::App& app);
+void add_pack_command(CLI::App& app);
 
 }  // namespace host

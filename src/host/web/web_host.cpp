@@ -2,10 +2,8 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <string>
-
-#include "system/assets/pictures.h"
-#include "system/intro/run_intro.h"
 
 namespace {
 
@@ -19,6 +17,8 @@ namespace {
 // JavaScript bodies: kept out of the C++ formatter's reach.
 // clang-format off
 EM_ASYNC_JS(void, yield_to_browser, (double ms), {
+    // A dropped instance sleeps for good and is collected with its page objects.
+    if (Module.introDropped) await new Promise(() => {});
     if (!Module.introNextTurn) {
         const channel = new MessageChannel();
         const waiting = [];
@@ -41,29 +41,33 @@ EM_ASYNC_JS(void, wait_for_key_event, (), {
     Module.introKeyArrived = null;
 });
 
-EM_ASYNC_JS(void, wait_for_replay, (), {
-    await new Promise(resolve => { Module.introReplay = resolve; });
-    Module.introReplay = null;
+EM_ASYNC_JS(void, wait_for_resume, (), {
+    await new Promise(resolve => { Module.introResumed = resolve; });
+    Module.introResumed = null;
 });
 
-EM_ASYNC_JS(int, fetch_file, (const char* url, const char* path), {
-    try {
-        const response = await fetch(UTF8ToString(url), {cache: "no-cache"});
-        if (!response.ok) return response.status;
-        FS.writeFile(UTF8ToString(path), new Uint8Array(await response.arrayBuffer()));
-        return 0;
-    } catch (error) {
-        return -1;
-    }
+EM_JS(void, wake_resumed, (), {
+    if (Module.introResumed) Module.introResumed();
 });
 
-EM_JS(void, make_directory, (const char* path), {
-    const name = UTF8ToString(path);
-    if (!FS.analyzePath(name).exists) FS.mkdir(name);
+EM_JS(char*, request_text, (const char* name), {
+    return allocateUTF8(String(Module.introRequest[UTF8ToString(name)]));
+});
+
+EM_JS(double, request_number, (const char* name), {
+    return Number(Module.introRequest[UTF8ToString(name)]) || 0;
 });
 
 EM_JS(void, request_frame, (), {
     if (Module.onIntroFrameDue) Module.onIntroFrameDue();
+});
+
+EM_JS(void, send_length, (double seconds), {
+    if (Module.onIntroLength) Module.onIntroLength(seconds);
+});
+
+EM_JS(void, send_words, (const char* kind, const char* text), {
+    if (Module.onIntroWords) Module.onIntroWords(UTF8ToString(kind), UTF8ToString(text));
 });
 
 EM_JS(void, send_state, (const char* state, const char* detail), {
@@ -71,14 +75,43 @@ EM_JS(void, send_state, (const char* state, const char* detail), {
 });
 // clang-format on
 
+std::string take_text(char* text) {
+    std::string value(text);
+    free(text);
+    return value;
+}
+
+// A card's glyph string as text: its glyphs are ASCII but for the title's emblem,
+// which has no words; its lines end in 0x0A, the string in 0xFF.
+std::string card_words(const uint8_t* text) {
+    std::string words;
+    for (const uint8_t* at = text; *at != 0xFF; ++at) {
+        if (*at == 0x0A) {
+            words += '\n';
+        } else if (*at >= 0x20 && *at < 0x7F) {
+            words += static_cast<char>(*at);
+        }
+    }
+    return words;
+}
+
 }  // namespace
 
 namespace host {
 
 void WebHost::idle(machine::Machine& machine, machine::Cycles deadline) {
+    // Up to the moment the play starts at, the time jumps and nothing is shown.
+    bool to_come = clock_.advance_to(deadline);
+    if (clock_.catching_up()) return;
+    words_.send_caption();
     waiting_since_ = machine.now();
     if (screen_changed_()) request_frame();
+    if (!to_come && !clock_.paused()) return;
     for (;;) {
+        if (clock_.paused()) {
+            wait_for_resume();
+            continue;
+        }
         machine::Cycles left = deadline - machine.now();
         if (left <= 0) return;
         yield_to_browser(machine::cycles_to_seconds(left) * 1000.0);
@@ -91,23 +124,42 @@ void WebHost::await_key(machine::Machine& machine) {
     wait_for_key_event();
 }
 
+void WebHost::set_paused(bool paused) {
+    if (paused) {
+        clock_.pause();
+    } else {
+        clock_.resume();
+        wake_resumed();
+    }
+}
+
+void PageWords::step_begin(std::string_view op, std::span<const StepArg> args) {
+    captions_.step_begin(op, args);
+    if (clock_.catching_up()) return;
+    if (op == "show_text_card" && !args.empty() && args[0].table != nullptr) {
+        send_words("card", card_words(static_cast<const uint8_t*>(args[0].table)).c_str());
+    }
+    send_caption();
+}
+
+void PageWords::send_caption() {
+    if (sent_ && *sent_ == captions_.showing()) return;
+    sent_ = captions_.showing();
+    send_words("caption", std::string(captions_.english()).c_str());
+}
+
 void report_state(const char* state, const char* detail) {
     send_state(state, detail);
 }
 
-void fetch_data_files(const char* directory) {
-    make_directory(directory);
-    auto fetch_one = [&](const char* name) {
-        std::string url = std::string("data/") + name;
-        std::string path = std::string(directory) + "/" + name;
-        fetch_file(url.c_str(), path.c_str());
-    };
-    fetch_one(FONT_NAME);
-    for (const char* name : picture_names) fetch_one(name);
+void report_length(double seconds) {
+    send_length(seconds);
 }
 
-void await_replay() {
-    wait_for_replay();
+PlayRequest play_request() {
+    return {take_text(request_text("directory")), take_text(request_text("label")),
+            request_number("startSeconds"), request_number("paused") != 0,
+            request_number("needLength") != 0};
 }
 
 }  // namespace host

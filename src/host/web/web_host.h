@@ -3,46 +3,89 @@
 // browser its event loop until the wait is over, so the page keeps drawing frames
 // and taking keys while the program busy-waits on the tick count.
 //
+// Each play is a fresh instance of the module: the page starts one with the data
+// files already in its file system and the moment to start at, and to restart, seek
+// or play other files it drops the instance (whose waits then never end) and starts
+// another. So nothing in the program has to unwind or be reset: a seek is the
+// players' one, a play from the start on the virtual clock up to the moment.
+//
 // The page (player.js) presents the screen on animation frames through `web_frame`
 // and delivers keys through `web_key`; this side sleeps, asks for a frame when the
-// screen changed and reports the presentation's state.
+// screen changed and reports the presentation's state, captions and cards.
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
+#include "host/common/subtitles.h"
 #include "machine/machine.h"
+#include "machine/player_clock.h"
+#include "system/display/step_hook.h"
 
 namespace host {
+
+class PageWords;
 
 class WebHost final : public machine::Host {
   public:
     // `screen_changed` tells whether the screen differs from the one last presented;
     // when it does, each wait asks the page for an animation frame. A page whose
     // screen stands still runs no frames at all.
-    explicit WebHost(std::function<bool()> screen_changed)
-        : screen_changed_(std::move(screen_changed)) {}
+    WebHost(machine::PlayerClock& clock, PageWords& words, std::function<bool()> screen_changed)
+        : clock_(clock), words_(words), screen_changed_(std::move(screen_changed)) {}
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
     void await_key(machine::Machine& machine) override;
     // The machine's clock when the program last began to wait. The page only runs
     // while the program waits, so every screen it sees is the program's screen of
     // that moment, however late the page's frame came.
     machine::Cycles waiting_since() const { return waiting_since_; }
+    // Paused, the clock stands still and waits last until the page resumes.
+    void set_paused(bool paused);
 
   private:
+    machine::PlayerClock& clock_;
+    PageWords& words_;
     std::function<bool()> screen_changed_;
     machine::Cycles waiting_since_ = 0;
+};
+
+// Tells the page, once playing, which caption is on the screen (its English meaning)
+// and the text of each card as it comes, for the subtitles and for screen readers.
+class PageWords final : public StepWatcher {
+  public:
+    PageWords(const machine::Machine& machine, const machine::PlayerClock& clock)
+        : clock_(clock), captions_(machine) {}
+    void step_begin(std::string_view op, std::span<const StepArg> args) override;
+    void step_end() override {}
+    void ticks_waited(uint16_t) override {}
+    // Sends the caption shown now when it is not the one the page has.
+    void send_caption();
+
+  private:
+    const machine::PlayerClock& clock_;
+    CaptionWatcher captions_;
+    std::optional<std::optional<int>> sent_;
 };
 
 // Tells the page what the presentation is doing: "loading", "playing",
 // "awaiting key", "over" or "failed" (with the faults, one per line, in `detail`).
 void report_state(const char* state, const char* detail = "");
 
-// Fetches each named file from the page's data/ folder into `directory` of the
-// program's file system. A file that cannot be fetched is left out, so that the
-// loaders report it as missing.
-void fetch_data_files(const char* directory);
+// Tells the page how long the presentation is, from its start to its final wait.
+void report_length(double seconds);
 
-// Suspends the program until the page asks to play again.
-void await_replay();
+// How the page wants this play: where its data files are in the program's file system,
+// how to name that folder in messages ("data" for the site's own files, "." for the
+// user's), the moment of the presentation to start at and whether to start paused.
+struct PlayRequest {
+    std::string directory;
+    std::string label;
+    double start_seconds = 0;
+    bool paused = false;
+    // Whether to tell the page the presentation's length before it starts.
+    bool need_length = false;
+};
+PlayRequest play_request();
 
 }  // namespace host

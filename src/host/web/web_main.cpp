@@ -1,37 +1,36 @@
-// The intro in a browser page: fetches its thirteen files from the page's data/
-// folder, plays in real time on the page's clock and ends after the first key; then
-// the page may ask for it again.
+// The intro in a browser page: plays the thirteen files the page put in its file
+// system, in real time on the page's clock from the moment the page asked for, and
+// ends after the first key. To play again the page starts another instance.
 #include <emscripten.h>
 
 #include <memory>
 #include <sstream>
 
 #include "host/common/dos_keys.h"
+#include "host/common/player.h"
 #include "host/common/presentation.h"
+#include "host/common/step_trace.h"
 #include "host/web/web_host.h"
 #include "machine/machine.h"
+#include "machine/player_clock.h"
 #include "machine/render.h"
 #include "system/intro/run_intro.h"
 
 namespace {
 
-constexpr const char* DATA_DIRECTORY = "/data";
-
 machine::Machine* playing = nullptr;
-const host::WebHost* playing_host = nullptr;
-int plays = 0;
+host::WebHost* playing_host = nullptr;
 machine::Frame frame;
 // The moment of the machine's clock whose screen `frame` holds.
 double frame_seconds = 0;
 // What the last presented frame showed, so that unchanged screens are not sent again.
 struct Shown {
-    int play = 0;
     machine::VgaVersion version;
     friend bool operator==(const Shown&, const Shown&) = default;
 } shown;
 
 Shown showing() {
-    return {plays, playing->vga().version()};
+    return {playing->vga().version()};
 }
 
 bool screen_changed() {
@@ -71,32 +70,38 @@ EMSCRIPTEN_KEEPALIVE int web_tick_count() {
     return playing == nullptr ? 0 : playing->pit().count(playing->now());
 }
 
+EMSCRIPTEN_KEEPALIVE void web_set_paused(int paused) {
+    if (playing_host != nullptr) playing_host->set_paused(paused != 0);
+}
+
 }  // extern "C"
 
 int main() {
-    host::report_state("loading");
-    host::fetch_data_files(DATA_DIRECTORY);
-    for (;;) {
-        auto machine = machine::Machine::real_time_machine();
-        machine->set_data_directory(DATA_DIRECTORY);
-        host::WebHost web_host(screen_changed);
-        machine->set_host(&web_host);
-        machine::BoundMachine bound(*machine);
-        playing = machine.get();
-        playing_host = &web_host;
-        ++plays;
-        host::report_state("playing");
-        if (run_intro() != 0) {
-            std::ostringstream faults;
-            host::print_load_faults(faults, "data");
-            host::report_state("failed", faults.str().c_str());
-            playing = nullptr;
-            playing_host = nullptr;
-            return 1;
-        }
-        host::report_state("over");
-        host::await_replay();
-        playing = nullptr;
-        playing_host = nullptr;
+    const host::PlayRequest request = host::play_request();
+    if (request.need_length) {
+        host::report_length(
+            machine::cycles_to_seconds(host::presentation_length(request.directory)));
     }
+    // They live as long as the instance: the page still shows the screen after the end.
+    auto clock = std::make_unique<machine::PlayerClock>(
+        machine::seconds_to_cycles(request.start_seconds), request.paused);
+    static machine::PlayerClock& player_clock = *clock;
+    static machine::Machine machine(std::move(clock));
+    static host::PageWords words(machine, player_clock);
+    static host::WebHost web_host(player_clock, words, screen_changed);
+    machine.set_data_directory(request.directory);
+    machine.set_host(&web_host);
+    machine::BoundMachine bound(machine);
+    host::WatchSteps watch(words);
+    playing = &machine;
+    playing_host = &web_host;
+    host::report_state("playing");
+    if (run_intro() != 0) {
+        std::ostringstream faults;
+        host::print_load_faults(faults, request.label);
+        host::report_state("failed", faults.str().c_str());
+        return 1;
+    }
+    host::report_state("over");
+    return 0;
 }

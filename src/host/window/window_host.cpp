@@ -11,6 +11,8 @@
 
 #include "host/common/program_end.h"
 #include "host/common/signal_pipe.h"
+#include "host/window/display_video.h"
+#include "host/window/window_loss.h"
 #include "host/window/window_manager.h"
 
 namespace host {
@@ -71,16 +73,11 @@ bool rasterised_in_software(SDL_Renderer* renderer) {
 }  // namespace
 
 std::unique_ptr<WindowHost> WindowHost::start(const WindowOptions& options, std::string& error) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return nullptr;
-    }
     // The host turns signals into the program's end itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return nullptr;
-    }
+    take_over_x_errors();
+    if (!start_display_video(error)) return nullptr;
+    watch_for_window_loss();
     return std::unique_ptr<WindowHost>(new WindowHost(options));
 }
 
@@ -306,6 +303,14 @@ void WindowHost::end_program(int status) {
 }
 
 void WindowHost::handle(const SDL_Event& event) {
+    // Destroyed from outside, the window ends the program as closing it does. What is
+    // left of it goes at once: SDL would wake this thread through it.
+    if (window_lost(event, window_)) {
+        close_window();
+        window_failed_ = true;
+        end_program(0);
+        return;
+    }
     if (event.type == wake_event_) {
         if (event.user.code != 0) end_program(status_for_signal(event.user.code));
         return;
@@ -316,6 +321,9 @@ void WindowHost::handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_program(0);
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_ != nullptr &&
+                keep_size_bounded(window_))
+                break;
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 redraw_ = true;

@@ -15,8 +15,8 @@ namespace {
 
 // Reads a 32-bit word's colour back as SDL wants it.
 SDL_Color colour_of(uint32_t rgba) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&rgba);
-    return {bytes[0], bytes[1], bytes[2], 0xFF};
+    const auto [red, green, blue] = machine::unpack_rgba(rgba);
+    return {red, green, blue, 0xFF};
 }
 
 // The largest scale of our 8-pixel font at which `columns` glyphs fit in `width`,

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "system/assets/font.h"
+#include "system/assets/load_faults.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ std::optional<std::vector<uint8_t>> compile_glyph_art(std::string_view art, std:
             if (line.empty() || line.front() == '#') continue;
             std::optional<int> parsed = parse_code(line);
             if (!parsed)
-                return fail("expected a header like \"glyph 0x41\", found \"" + std::string(line) +
-                            "\"");
+                return fail("expected a header like \"glyph 0x41\", found " + quoted(line));
             if (seen[*parsed]) return fail("glyph " + hex_code(*parsed) + " is given twice");
             seen[*parsed] = true;
             code = *parsed;
@@ -71,12 +71,12 @@ std::optional<std::vector<uint8_t>> compile_glyph_art(std::string_view art, std:
             if (line[column] == '#') {
                 bits |= static_cast<uint8_t>(0x80 >> column);
             } else if (line[column] != '.') {
-                return fail("a row of glyph " + hex_code(code) + " holds '" + line[column] +
-                            "', only '.' and '#' may stand there");
+                return fail("a row of glyph " + hex_code(code) + " holds " +
+                            quoted(line.substr(column, 1)) + ", only '.' and '#' may stand there");
             }
         }
-        font[static_cast<size_t>(code) * GLYPH_RECORD_BYTES + 4 * row + 1] = bits;
-        if (++row == 8) {
+        font[glyph_row_offset(code, row)] = bits;
+        if (++row == GLYPH_ROWS) {
             code = -1;
             row = 0;
         }
@@ -91,10 +91,10 @@ std::optional<std::vector<uint8_t>> compile_glyph_art(std::string_view art, std:
 std::string glyph_art(std::span<const uint8_t> font) {
     std::string art = "# Glyph art: \"glyph 0xNN\", then 8 rows of '.' (ground) and '#' (ink).\n";
     for (int code = 0; code < GLYPH_COUNT; ++code) {
-        uint8_t rows[8] = {};
+        uint8_t rows[GLYPH_ROWS] = {};
         bool ink = false;
-        for (int row = 0; row < 8; ++row) {
-            size_t at = static_cast<size_t>(code) * GLYPH_RECORD_BYTES + 4 * row + 1;
+        for (int row = 0; row < GLYPH_ROWS; ++row) {
+            size_t at = glyph_row_offset(code, row);
             rows[row] = at < font.size() ? font[at] : 0;
             ink |= rows[row] != 0;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct LoadFault {
@@ -14,3 +15,7 @@ inline std::vector<LoadFault> load_faults;
 
 // 14640 -> "14,640".
 std::string with_commas(long long value);
+
+// Input shown in a message: in double quotes, bytes outside printable ASCII (escape
+// sequences, UTF-8) as \xNN, cut to its first `shown` bytes with the length said.
+std::string quoted(std::string_view text, size_t shown = 40);

@@ -46,17 +46,18 @@ bool load_data() {
     return load_faults.empty();
 }
 
-void start_display() {
+void play_to_last_frame() {
+    set_tick_rate(TICK_DIVISOR);
+    // Pixel values on colour-table entries 0 to 15, all of them black.
     set_video_mode(MODE_PLANAR_320X200);
     set_palette_registers(identity_palette_registers);
     set_dac_block(0, 16, black_palette);
+    play_timeline();
 }
 
 int16_t run_intro() {
     if (!load_data()) return 1;
-    set_tick_rate(TICK_DIVISOR);
-    start_display();
-    play_timeline();
+    play_to_last_frame();
     wait_key();
     set_video_mode(MODE_TEXT_80X25);
     set_tick_rate(STANDARD_DIVISOR);

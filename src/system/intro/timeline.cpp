@@ -10,8 +10,8 @@
 namespace {
 
 void opening() {
-    show_text_card(dedication_text);
-    show_text_card(title_text);
+    show_text_card(shown(dedication_text));
+    show_text_card(shown(title_text));
 }
 
 // Before dawn: a figure plays forward, the captions come and go while the sky
@@ -27,21 +27,21 @@ void scene1() {
         wait_ticks(5);
     }
     wait_ticks(48);
-    draw_caption(caption1_text);
+    draw_caption(shown(caption1_text));
     wait_ticks(120);
-    clear_box(0, 166, 256, 32);
+    clear_box(0, CAPTION_BAND_TOP, VIEW_WIDTH, CAPTION_BAND_HEIGHT);
     wait_ticks(48);
     for (int k = 1; k <= 7; ++k) {
         set_dac_block(0, 16, scene1_palettes[k]);
         wait_ticks(12);
     }
     wait_ticks(48);
-    draw_caption(caption2_text);
+    draw_caption(shown(caption2_text));
     wait_ticks(240);
-    clear_box(0, 166, 256, 32);
-    draw_caption(caption3_text);
+    clear_box(0, CAPTION_BAND_TOP, VIEW_WIDTH, CAPTION_BAND_HEIGHT);
+    draw_caption(shown(caption3_text));
     wait_ticks(240);
-    clear_box(0, 166, 256, 32);
+    clear_box(0, CAPTION_BAND_TOP, VIEW_WIDTH, CAPTION_BAND_HEIGHT);
     wait_ticks(60);
     for (int k = 7; k >= 0; --k) {
         set_dac_block(0, 16, scene1_palettes[k]);
@@ -71,7 +71,7 @@ void scene2() {
     blit_whole_picture(4);
     set_dac_block(0, 16, scene2_palette);
     wait_ticks(300);
-    show_text_card(story_credit_text);
+    show_text_card(shown(story_credit_text));
 }
 
 void scene3() {
@@ -91,7 +91,7 @@ void scene3() {
         wait_ticks(static_cast<uint16_t>(k <= 5 ? 6 * (8 - k) : 18));
     }
     wait_ticks(180);
-    show_text_card(scenario_credit_text);
+    show_text_card(shown(scenario_credit_text));
 }
 
 void scene4() {
@@ -122,7 +122,7 @@ void scene4() {
             wait_ticks(4);
         }
     }
-    show_text_card(program_credit_text);
+    show_text_card(shown(program_credit_text));
 }
 
 void scene5() {

@@ -1,0 +1,208 @@
+#include "host/formats/picture_png.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "machine/render.h"
+#include "system/assets/picture_file.h"
+
+namespace host {
+
+namespace {
+
+using Rgb8 = std::array<uint8_t, 3>;
+
+std::string colour_text(const Rgb8& colour) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d,%d,%d (#%02x%02x%02x)", colour[0], colour[1], colour[2],
+                  colour[0], colour[1], colour[2]);
+    return text;
+}
+
+std::string entries_text(const std::vector<int>& entries) {
+    std::string text;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) text += i + 1 == entries.size() ? " and " : ", ";
+        text += std::to_string(entries[i]);
+    }
+    return text;
+}
+
+// The 6-bit level nearest to an 8-bit one: undoes the widening of the renderer.
+uint8_t narrowed(uint8_t component) {
+    return static_cast<uint8_t>((component * 63 + 127) / 255);
+}
+
+bool same_entry(const DacPalette& palette, int a, int b) {
+    for (int c = 0; c < 3; ++c) {
+        if (palette[3 * a + c] != palette[3 * b + c]) return false;
+    }
+    return true;
+}
+
+// The palette entry a PNG palette entry stands for, found when a pixel first uses it.
+class ColourMatch {
+  public:
+    ColourMatch(const IndexedImage& image, const PictureConversion& how)
+        : image_(image), how_(how), entry_of_(image.palette.size(), -1) {}
+
+    std::optional<uint8_t> entry(size_t pixel, std::string& error) {
+        const uint8_t index = image_.indexes[pixel];
+        if (index >= image_.palette.size()) {
+            error = pixel_text(pixel) + " uses palette index " + std::to_string(index) +
+                    ", past the " + std::to_string(image_.palette.size()) +
+                    " entries of the PNG's palette";
+            return std::nullopt;
+        }
+        if (entry_of_[index] < 0) entry_of_[index] = resolve(index, pixel, error);
+        if (entry_of_[index] < 0) return std::nullopt;
+        return static_cast<uint8_t>(entry_of_[index]);
+    }
+
+  private:
+    std::string pixel_text(size_t pixel) const {
+        return "pixel " + std::to_string(pixel % static_cast<size_t>(image_.width)) + "," +
+               std::to_string(pixel / static_cast<size_t>(image_.width));
+    }
+
+    int resolve(uint8_t index, size_t pixel, std::string& error) const {
+        const Rgb8& colour = image_.palette[index];
+        const DacPalette& palette = *how_.palette;
+        std::vector<int> candidates;
+        for (int entry = 0; entry < 16; ++entry) {
+            if (palette[3 * entry] == narrowed(colour[0]) &&
+                palette[3 * entry + 1] == narrowed(colour[1]) &&
+                palette[3 * entry + 2] == narrowed(colour[2]))
+                candidates.push_back(entry);
+        }
+        if (candidates.empty()) {
+            error = pixel_text(pixel) + " is colour " + colour_text(colour) +
+                    ", which is in no entry of " + how_.palette_name;
+            return -1;
+        }
+        // A palette kept in its order says which of several alike entries it means.
+        for (int entry : candidates) {
+            if (entry == index) return entry;
+        }
+        for (const DacPalette* later : how_.later_palettes) {
+            for (int entry : candidates) {
+                if (!same_entry(*later, candidates[0], entry)) {
+                    error = pixel_text(pixel) + " is colour " + colour_text(colour) +
+                            ", which entries " + entries_text(candidates) + " of " +
+                            how_.palette_name +
+                            " share but the scene's later palettes tell apart; keep the "
+                            "PNG's palette in its order, or convert in a palette where they "
+                            "differ with --palette";
+                    return -1;
+                }
+            }
+        }
+        // Entries alike in every palette of the scene look the same whichever is taken.
+        return candidates[0];
+    }
+
+    const IndexedImage& image_;
+    const PictureConversion& how_;
+    std::vector<int> entry_of_;
+};
+
+std::optional<Origin> origin_of(const IndexedImage& image, const PictureConversion& how,
+                                std::string& error) {
+    if (!how.origin_text.empty()) {
+        auto parsed = parse_origin(how.origin_text);
+        if (!parsed) {
+            error = "--origin " + how.origin_text +
+                    " is not X,Y with whole numbers from -32768 to 32767";
+        }
+        return parsed;
+    }
+    if (image.origin) {
+        auto [x, y] = *image.origin;
+        if (x < -32768 || x > 32767 || y < -32768 || y > 32767) {
+            error = "has an offset of " + std::to_string(x) + "," + std::to_string(y) +
+                    ", too far for a picture's origin";
+            return std::nullopt;
+        }
+        return Origin{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    }
+    if (how.fallback_origin) return how.fallback_origin;
+    if (how.origin_required) {
+        error =
+            "has no offset chunk to say where the picture's origin is (some editors drop "
+            "it); " +
+            *how.origin_required;
+        return std::nullopt;
+    }
+    return Origin{0, 0};
+}
+
+}  // namespace
+
+std::optional<Origin> parse_origin(const std::string& text) {
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    auto number = [&](int16_t& value) {
+        auto [next, fault] = std::from_chars(at, end, value);
+        at = next;
+        return fault == std::errc{};
+    };
+    Origin origin{};
+    if (!number(origin[0]) || at == end || *at++ != ',' || !number(origin[1]) || at != end)
+        return std::nullopt;
+    return origin;
+}
+
+std::optional<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConversion& how,
+                                        std::string& error) {
+    // Checked before a row is decoded, so a file claiming a huge image costs nothing.
+    const PngSizeCheck picture_size = [](int width, int height) -> std::optional<std::string> {
+        if (width % 8 != 0)
+            return "is " + std::to_string(width) +
+                   " pixels wide; a picture's width is a multiple of 8";
+        if (width == 0 || height == 0) return "has no pixels";
+        if (width / 8 > 32767 || height > 32767) return "is too large for a picture";
+        if (auto fault =
+                picture_size_fault(static_cast<int16_t>(width / 8), static_cast<int16_t>(height)))
+            return "is " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels: " + *fault;
+        return std::nullopt;
+    };
+    auto image = decode_indexed_png(png, error, picture_size);
+    if (!image) return std::nullopt;
+    if (how.palette != nullptr) {
+        ColourMatch match(*image, how);
+        for (size_t pixel = 0; pixel < image->indexes.size(); ++pixel) {
+            auto entry = match.entry(pixel, error);
+            if (!entry) return std::nullopt;
+            image->indexes[pixel] = *entry;
+        }
+    } else {
+        for (uint8_t index : image->indexes) {
+            if (index > 15) {
+                error =
+                    "uses colour " + std::to_string(index) + "; a picture has 16 colours, 0 to 15";
+                return std::nullopt;
+            }
+        }
+    }
+    auto origin = origin_of(*image, how, error);
+    if (!origin) return std::nullopt;
+    return picture_from_values((*origin)[0], (*origin)[1], image->width, image->height,
+                               image->indexes);
+}
+
+IndexedImage picture_image(const Picture& picture, const DacPalette& palette) {
+    IndexedImage image;
+    image.width = picture.row_bytes * 8;
+    image.height = picture.rows;
+    image.indexes = picture_values(picture);
+    for (int entry = 0; entry < 16; ++entry) {
+        image.palette.push_back({machine::widen_component(palette[3 * entry]),
+                                 machine::widen_component(palette[3 * entry + 1]),
+                                 machine::widen_component(palette[3 * entry + 2])});
+    }
+    image.origin = std::array<int32_t, 2>{picture.origin_x, picture.origin_y};
+    return image;
+}
+
+}  // namespace host

@@ -1,0 +1,170 @@
+// pack: the thirteen data files back from what unpack wrote (and a modder edited).
+// Everything is converted first; nothing is written unless all of it is sound.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <iostream>
+
+#include "host/common/table_names.h"
+#include "host/formats/file_bytes.h"
+#include "host/formats/picture_png.h"
+#include "host/tool/mod_files.h"
+#include "host/tool/tool_support.h"
+#include "system/assets/font_art.h"
+#include "system/assets/picture_file.h"
+#include "system/intro/run_intro.h"
+
+namespace host {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+struct PackedFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+// What the manifest says of a picture, when there is a manifest and it says it.
+struct Remembered {
+    std::optional<Origin> origin;
+    std::string palette;
+};
+
+std::optional<Json> read_manifest(const fs::path& path, int& faults) {
+    std::error_code error;
+    if (!fs::exists(path, error)) return std::nullopt;
+    std::string read_error;
+    auto bytes = read_file_bytes(path.string(), read_error);
+    Json manifest;
+    if (bytes) manifest = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    if (!bytes || manifest.is_discarded() || !manifest.is_object()) {
+        fail(path.string(),
+             bytes ? "is not the JSON object unpack writes" : "cannot be read: " + read_error);
+        ++faults;
+        return std::nullopt;
+    }
+    return manifest;
+}
+
+Remembered remembered(const std::optional<Json>& manifest, const char* picture) {
+    Remembered what;
+    if (!manifest || !manifest->contains("pictures")) return what;
+    const Json& entry = (*manifest)["pictures"].value(picture, Json::object());
+    if (!entry.is_object()) return what;
+    const Json origin = entry.value("origin", Json());
+    if (origin.is_array() && origin.size() == 2 && origin[0].is_number_integer() &&
+        origin[1].is_number_integer()) {
+        auto x = origin[0].get<long long>(), y = origin[1].get<long long>();
+        if (x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767)
+            what.origin = Origin{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    }
+    const Json palette = entry.value("png_palette", Json());
+    if (palette.is_string()) what.palette = palette.get<std::string>();
+    return what;
+}
+
+std::optional<PackedFile> pack_font(const fs::path& directory) {
+    const fs::path path = directory / FONT_ART_NAME;
+    std::string error;
+    auto art = read_file_bytes(path.string(), error);
+    if (!art) {
+        fail(path.string(), "cannot be read: " + error);
+        return std::nullopt;
+    }
+    auto font = compile_glyph_art(
+        std::string_view(reinterpret_cast<const char*>(art->data()), art->size()), error);
+    if (!font) {
+        fail(path.string(), error);
+        return std::nullopt;
+    }
+    return PackedFile{FONT_NAME, std::move(*font)};
+}
+
+std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
+                                       const std::optional<Json>& manifest) {
+    const fs::path path = directory / png_name(index);
+    const Remembered memory = remembered(manifest, picture_names[index]);
+    PictureConversion how;
+    const std::vector<NamedPalette> palettes = scene_palettes(scene_of_picture(index));
+    how.palette = palettes.front().palette;
+    how.palette_name = palettes.front().name;
+    if (!memory.palette.empty()) {
+        if (const DacPalette* named = find_palette(memory.palette)) {
+            how.palette = named;
+            how.palette_name = memory.palette;
+        }
+    }
+    for (const NamedPalette& named : palettes) how.later_palettes.push_back(named.palette);
+    how.fallback_origin = memory.origin;
+    how.origin_required = "manifest.json does not give it either";
+    std::string error;
+    auto bytes = read_file_bytes(path.string(), error);
+    if (!bytes) {
+        fail(path.string(), "cannot be read: " + error);
+        return std::nullopt;
+    }
+    auto picture = picture_from_png(*bytes, how, error);
+    if (!picture) {
+        fail(path.string(), error);
+        return std::nullopt;
+    }
+    auto image = decode_indexed_png(*bytes, error);
+    if (image && !image->origin && memory.origin) {
+        std::cerr << path.string() << ": note: has no offset chunk (its editor dropped it); took "
+                  << "the origin " << picture->origin_x << "," << picture->origin_y << " from "
+                  << MANIFEST_NAME << "\n";
+    }
+    return PackedFile{picture_names[index], picture_file_bytes(*picture)};
+}
+
+int run_pack(const std::string& in, const std::string& out) {
+    int faults = 0;
+    const std::optional<Json> manifest = read_manifest(fs::path(in) / MANIFEST_NAME, faults);
+    std::vector<PackedFile> files;
+    auto take = [&](std::optional<PackedFile> file) {
+        if (file) {
+            files.push_back(std::move(*file));
+        } else {
+            ++faults;
+        }
+    };
+    take(pack_font(in));
+    for (int index = 0; index < PICTURE_COUNT; ++index) take(pack_picture(in, index, manifest));
+    if (faults > 0) return 1;
+
+    std::error_code made;
+    fs::create_directories(out, made);
+    if (made) return fail(out, "cannot be made: " + made.message());
+    for (const PackedFile& file : files) {
+        const std::string path = (fs::path(out) / file.name).string();
+        std::string error;
+        if (!write_file_bytes(path, file.bytes, error))
+            return fail(path, "cannot be written: " + error);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void add_pack_command(CLI::App& app) {
+    struct Options {
+        std::string in, out;
+    };
+    auto options = std::make_shared<Options>();
+    auto* command = app.add_subcommand(
+        "pack",
+        "Make the thirteen data files from a directory that unpack wrote: opfont.txt and\n"
+        "the twelve PNGs, each pixel by its colour; nothing is written if any is wrong");
+    command->add_option("in", options->in, "the directory unpack wrote")
+        ->required()
+        ->type_name("DIR")
+        ->check(data_directory_fault, "", "directory");
+    command->add_option("out", options->out, "the data directory to write (made if needed)")
+        ->required()
+        ->type_name("DIR");
+    command->callback([options] { exit_with(run_pack(options->in, options->out)); });
+}
+
+}  // namespace host

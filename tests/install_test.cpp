@@ -1,0 +1,269 @@
+// The installed tree, as `cmake --install` lays it out in a scratch DESTDIR and as the
+// .deb holds it: every file in place, the programs running from elsewhere on the
+// installed data, and the files checked by the tools that distributions use on them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "host/record/ffmpeg_child.h"
+#include "support/child_process.h"
+#include "support/outside_tool.h"
+#include "support/read_png.h"
+#include "support/scratch_directory.h"
+#include "synthetic_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProcessOptions;
+using testing_support::ProcessResult;
+using testing_support::run_command;
+using testing_support::run_program;
+
+const std::vector<int> ICON_SIZES = {16, 32, 48, 64, 128, 256};
+const char* const APP_ID = "invalid.intro.Intro";
+
+// Every file the install puts under the prefix /usr.
+std::set<std::string> expected_files() {
+    std::set<std::string> files = {
+        "bin/intro",
+        "bin/intro-tool",
+        "share/applications/intro.desktop",
+        "share/bash-completion/completions/intro-tool",
+        "share/doc/intro/changelog.gz",
+        "share/doc/intro/copyright",
+        "share/fish/vendor_completions.d/intro-tool.fish",
+        "share/intro/data/opfont.fnt",
+        "share/man/man6/intro-tool.6.gz",
+        "share/man/man6/intro.6intro.gz",
+        std::string("share/metainfo/") + APP_ID + ".metainfo.xml",
+        "share/zsh/vendor-completions/_intro-tool",
+    };
+    for (const char* name : {"op1001", "op1002", "op1003", "op2001", "op2002", "op3001", "op3002",
+                             "op4001", "op4002", "op9001", "op9002", "op9003"})
+        files.insert(std::string("share/intro/data/") + name + ".scr");
+    for (int size : ICON_SIZES) {
+        const std::string side = std::to_string(size);
+        files.insert("share/icons/hicolor/" + side + "x" + side + "/apps/intro.png");
+    }
+    return files;
+}
+
+std::set<std::string> files_under(const fs::path& root) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_directory()) files.insert(fs::relative(entry.path(), root).string());
+    }
+    return files;
+}
+
+bool have(const char* program) {
+    return !host::find_on_path(program).empty();
+}
+
+class InstallTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        scratch_ = std::make_unique<testing_support::ScratchDirectory>();
+        install_ = run_command("DESTDIR=" + (*scratch_ / "root").string() + " " + INTRO_CMAKE +
+                               " --install " + INTRO_BUILD_DIR + " --prefix /usr 2>&1");
+        fs::create_directories(*scratch_ / "elsewhere");
+    }
+    static void TearDownTestSuite() { scratch_.reset(); }
+    void SetUp() override { ASSERT_EQ(install_.status, 0) << install_.out; }
+    static fs::path usr() { return *scratch_ / "root/usr"; }
+    static std::string bin(const std::string& program) {
+        return (usr() / "bin" / program).string();
+    }
+    // Runs a command line in a directory that holds no data set.
+    static ProcessResult elsewhere(const std::string& command) {
+        return run_command(command, ProcessOptions(*scratch_ / "elsewhere"));
+    }
+    static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
+    static inline ProcessResult install_;
+};
+
+TEST_F(InstallTest, PutsEveryFileInPlaceAndNothingElse) {
+    EXPECT_EQ(files_under(usr()), expected_files());
+    for (const char* program : {"bin/intro", "bin/intro-tool"}) {
+        EXPECT_NE(fs::status(usr() / program).permissions() & fs::perms::others_exec,
+                  fs::perms::none)
+            << program;
+    }
+}
+
+TEST_F(InstallTest, InstalledToolPlaysTheInstalledDataFromAnyDirectory) {
+    const ProcessResult trace = elsewhere(bin("intro-tool") + " trace");
+    ASSERT_EQ(trace.status, 0) << trace.err;
+    const ProcessResult built =
+        run_command(std::string(INTRO_TOOL_PATH) + " trace --data " + INTRO_DATA_DIR);
+    EXPECT_EQ(trace.out, built.out);
+
+    const std::string data = (usr() / "share/intro/data").string();
+    const ProcessResult check = elsewhere(bin("intro-tool") + " check --verbose");
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.out, data + ": the font and all twelve pictures are usable\n");
+    EXPECT_NE(check.err.find("opfont.fnt: from " + data + "\n"), std::string::npos) << check.err;
+    EXPECT_EQ(elsewhere(bin("intro-tool") + " play --headless --from 63").status, 0);
+
+    // A data set in the current directory comes before the installed one.
+    const fs::path here = *scratch_ / "here";
+    synthetic::write_data_set(here, 4);
+    const ProcessResult local =
+        run_command(bin("intro-tool") + " check --verbose", ProcessOptions(here));
+    EXPECT_EQ(local.status, 0);
+    EXPECT_NE(local.err.find("opfont.fnt: from .\n"), std::string::npos) << local.err;
+
+    const ProcessResult version = elsewhere(bin("intro") + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("intro 0.", 0), 0u) << version.out;
+}
+
+TEST_F(InstallTest, DesktopEntryPlaysTheInstalledDataAndValidates) {
+    SKIP_UNLESS_TOOL(have("desktop-file-validate"), "desktop-file-validate is not installed");
+    const fs::path entry = usr() / "share/applications/intro.desktop";
+    const ProcessResult validate = run_program({"desktop-file-validate", entry.string()});
+    EXPECT_EQ(validate.status, 0) << validate.out << validate.err;
+    EXPECT_EQ(validate.out + validate.err, "");
+    const ProcessResult lines = run_command("grep -E '^(Exec|Path|Icon)=' " + entry.string());
+    EXPECT_EQ(lines.out, "Icon=intro\nExec=intro\nPath=/usr/share/intro/data\n");
+}
+
+TEST_F(InstallTest, AppStreamMetadataValidates) {
+    SKIP_UNLESS_TOOL(have("appstreamcli"), "appstreamcli is not installed");
+    const fs::path metainfo = usr() / "share/metainfo" / (std::string(APP_ID) + ".metainfo.xml");
+    const ProcessResult validate =
+        run_program({"appstreamcli", "validate", "--no-net", metainfo.string()});
+    EXPECT_EQ(validate.status, 0) << validate.out << validate.err;
+    const ProcessResult release = run_command(
+        "grep -c -e '<release version=\"0\\.' -e 'contact-sheet.png</image>' " + metainfo.string());
+    EXPECT_EQ(release.out, "2\n");
+}
+
+TEST_F(InstallTest, ManualPagesRenderWithoutWarningsWithASectionPerCommand) {
+    SKIP_UNLESS_TOOL(have("man"), "man is not installed");
+    struct Page {
+        const char* file;
+        std::vector<std::string> headings;
+    };
+    const Page pages[] = {
+        {"intro.6intro.gz", {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS"}},
+        {"intro-tool.6.gz",
+         {"COMMANDS", "   intro-tool trace", "   intro-tool snapshot", "   intro-tool texts",
+          "   intro-tool check", "   intro-tool scr2png", "   intro-tool png2scr",
+          "   intro-tool font build", "   intro-tool font dump", "   intro-tool contact-sheet",
+          "   intro-tool play", "   intro-tool record", "EXIT STATUS"}},
+    };
+    for (const Page& page : pages) {
+        const ProcessResult man = run_command("MANWIDTH=80 man --warnings -l " +
+                                              (usr() / "share/man/man6" / page.file).string());
+        EXPECT_EQ(man.status, 0) << page.file;
+        EXPECT_EQ(man.err, "") << page.file;
+        for (const std::string& heading : page.headings)
+            EXPECT_NE(man.out.find("\n" + heading + "\n"), std::string::npos) << heading;
+        std::istringstream lines(man.out);
+        std::string line;
+        while (std::getline(lines, line)) EXPECT_LE(line.size(), 80u) << line;
+    }
+}
+
+TEST_F(InstallTest, BashCompletesCommandsOptionsAndFilesByExtension) {
+    const fs::path files = *scratch_ / "completing";
+    fs::create_directories(files / "folder");
+    for (const char* name : {"a.scr", "b.SCR.png", "c.png", "d.gif"})
+        synthetic::write_file(files / name, {0});
+    // Prints what completing the words (the last one being completed) offers, sorted.
+    const std::string script = (usr() / "share/bash-completion/completions/intro-tool").string();
+    auto complete = [&](const std::string& words) {
+        return run_command("bash -c 'source " + script + " && COMP_WORDS=(" + words +
+                               ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _intro_tool && "
+                               "printf \"%s\\n\" \"${COMPREPLY[@]}\" | sort'",
+                           ProcessOptions(files))
+            .out;
+    };
+    EXPECT_EQ(complete("intro-tool rec"), "record\n");
+    EXPECT_EQ(complete("intro-tool font \"\""), "build\ndump\n");
+    EXPECT_EQ(complete("intro-tool scr2png \"\""), "a.scr\nfolder\n");
+    EXPECT_EQ(complete("intro-tool scr2png a.scr \"\""), "b.SCR.png\nc.png\nfolder\n");
+    EXPECT_EQ(complete("intro-tool record --data \"\""), "folder\n");
+    EXPECT_EQ(complete("intro-tool record --scale 2 \"\""), "b.SCR.png\nc.png\nd.gif\nfolder\n");
+    EXPECT_EQ(complete("intro-tool play --ful"), "--fullscreen\n");
+}
+
+TEST_F(InstallTest, FishCompletesCommandsAndZshCompletionsParse) {
+    SKIP_UNLESS_TOOL(have("zsh") && have("fish"), "zsh or fish is not installed");
+    const ProcessResult zsh =
+        run_program({"zsh", "-n", (usr() / "share/zsh/vendor-completions/_intro-tool").string()});
+    EXPECT_EQ(zsh.status, 0) << zsh.err;
+    const std::string script = (usr() / "share/fish/vendor_completions.d/intro-tool.fish").string();
+    // What fish offers for a command line, without the descriptions.
+    auto complete = [&](const std::string& line) {
+        const ProcessResult fish = run_program(
+            {"fish", "--no-config", "-c", "source " + script + "; complete -C'" + line + "'"});
+        EXPECT_EQ(fish.status, 0) << fish.err;
+        std::string words;
+        std::istringstream lines(fish.out);
+        std::string entry;
+        while (std::getline(lines, entry)) words += entry.substr(0, entry.find('\t')) + "\n";
+        return words;
+    };
+    EXPECT_EQ(complete("intro-tool rec"), "record\n");
+    EXPECT_EQ(complete("intro-tool font "), "build\ndump\n");
+    EXPECT_EQ(complete("intro-tool record --sc"), "--scale\n");
+}
+
+TEST_F(InstallTest, IconsAreSquareAtEverySizeAndDrawTheEmblem) {
+    for (int size : ICON_SIZES) {
+        const std::string side = std::to_string(size);
+        int width = 0, height = 0;
+        const auto pixels = testing_support::read_png(
+            usr() / ("share/icons/hicolor/" + side + "x" + side + "/apps/intro.png"), width,
+            height);
+        EXPECT_EQ(width, size);
+        EXPECT_EQ(height, size);
+        // Sky, sun and sea.
+        EXPECT_EQ(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 3u) << size;
+    }
+}
+
+class PackageTest : public ::testing::Test {};
+
+TEST_F(PackageTest, DebHoldsTheInstalledTreeWithTheLinkedLibrariesAsDependencies) {
+    SKIP_UNLESS_TOOL(have("dpkg-deb") && have("dpkg-shlibdeps") && have("lintian"),
+                     "dpkg-dev or lintian is not installed");
+    testing_support::ScratchDirectory scratch;
+    const ProcessResult cpack =
+        run_command(std::string(INTRO_CPACK) + " -G DEB --config " + INTRO_BUILD_DIR +
+                    "/CPackConfig.cmake -B " + scratch.string() + " 2>&1");
+    ASSERT_EQ(cpack.status, 0) << cpack.out;
+    std::string deb;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+        if (entry.path().extension() == ".deb") deb = entry.path().string();
+    }
+    ASSERT_FALSE(deb.empty()) << cpack.out;
+
+    std::set<std::string> listed;
+    const ProcessResult contents = run_command("dpkg-deb -c " + deb + " | awk '{print $6}'");
+    std::istringstream lines(contents.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.ends_with("/")) listed.insert(line.substr(std::string("./usr/").size()));
+    }
+    EXPECT_EQ(listed, expected_files());
+
+    const ProcessResult depends = run_program({"dpkg-deb", "-f", deb, "Depends"});
+    for (const char* library : {"libc6", "libsdl2-2.0-0", "libpng16-16", "libgif7", "libstdc++6"})
+        EXPECT_NE(depends.out.find(library), std::string::npos) << library << ": " << depends.out;
+    const ProcessResult info = run_program({"dpkg-deb", "-I", deb});
+    EXPECT_NE(info.out.find(" Package: intro\n"), std::string::npos) << info.out;
+
+    const ProcessResult lintian = run_command("lintian " + deb + " 2>&1");
+    EXPECT_EQ(lintian.status, 0) << lintian.out;
+    EXPECT_EQ(lintian.out.find("E: "), std::string::npos) << lintian.out;
+}
+
+}  // namespace

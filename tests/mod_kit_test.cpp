@@ -1,0 +1,255 @@
+// The modders' kit as a modder uses it: unpack, edit with any program, pack, play.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "host/formats/file_bytes.h"
+#include "host/formats/indexed_png.h"
+#include "host/formats/picture_png.h"
+#include "support/child_process.h"
+#include "support/scratch_directory.h"
+#include "synthetic_data.h"
+#include "system/assets/picture_file.h"
+#include "system/intro/palettes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProcessResult;
+using testing_support::run_command;
+
+class ModKitTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        scratch_ = std::make_unique<testing_support::ScratchDirectory>();
+        root_ = scratch_->path();
+        synthetic::write_data_set(root_ / "data", 4);
+    }
+    static void TearDownTestSuite() { scratch_.reset(); }
+
+    static ProcessResult tool(const std::string& args) {
+        return run_command(std::string(INTRO_TOOL_PATH) + " " + args + " 2>&1");
+    }
+    static std::vector<uint8_t> bytes_of(const fs::path& path) {
+        std::string error;
+        return host::read_file_bytes(path.string(), error).value_or(std::vector<uint8_t>{});
+    }
+    static void write_png(const fs::path& path, const host::IndexedImage& image) {
+        std::string error;
+        ASSERT_TRUE(host::write_indexed_png(path.string(), image, error)) << error;
+    }
+    // The picture file `name` of the synthetic set as an image in `palette`.
+    static host::IndexedImage image_of(const char* name, const DacPalette& palette) {
+        std::string error;
+        auto picture = parse_picture_file(bytes_of(root_ / "data" / name), error);
+        EXPECT_TRUE(picture) << error;
+        return host::picture_image(*picture, palette);
+    }
+    static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
+    static inline fs::path root_;
+};
+
+TEST_F(ModKitTest, UnpackThenPackGivesBackTheSameBytes) {
+    std::vector<fs::path> sets = {INTRO_DATA_DIR};
+    for (uint32_t seed : {5u, 6u, 7u}) {
+        sets.push_back(root_ / ("random-" + std::to_string(seed)));
+        synthetic::write_data_set(sets.back(), seed);
+    }
+    for (const fs::path& set : sets) {
+        const fs::path unpacked = root_ / "unpacked" / set.filename();
+        const fs::path packed = root_ / "packed" / set.filename();
+        ProcessResult unpack = tool("unpack " + set.string() + " " + unpacked.string());
+        ASSERT_EQ(unpack.status, 0) << unpack.out;
+        ProcessResult pack = tool("pack " + unpacked.string() + " " + packed.string());
+        ASSERT_EQ(pack.status, 0) << pack.out;
+        EXPECT_EQ(bytes_of(packed / "opfont.fnt"), bytes_of(set / "opfont.fnt")) << set;
+        for (const char* name : picture_names)
+            EXPECT_EQ(bytes_of(packed / name), bytes_of(set / name)) << set << " " << name;
+    }
+    // What a modder reads next to the pictures.
+    const fs::path unpacked = root_ / "unpacked" / "data";
+    for (const char* file : {"manifest.json", "texts.json", "opfont.txt", "op1002-map.png"})
+        EXPECT_TRUE(fs::exists(unpacked / file)) << file;
+    std::ifstream manifest(root_ / "unpacked" / "random-5" / "manifest.json");
+    std::string text((std::istreambuf_iterator<char>(manifest)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"role\": \"scene 2 background\""), std::string::npos);
+    EXPECT_NE(text.find("\"origin\": [\n        -8,\n        40\n      ]"), std::string::npos);
+}
+
+TEST_F(ModKitTest, PngsArePackedByColourWhateverOrderTheirPaletteIsIn) {
+    // As ImageMagick writes an edited PNG: only the colours used, in the order the
+    // pixels first use them.
+    host::IndexedImage image = image_of("op4001.scr", scene4_palette);
+    host::IndexedImage reordered = image;
+    reordered.palette.clear();
+    std::vector<int> new_index(16, -1);
+    for (uint8_t& index : reordered.indexes) {
+        if (new_index[index] < 0) {
+            new_index[index] = static_cast<int>(reordered.palette.size());
+            reordered.palette.push_back(image.palette[index]);
+        }
+        index = static_cast<uint8_t>(new_index[index]);
+    }
+    std::reverse(reordered.palette.begin(), reordered.palette.end());
+    for (uint8_t& index : reordered.indexes)
+        index = static_cast<uint8_t>(reordered.palette.size() - 1 - index);
+    ASSERT_NE(reordered.indexes, image.indexes);
+    write_png(root_ / "reordered.png", reordered);
+    const fs::path out = root_ / "reordered" / "op4001.scr";
+    fs::create_directories(out.parent_path());
+    ProcessResult packed =
+        tool("png2scr " + (root_ / "reordered.png").string() + " " + out.string());
+    ASSERT_EQ(packed.status, 0) << packed.out;
+    EXPECT_EQ(bytes_of(out), bytes_of(root_ / "data" / "op4001.scr"));
+
+    // A colour of no entry is named with the first pixel that has it.
+    host::IndexedImage stray = image;
+    stray.palette[stray.indexes[3]] = {255, 0, 255};
+    write_png(root_ / "stray.png", stray);
+    ProcessResult refused = tool("png2scr " + (root_ / "stray.png").string() + " " + out.string());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("stray.png: pixel 3,0 is colour 255,0,255 (#ff00ff), which is in "
+                               "no entry of scene4_palette"),
+              std::string::npos)
+        << refused.out;
+
+    // Scene 1 starts at night, many of its entries black; which black a pixel was
+    // cannot be told from a reordered palette, and guessing would change the dawn.
+    host::IndexedImage night = image_of("op1001.scr", scene1_palettes[0]);
+    std::reverse(night.palette.begin(), night.palette.end());
+    for (uint8_t& index : night.indexes) index = static_cast<uint8_t>(15 - index);
+    write_png(root_ / "night.png", night);
+    ProcessResult ambiguous =
+        tool("png2scr " + (root_ / "night.png").string() + " " + (root_ / "op1001.scr").string());
+    EXPECT_EQ(ambiguous.status, 1);
+    EXPECT_NE(ambiguous.out.find("share but the scene's later palettes tell apart"),
+              std::string::npos)
+        << ambiguous.out;
+}
+
+TEST_F(ModKitTest, APngWithoutItsOffsetChunkNeedsTheOriginSaid) {
+    // op2002 lies at -8,40: taken at 0,0 it would land in the wrong place.
+    host::IndexedImage image = image_of("op2002.scr", scene2_palette);
+    image.origin.reset();
+    const fs::path png = root_ / "no-offset.png";
+    write_png(png, image);
+    const fs::path out = root_ / "op2002.scr";
+    const std::vector<uint8_t> original = bytes_of(root_ / "data" / "op2002.scr");
+
+    ProcessResult refused = tool("png2scr " + png.string() + " " + out.string());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, png.string() +
+                               ": has no offset chunk to say where the picture's origin is (some "
+                               "editors drop it); give it with --origin X,Y or --like FILE.scr "
+                               "(the picture it replaces)\n");
+    EXPECT_FALSE(fs::exists(out));
+
+    for (const std::string& option :
+         {std::string("--origin -8,40"), "--like " + (root_ / "data" / "op2002.scr").string()}) {
+        fs::remove(out);
+        ProcessResult taken = tool("png2scr " + png.string() + " " + out.string() + " " + option);
+        ASSERT_EQ(taken.status, 0) << option << ": " << taken.out;
+        EXPECT_EQ(bytes_of(out), original) << option;
+    }
+}
+
+TEST_F(ModKitTest, ATranslationIsCheckedAndThenShownInPlaceOfTheBuiltInText) {
+    const std::string data = " --data " + (root_ / "data").string();
+    const fs::path texts = root_ / "texts.json";
+    const fs::path built_in = root_ / "built-in.png";
+    const fs::path translated = root_ / "translated.png";
+    auto write_texts = [&](const std::string& json) { std::ofstream(texts) << json; };
+    write_texts(
+        "{\"story_credit_text\": \" STORY WRITTEN BY\\n"
+        "      SOMEONE WITH FAR TOO LONG A NAME FOR ONE LINE\"}");
+    ProcessResult refused =
+        tool("snapshot --at 36 " + translated.string() + data + " --texts " + texts.string());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, texts.string() +
+                               ": story_credit_text, line 2: 51 columns, a card's line holds at "
+                               "most 40\n");
+    EXPECT_FALSE(fs::exists(translated));
+
+    // The story credit card is at its full level 36 seconds in.
+    write_texts("{\"story_credit_text\": \" GESCHICHTE VON\\n      DER MORGENGILDE\"}");
+    ASSERT_EQ(tool("snapshot --at 36 " + built_in.string() + data).status, 0);
+    ProcessResult shown =
+        tool("snapshot --at 36 " + translated.string() + data + " --texts " + texts.string());
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    EXPECT_NE(bytes_of(translated), bytes_of(built_in));
+    // The trace names the translated text as the one it replaces.
+    ProcessResult trace = tool("trace" + data + " --texts " + texts.string());
+    EXPECT_NE(trace.out.find(" show_text_card(story_credit_text) "), std::string::npos);
+}
+
+TEST_F(ModKitTest, CheckWarnsOfWhatPlaysButWillNotLookAsMeantAndStrictFailsThen) {
+    auto blank_picture = [](int index) {
+        Picture picture = synthetic::random_pictures(4)[static_cast<size_t>(index)];
+        std::fill(picture.pixels.begin(), picture.pixels.end(), 0);
+        return picture_file_bytes(picture);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::vector<uint8_t>>> files;
+        std::vector<std::string> warnings;
+    };
+    std::vector<uint8_t> short_font = synthetic::random_font(4);
+    short_font.resize(4096);
+    const std::vector<Case> cases = {
+        {"clean", {}, {}},
+        {"short-font",
+         {{"opfont.fnt", short_font}},
+         {"opfont.fnt: warning: is 4,096 bytes, short of the 8,192 a font holds; the glyphs past "
+          "its end are blank",
+          "opfont.fnt: warning: these texts will be blank: caption1_text, caption2_text, "
+          "caption3_text"}},
+        {"idle-frames",
+         {{"op1002.scr", blank_picture(1)}, {"op1003.scr", blank_picture(2)}},
+         {"op1003.scr: warning: frame 1, blit_picture(0,0,120,16,48,122,2) at 0:10.0, changes "
+          "nothing on the screen",
+          "op1002.scr: warning: frame 1, blit_picture(208,0,120,16,48,122,1) at "}},
+        {"caption-band",
+         {{"op1001.scr", picture_file_bytes(synthetic::random_pictures(4)[0])}},
+         {"op1001.scr: warning: 7,704 pixels of the caption band (x 0 to 256, y 166 to 198) are "
+          "not colour 0"}},
+        {"small-background",
+         {{"op3001.scr", picture_file_bytes(synthetic::random_picture(0, 0, 31, 200, 1))}},
+         {"op3001.scr: warning: covers x 0 to 248, y 0 to 200, less than the scene shows (x 0 "
+          "to 256, y 0 to 200); the rest stays colour 0"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path set = root_ / "check" / c.name;
+        synthetic::write_data_set(set, 4);
+        // Scene 1's background blank, so that nothing lies in the caption band.
+        synthetic::write_file(set / "op1001.scr", blank_picture(0));
+        for (const auto& [name, bytes] : c.files) synthetic::write_file(set / name, bytes);
+        const std::string in_set = "cd " + set.string() + " && " + INTRO_TOOL_PATH;
+        ProcessResult check = run_command(in_set + " check 2>&1");
+        EXPECT_EQ(check.status, 0) << c.name << ": " << check.out;
+        for (const std::string& warning : c.warnings)
+            EXPECT_NE(check.out.find(warning), std::string::npos) << c.name << ": " << check.out;
+        ProcessResult strict = run_command(in_set + " check --strict 2>&1");
+        EXPECT_EQ(strict.status, c.warnings.empty() ? 0 : 1) << c.name << ": " << strict.out;
+        if (c.warnings.empty()) {
+            EXPECT_EQ(check.out, ".: the font and all twelve pictures are usable\n");
+        }
+    }
+}
+
+TEST_F(ModKitTest, TheMapsInTheDocsAreThoseOfTheDefaultPictures) {
+    const fs::path unpacked = root_ / "docs-maps";
+    ProcessResult unpack = tool("unpack " + std::string(INTRO_DATA_DIR) + " " + unpacked.string());
+    ASSERT_EQ(unpack.status, 0) << unpack.out;
+    for (const char* name : picture_names) {
+        const std::string map = fs::path(name).replace_extension().string() + "-map.png";
+        EXPECT_TRUE(bytes_of(unpacked / map) == bytes_of(fs::path(INTRO_DOCS_DIR) / "maps" / map))
+            << "docs/maps/" << map
+            << " is not the map of the default data; make the maps again with "
+               "`cmake --build --preset release --target modding-maps` and commit them";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// A directory of a test's own: made fresh under the temporary directory, named after
+// the running test (and unique, so that runs side by side and processes with one pid,
+// as under node, never meet), and removed with everything in it when the object goes,
+// also when an assertion ended the test early.
+#pragma once
+
+#include <filesystem>
+
+namespace testing_support {
+
+class ScratchDirectory {
+  public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const {
+        return path_ / name;
+    }
+    // The path as text, for command lines.
+    std::string string() const { return path_.string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace testing_support

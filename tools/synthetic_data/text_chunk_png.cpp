@@ -1,0 +1,56 @@
+#include "text_chunk_png.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <string>
+
+namespace synthetic {
+
+namespace {
+
+void put_u32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const std::vector<uint8_t>& data) {
+    put_u32(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put_u32(out, static_cast<uint32_t>(
+                     crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+std::vector<uint8_t> deflated(const std::vector<uint8_t>& bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::vector<uint8_t> out(size);
+    compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> text_chunk_png(int chunks, size_t text_bytes, bool indexed) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    constexpr int WIDTH = 8;
+    std::vector<uint8_t> header;
+    put_u32(header, WIDTH);
+    put_u32(header, 1);
+    header.insert(header.end(), {8, static_cast<uint8_t>(indexed ? 3 : 2), 0, 0, 0});
+    put_chunk(png, "IHDR", header);
+    if (indexed) put_chunk(png, "PLTE", std::vector<uint8_t>(16 * 3, 0));
+    std::vector<uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    const std::vector<uint8_t> compressed = deflated(std::vector<uint8_t>(text_bytes, 'a'));
+    text.insert(text.end(), compressed.begin(), compressed.end());
+    for (int i = 0; i < chunks; ++i) put_chunk(png, "zTXt", text);
+    // One row: filter byte, then the pixels.
+    put_chunk(png, "IDAT",
+              deflated(std::vector<uint8_t>(1 + static_cast<size_t>(WIDTH) * (indexed ? 1 : 3))));
+    put_chunk(png, "IEND", {});
+    return png;
+}
+
+}  // namespace synthetic

@@ -1,0 +1,31 @@
+# Writes site.js: the names of the site's files and of its data files, and a digest
+# of them all that names the offline cache, so that every build with other contents
+# is a new version for the service worker.
+#   cmake -DSITE_DIR=... -DFILES=a,b -DDATA_FILES=x,y -P site_files.cmake
+string(REPLACE "," ";" FILES "${FILES}")
+string(REPLACE "," ";" DATA_FILES "${DATA_FILES}")
+set(digests "")
+foreach(file IN LISTS FILES)
+  file(SHA256 ${SITE_DIR}/${file} digest)
+  string(APPEND digests "${digest} ${file}\n")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING ${version} 0 16 version)
+
+set(files_json "")
+foreach(file IN LISTS FILES)
+  string(APPEND files_json "\"${file}\", ")
+endforeach()
+set(data_json "")
+foreach(file IN LISTS DATA_FILES)
+  string(APPEND data_json "\"${file}\", ")
+endforeach()
+file(WRITE ${SITE_DIR}/site.js.new
+  "// Written by the build: the site's files and the digest that names this version.\n"
+  "self.INTRO_SITE = {\n"
+  "  version: \"${version}\",\n"
+  "  files: [${files_json}\"site.js\"],\n"
+  "  data: [${data_json}],\n"
+  "};\n")
+file(COPY_FILE ${SITE_DIR}/site.js.new ${SITE_DIR}/site.js ONLY_IF_DIFFERENT)
+file(REMOVE ${SITE_DIR}/site.js.new)
