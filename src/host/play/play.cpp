@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "host/common/player.h"
 #include "host/common/presentation.h"
@@ -26,17 +27,6 @@ int run_on(machine::Machine& machine, machine::Host& host) {
     return status;
 }
 
-// With --watch, every change of the data starts the presentation again, at the moment
-// it has reached, from the data as it is now.
-int run_on(machine::Machine& machine, machine::Host& host, const PlayOptions& options) {
-    if (!options.watch) return run_on(machine, host);
-    DataWatch watch(host, options.data_directories, {options.texts_file, options.reload_texts},
-                    std::cerr);
-    Player player(machine, presentation_length());
-    return player.run(machine::seconds_to_cycles(options.from_seconds),
-                      [&] { return run_on(machine, watch); });
-}
-
 std::unique_ptr<machine::Machine> machine_for(const PlayOptions& options) {
     if (options.virtual_clock) return machine::Machine::virtual_machine();
     if (options.from_seconds > 0) {
@@ -53,16 +43,43 @@ int play_intro(const PlayOptions& options) {
         std::cerr << "play: --from is seconds from the start, never negative\n";
         return 1;
     }
+    FrontEnd front_end = options.front_end;
+    if (front_end == FrontEnd::Terminal && !isatty(STDOUT_FILENO)) {
+        std::cerr << "play: --terminal shows the intro on standard output, which is not a "
+                     "terminal\n";
+        return 1;
+    }
     auto machine = machine_for(options);
     machine->set_data_directories(options.data_directories);
     if (options.verbose) print_data_sources(std::cerr, *machine);
     machine::BoundMachine bound(*machine);
 
-    FrontEnd front_end = options.front_end;
+    // The player's controls: every start, and each seek, plays from the start on the
+    // virtual clock up to the moment it begins at. With --watch, a change of the data
+    // is such a seek, to the moment it has reached.
+    std::optional<Player> player;
+    auto make_player = [&] {
+        if ((options.controls || options.watch) && !options.virtual_clock)
+            player.emplace(*machine, presentation_length(options.data_directories));
+    };
+    auto play_on = [&](machine::Host& host) {
+        std::optional<DataWatch> watch;
+        if (options.watch) {
+            watch.emplace(host, options.data_directories,
+                          WatchedTexts{options.texts_file, options.reload_texts}, std::cerr);
+        }
+        machine::Host& shown = watch ? static_cast<machine::Host&>(*watch) : host;
+        if (!player) return run_on(*machine, shown);
+        return player->run(machine::seconds_to_cycles(options.from_seconds),
+                           [&] { return run_on(*machine, shown); });
+    };
+
     if (front_end == FrontEnd::Automatic || front_end == FrontEnd::Window) {
         std::string error;
         if (auto window = WindowHost::start(options.window, error)) {
-            return window->run([&] { return run_on(*machine, *window, options); });
+            make_player();
+            if (player) window->set_player(&*player);
+            return window->run([&] { return play_on(*window); });
         }
         if (front_end == FrontEnd::Window) {
             std::cerr << "play: no window can be opened: " << error << "\n";
@@ -72,15 +89,18 @@ int play_intro(const PlayOptions& options) {
     }
     if (front_end == FrontEnd::Terminal) {
         TerminalHost terminal(STDIN_FILENO, STDOUT_FILENO,
-                              colour_depth_for(std::getenv("COLORTERM")));
+                              colour_depth_for(std::getenv("COLORTERM")), options.window.show);
+        make_player();
+        if (player) terminal.set_player(&*player);
         try {
-            return run_on(*machine, terminal, options);
+            return play_on(terminal);
         } catch (const ProgramEnded& end) {
             return end.status;
         }
     }
     HeadlessHost headless;
-    return run_on(*machine, headless, options);
+    if (options.watch) make_player();
+    return play_on(headless);
 }
 
 }  // namespace host
