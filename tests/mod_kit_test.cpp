@@ -239,4 +239,17 @@ TEST_F(ModKitTest, CheckWarnsOfWhatPlaysButWillNotLookAsMeantAndStrictFailsThen)
     }
 }
 
+TEST_F(ModKitTest, TheMapsInTheDocsAreThoseOfTheDefaultPictures) {
+    const fs::path unpacked = root_ / "docs-maps";
+    ProcessResult unpack = tool("unpack " + std::string(INTRO_DATA_DIR) + " " + unpacked.string());
+    ASSERT_EQ(unpack.status, 0) << unpack.out;
+    for (const char* name : picture_names) {
+        const std::string map = fs::path(name).replace_extension().string() + "-map.png";
+        EXPECT_TRUE(bytes_of(unpacked / map) == bytes_of(fs::path(INTRO_DOCS_DIR) / "maps" / map))
+            << "docs/maps/" << map
+            << " is not the map of the default data; make the maps again with "
+               "`cmake --build --preset release --target modding-maps` and commit them";
+    }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "host/common/presentation.h"
 #include "host/common/screen_fit.h"
+#include "host/common/sharp_scale.h"
 #include "machine/render.h"
 #include "support/child_process.h"
 #include "support/last_frame.h"
@@ -114,10 +115,18 @@ WindowImage read_window(Display* x, Window window) {
 using machine::rgb_of_rgba;
 
 // Window pixels that differ from the frame shown at 4:3 in the middle of the window
-// with `border` around it. Pixels whose centre lies within 2% of a screen pixel's edge
-// are not checked: either neighbour is a right answer there.
-long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t border) {
+// with `border` around it: scaled sharply (exactly as the scaler makes it) or, for
+// nearest, where pixels whose centre lies within 2% of a screen pixel's edge are not
+// checked (either neighbour is a right answer there).
+long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t border,
+                bool nearest = false) {
     host::Placement place = host::fit_screen(image.width, image.height, false);
+    std::vector<uint32_t> sharp(static_cast<size_t>(place.width) * place.height);
+    if (!nearest) {
+        host::SharpScaler scaler(machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, place.width,
+                                 place.height);
+        scaler.scale(frame, sharp, place.width);
+    }
     long wrong = 0;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -126,6 +135,12 @@ long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t 
                           y < place.y + place.height;
             if (!inside) {
                 wrong += got != rgb_of_rgba(border);
+                continue;
+            }
+            if (!nearest) {
+                wrong +=
+                    got !=
+                    rgb_of_rgba(sharp[static_cast<size_t>(y - place.y) * place.width + (x - place.x)]);
                 continue;
             }
             double u = (x - place.x + 0.5) * machine::SCREEN_WIDTH / place.width;
@@ -167,7 +182,7 @@ std::vector<Window> windows_named(Display* x, const char* name) {
 // Reads the window named "intro" until it has that size and shows `frame`, for up to
 // five seconds. (The window may be made again when its renderer starts.)
 long mismatches_when_shown(Display* x, int width, int height, const machine::Frame& frame,
-                           uint32_t border) {
+                           uint32_t border, bool nearest = false) {
     long wrong = -1;
     for (int i = 0; i < 500 && wrong != 0; ++i) {
         std::this_thread::sleep_for(10ms);
@@ -175,7 +190,7 @@ long mismatches_when_shown(Display* x, int width, int height, const machine::Fra
         if (windows.size() != 1) continue;
         WindowImage image = read_window(x, windows[0]);
         if (image.width == width && image.height == height)
-            wrong = mismatches(image, frame, border);
+            wrong = mismatches(image, frame, border, nearest);
     }
     return wrong;
 }
@@ -192,19 +207,19 @@ std::vector<Window> wait_for_window(Display* x) {
 
 TEST_F(WindowTest, ShowsTheScreenAt4To3LetterboxedAndAKeyEndsTheFinalWait) {
     const machine::Frame frame = testing_support::last_frame(*data_);
-    testing_support::ChildProcess intro(
-        {INTRO_TOOL_PATH, "play", "--window", "--virtual-clock", "--data", data_->string()},
-        window_options());
+    testing_support::ChildProcess intro({INTRO_TOOL_PATH, "play", "--window", "--virtual-clock",
+                                         "--scaling", "nearest", "--data", data_->string()},
+                                        window_options());
     const uint32_t border = frame[0];  // colour-table entry 0: black in the last scene
     host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
-    ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, frame, border), 0);
+    ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, frame, border, true), 0);
     std::vector<Window> windows = windows_named(x_, "intro");
     ASSERT_EQ(windows.size(), 1u);
     // Wider than 4:3: the picture keeps its shape between borders.
     // (All of it on the screen: the server reads back only what is.)
     XMoveResizeWindow(x_, windows[0], 0, 0, 900, 480);
     XSync(x_, False);
-    EXPECT_EQ(mismatches_when_shown(x_, 900, 480, frame, border), 0);
+    EXPECT_EQ(mismatches_when_shown(x_, 900, 480, frame, border, true), 0);
 
     XSetInputFocus(x_, windows[0], RevertToParent, CurrentTime);
     XSync(x_, False);
@@ -227,12 +242,14 @@ std::vector<uint32_t> png_when_written(const std::filesystem::path& path, int& w
 TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
     const machine::Frame frame = testing_support::last_frame(*data_);
     const uint32_t border = frame[0];
-    // The window writes its screenshots into the directory it runs in.
     const std::filesystem::path shots = *data_ / "screenshots";
     std::filesystem::create_directories(shots);
+    // A file of that name is never written over: the next number is taken.
+    std::filesystem::create_directory(shots / "window-001.png");
     testing_support::ChildProcess intro(
-        {INTRO_TOOL_PATH, "play", "--window", "--virtual-clock", "--data", data_->string()},
-        window_options(shots));
+        {INTRO_TOOL_PATH, "play", "--window", "--virtual-clock", "--screenshots", shots.string(),
+         "--data", data_->string()},
+        window_options());
     host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
     ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, frame, border), 0);
     std::vector<Window> windows = windows_named(x_, "intro");
@@ -242,7 +259,7 @@ TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
     // The window's picture: the frame scaled into the screen's place, without borders.
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> scaled = png_when_written(shots / "window-001.png", width, height);
+    std::vector<uint32_t> scaled = png_when_written(shots / "window-002.png", width, height);
     ASSERT_FALSE(scaled.empty());
     host::Placement place = host::fit_screen(opened.width, opened.height, false);
     ASSERT_EQ(width, place.width);
@@ -251,7 +268,8 @@ TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
     for (uint32_t rgba : scaled) image.rgb.push_back(rgb_of_rgba(rgba));
     EXPECT_EQ(mismatches(image, frame, border), 0);
 
-    std::vector<uint32_t> unscaled = png_when_written(shots / "screen-001.png", width, height);
+    EXPECT_FALSE(std::filesystem::exists(shots / "screen-001.png"));
+    std::vector<uint32_t> unscaled = png_when_written(shots / "screen-002.png", width, height);
     ASSERT_EQ(width, machine::SCREEN_WIDTH);
     ASSERT_EQ(height, machine::SCREEN_HEIGHT);
     ASSERT_EQ(unscaled.size(), frame.size());

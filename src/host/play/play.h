@@ -14,6 +14,9 @@ enum class FrontEnd { Automatic, Window, Terminal, Headless };
 struct PlayOptions {
     FrontEnd front_end = FrontEnd::Automatic;
     WindowOptions window;
+    // The player's controls (pause, seek, subtitles...) in the window and the terminal;
+    // without them every key but the window's own goes to the program.
+    bool controls = false;
     // Every wait ends at once instead of taking its real time.
     bool virtual_clock = false;
     // Seconds into the presentation at which real time begins: what comes before is

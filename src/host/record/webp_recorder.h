@@ -1,8 +1,9 @@
 // Recording the presentation as an animated WebP: lossless frames, one for each
 // change of the screen, enlarged to the animation's size; libwebp's animation
 // encoder keeps of each only the rectangle that changed. Frames are timed like the
-// GIF's (frame_timeline.h) in milliseconds, and a screen seen for less than 11 ms,
-// which browsers would stretch to 100 ms, gives way to the next.
+// GIF's (frame_timeline.h), in milliseconds, and by the GIF's rule: a screen seen for
+// less than 20 ms gives way to the next, so both animations show the same screens
+// (a fade at 60 Hz steps at 30), and each costs half the encoding it would.
 #pragma once
 
 #include <iosfwd>
@@ -18,7 +19,7 @@ struct WebPAnimEncoder;
 
 namespace host {
 
-inline constexpr int MIN_WEBP_DURATION_MS = 11;
+inline constexpr int MIN_WEBP_DURATION_MS = 20;
 
 class AnimatedWebp {
   public:

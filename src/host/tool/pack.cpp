@@ -110,6 +110,12 @@ std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
         fail(path.string(), error);
         return std::nullopt;
     }
+    auto image = decode_indexed_png(*bytes, error);
+    if (image && !image->origin && memory.origin) {
+        std::cerr << path.string() << ": note: has no offset chunk (its editor dropped it); took "
+                  << "the origin " << picture->origin_x << "," << picture->origin_y << " from "
+                  << MANIFEST_NAME << "\n";
+    }
     return PackedFile{picture_names[index], picture_file_bytes(*picture)};
 }
 
