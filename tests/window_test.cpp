@@ -19,6 +19,7 @@
 #include "support/outside_tool.h"
 #include "support/read_png.h"
 #include "synthetic_data.h"
+#include "system/assets/picture_file.h"
 
 #include "support/x_window.h"
 
@@ -237,6 +238,46 @@ TEST_F(WindowTest, ClosingTheWindowOrASignalEndsTheProgramAtOnce) {
         XSync(x_, False);
         EXPECT_TRUE(windows_named(x_, "intro").empty()) << c.how;
     }
+}
+
+TEST_F(WindowTest, WatchShowsAChangedPictureAtOnceAndPlaysOnOverAFaultyOne) {
+    testing_support::ScratchDirectory scratch;
+    const std::filesystem::path data = scratch / "data";
+    synthetic::write_data_set(data, 7);
+    const machine::Frame before = testing_support::last_frame(data);
+    // Half a second before the final wait, which then lasts: the window shows the last
+    // frame however long the machine takes.
+    const double final_wait = testing_support::presentation_seconds(data);
+    testing_support::ProcessOptions options = window_options();
+    options.capture = true;
+    testing_support::ChildProcess intro({INTRO_TOOL_PATH, "play", "--window", "--watch", "--from",
+                                         std::to_string(final_wait - 0.5), "--data", data.string()},
+                                        options);
+    const host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
+    ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, before, before[0]), 0);
+
+    // A new background for the last scene, written as an editor would.
+    synthetic::write_file(data / "op9001.scr",
+                          picture_file_bytes(synthetic::random_pictures(8)[9]));
+    const machine::Frame after = testing_support::last_frame(data);
+    ASSERT_NE(after, before);
+    long wrong = -1;
+    for (int tries = 0; tries < 4 && wrong != 0; ++tries)
+        wrong = mismatches_when_shown(x_, opened.width, opened.height, after, after[0]);
+    EXPECT_EQ(wrong, 0) << "the window did not show the new picture within 20 seconds";
+
+    // A picture cut short is reported, and the picture before it stays.
+    synthetic::write_file(data / "op9001.scr", {1, 2, 3});
+    std::this_thread::sleep_for(1500ms);
+    std::vector<Window> windows = windows_named(x_, "intro");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(mismatches(read_window(x_, windows[0]), after, after[0]), 0);
+    ::kill(intro.pid(), SIGINT);
+    testing_support::ProcessResult result = intro.finish();
+    EXPECT_NE(result.err.find((data / "op9001.scr").string() +
+                              ": header is 3 bytes, it needs 8 (playing on with the data before)"),
+              std::string::npos)
+        << result.err;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "host/common/presentation.h"
 #include "host/common/program_end.h"
 #include "host/headless/headless_host.h"
+#include "host/play/data_watch.h"
 #include "host/terminal/terminal_host.h"
 #include "machine/clock.h"
 #include "system/intro/run_intro.h"
@@ -54,16 +55,23 @@ int play_intro(const PlayOptions& options) {
     machine::BoundMachine bound(*machine);
 
     // The player's controls: every start, and each seek, plays from the start on the
-    // virtual clock up to the moment it begins at.
+    // virtual clock up to the moment it begins at. With --watch, a change of the data
+    // is such a seek, to the moment it has reached.
     std::optional<Player> player;
     auto make_player = [&] {
-        if (options.controls && !options.virtual_clock)
+        if ((options.controls || options.watch) && !options.virtual_clock)
             player.emplace(*machine, presentation_length(options.data_directories));
     };
     auto play_on = [&](machine::Host& host) {
-        if (!player) return run_on(*machine, host);
+        std::optional<DataWatch> watch;
+        if (options.watch) {
+            watch.emplace(host, options.data_directories,
+                          WatchedTexts{options.texts_file, options.reload_texts}, std::cerr);
+        }
+        machine::Host& shown = watch ? static_cast<machine::Host&>(*watch) : host;
+        if (!player) return run_on(*machine, shown);
         return player->run(machine::seconds_to_cycles(options.from_seconds),
-                           [&] { return run_on(*machine, host); });
+                           [&] { return run_on(*machine, shown); });
     };
 
     if (front_end == FrontEnd::Automatic || front_end == FrontEnd::Window) {
@@ -91,7 +99,8 @@ int play_intro(const PlayOptions& options) {
         }
     }
     HeadlessHost headless;
-    return run_on(*machine, headless);
+    if (options.watch) make_player();
+    return play_on(headless);
 }
 
 }  // namespace host

@@ -53,12 +53,20 @@ void add_play_command(CLI::App& app) {
                       "start this many seconds into the presentation, what comes before drawn "
                       "at once")
         ->excludes(virtual_clock);
+    command
+        ->add_flag("--watch", flags->options.watch,
+                   "when a data file (or the --texts file) changes, check it and play it from "
+                   "the same moment; a fault is printed and the data before plays on")
+        ->excludes(virtual_clock);
     command->callback([flags] {
         if (!use_texts(flags->data)) exit_with(1);
         PlayOptions options = flags->options;
         options.controls = true;
         options.data_directories = flags->data.directories;
         options.verbose = flags->data.verbose;
+        options.texts_file = flags->data.texts;
+        if (!options.texts_file.empty())
+            options.reload_texts = [flags] { return use_texts(flags->data); };
         if (flags->window) options.front_end = FrontEnd::Window;
         if (flags->terminal) options.front_end = FrontEnd::Terminal;
         if (flags->headless) options.front_end = FrontEnd::Headless;
