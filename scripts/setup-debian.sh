@@ -14,7 +14,7 @@ if [ "${1:-}" = --play ]; then
 else
   packages+=(
     # The tests, the benchmarks, the windows and terminals they drive.
-    libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tmux
+    libx11-dev libxtst-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tmux
     # The fuzzers and memory checkers.
     clang libclang-rt-14-dev valgrind
     # The install's tests: the .deb, and the checkers of its files.

@@ -151,7 +151,7 @@ void draw_clumps(Canvas& c, std::span<const Clump> clumps, int stage) {
 void draw_seedling(Canvas& c, int stage, double phase) {
     const double sway = stage == 0 ? 3 * std::sin(phase * PI / 4) : 0;
     const double flutter = stage == 0 ? (static_cast<int>(phase) % 2 ? 0.2 : -0.2) : 0;
-    const double heights[] = {23, 24.5, 26, 27, 28};
+    const double heights[] = {25, 26, 26.5, 27, 28};
     const double height = heights[stage];
     auto along = [&](double h) {
         const double t = h / height;
@@ -165,14 +165,14 @@ void draw_seedling(Canvas& c, int stage, double phase) {
         c.curve({ROOT_X, ROOT_Y + 1}, along(4 + stage * 2.0), along(6 + stage * 3.0), stem, 2,
                 solid(10));
     // Pairs of leaves up the stem, a new pair at each stage.
-    const double pairs[][2] = {{8, 7}, {14, 8}, {19, 7}, {24, 6.5}, {28, 6}};
+    const double pairs[][2] = {{8, 8.5}, {15, 9.5}, {20, 8}, {24, 7}, {28, 6}};
     const int count = std::min(5, 2 + stage);
     const double grow = 1 + stage * 0.1;
     for (int i = 0; i < count; ++i) {
         const Point at = along(std::min(pairs[i][0], height - 2));
         const double len = pairs[i][1] * grow;
-        draw_leaf(c, at, PI + 0.45 - flutter + i * 0.06, len, len * 0.3, 9);
-        draw_leaf(c, at, -0.45 - flutter - i * 0.06, len, len * 0.3, 8);
+        draw_leaf(c, at, PI + 0.45 - flutter + i * 0.06, len, len * 0.34, 9);
+        draw_leaf(c, at, -0.45 - flutter - i * 0.06, len, len * 0.34, 8);
     }
     if (stage >= 3) {
         // Side shoots, each with a leaf of its own.
