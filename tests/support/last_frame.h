@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "machine/pit.h"
 #include "machine/render.h"
 
 namespace testing_support {
 
 // `border`, when given, receives the border's colour.
 machine::Frame last_frame(const std::filesystem::path& data, uint32_t* border = nullptr);
+
+// The screen at `at` of the virtual clock, as `snapshot --at` takes it (the last frame
+// for a moment past the end).
+machine::Frame screen_at(const std::filesystem::path& data, machine::Cycles at);
 
 // The moment the final wait begins, in seconds from the start.
 double presentation_seconds(const std::filesystem::path& data);
