@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -226,18 +227,54 @@ TEST_F(WindowTest, ClosingTheWindowOrASignalEndsTheProgramAtOnce) {
         const char* how;
         int status;
     };
-    for (Case c : {Case{"close", 0}, Case{"SIGINT", 130}, Case{"SIGTERM", 143}}) {
+    // Destroyed by another client, the window ends the program as a close does, not
+    // with Xlib's exit on the requests that then fail.
+    for (Case c :
+         {Case{"close", 0}, Case{"destroy", 0}, Case{"SIGINT", 130}, Case{"SIGTERM", 143}}) {
         testing_support::ChildProcess intro(
             {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()}, window_options());
         std::vector<Window> windows = wait_for_window(x_);
         ASSERT_EQ(windows.size(), 1u) << c.how;
         if (std::string(c.how) == "close") ask_to_close(x_, windows[0]);
+        if (std::string(c.how) == "destroy") {
+            XDestroyWindow(x_, windows[0]);
+            XSync(x_, False);
+        }
         if (std::string(c.how) == "SIGINT") kill(intro.pid(), SIGINT);
         if (std::string(c.how) == "SIGTERM") kill(intro.pid(), SIGTERM);
         EXPECT_EQ(intro.wait_for_exit(5s), c.status) << c.how;
         XSync(x_, False);
         EXPECT_TRUE(windows_named(x_, "intro").empty()) << c.how;
     }
+}
+
+// A window made huge from outside is set back to what its display (or eight times the
+// picture) allows: what it holds is bounded by the picture, not by the size it is given.
+TEST_F(WindowTest, AWindowMadeHugeIsSetBack) {
+    testing_support::ChildProcess intro(
+        {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()}, window_options());
+    std::vector<Window> windows = wait_for_window(x_);
+    ASSERT_EQ(windows.size(), 1u);
+    XResizeWindow(x_, windows[0], 20000, 20000);
+    XSync(x_, False);
+    XWindowAttributes attributes{};
+    for (int i = 0; i < 500; ++i) {
+        std::this_thread::sleep_for(10ms);
+        XGetWindowAttributes(x_, windows[0], &attributes);
+        if (attributes.width < 20000) break;
+    }
+    EXPECT_EQ(attributes.width, 8 * host::ASPECT_WIDTH);
+    EXPECT_EQ(attributes.height, 8 * host::ASPECT_HEIGHT);
+    std::ifstream status("/proc/" + std::to_string(intro.pid()) + "/status");
+    std::string line;
+    long peak_kb = -1;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) peak_kb = std::stol(line.substr(6));
+    }
+    // A 20000 x 20000 window's pixels alone would be 1.6 GB.
+    EXPECT_LT(peak_kb, 512 * 1024) << "KiB";
+    kill(intro.pid(), SIGTERM);
+    EXPECT_EQ(intro.wait_for_exit(5s), 143);
 }
 
 TEST_F(WindowTest, WatchShowsAChangedPictureAtOnceAndPlaysOnOverAFaultyOne) {
