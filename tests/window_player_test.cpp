@@ -80,10 +80,8 @@ Timeline timeline_of(const std::filesystem::path& data) {
     Recorder recorder;
     machine->set_host(&recorder);
     machine::BoundMachine bound(*machine);
-    host::CaptionWatcher captions(*machine);
-    host::WatchSteps watch(captions);
     EXPECT_EQ(run_intro(), 0);
-    recorder.timeline.cues = captions.cues();
+    recorder.timeline.cues = testing_support::caption_cues(data);
     return recorder.timeline;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/common/presentation.h"
+#include "host/common/step_trace.h"
 #include "machine/machine.h"
 
 namespace testing_support {
@@ -44,6 +45,16 @@ machine::Frame screen_at(const std::filesystem::path& data, machine::Cycles at) 
         machine::render_screen(machine->vga(), frame);
     }
     return capture.frame.value_or(frame);
+}
+
+std::vector<host::CaptionCue> caption_cues(const std::filesystem::path& data) {
+    auto machine = machine::Machine::virtual_machine();
+    machine->set_data_directory(data);
+    machine::BoundMachine bound(*machine);
+    host::CaptionWatcher captions(*machine);
+    host::WatchSteps watch(captions);
+    if (host::load_presentation(std::cerr)) play_to_last_frame();
+    return captions.cues();
 }
 
 double presentation_seconds(const std::filesystem::path& data) {
