@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -552,6 +553,27 @@ TEST_F(RecordTest, BurntSubtitlesAreDrawnUnderThePictureWhileTheCaptionShows) {
     EXPECT_GT(differing, 1000u);
     // Before the caption (11.233 s) the first screen has none.
     EXPECT_EQ(std::memcmp(fed[0].data(), fed[1].data(), picture_bytes), 0);
+}
+
+TEST_F(RecordTest, FfmpegChildPassesOnTheFramesItReportsWritten) {
+    fs::path fake = fake_ffmpeg(directory_ / "progress-ffmpeg",
+                                "printf 'fps=0\\nframe=7\\nprogress=end\\n' >&4\n"
+                                "cat > \"$last\"\n");
+    const fs::path out = directory_ / "progress.bin";
+    std::atomic<long> reported{-1};
+    host::FfmpegChild child;
+    std::string error;
+    ASSERT_TRUE(child.start(
+        fake, {"file:" + out.string()}, "", [&](long frames) { reported = frames; }, error))
+        << error;
+    EXPECT_TRUE(child.write("abc", 3));
+    EXPECT_EQ(child.finish(), 0);
+    EXPECT_EQ(reported, 7);
+    EXPECT_EQ(file_bytes(out), (std::vector<uint8_t>{'a', 'b', 'c'}));
+    std::ifstream args(fake.string() + ".args");
+    std::string first;
+    std::getline(args, first);
+    EXPECT_EQ(first, "-nostats");
 }
 
 TEST_F(RecordTest, VideoThatFfmpegFailsToFinishIsRemoved) {

@@ -51,8 +51,8 @@ constexpr auto PAIR_BITS = make_pair_bits_table();
 }  // namespace
 
 uint32_t rgba_of(Rgb6 colour) {
-    return pack_rgba(widen_component(colour.red), widen_component(colour.green),
-                     widen_component(colour.blue));
+    const auto [red, green, blue] = widened(colour);
+    return pack_rgba(red, green, blue);
 }
 
 std::array<uint32_t, 16> screen_colours(const Vga& vga) {

@@ -159,8 +159,9 @@ void Vga::set_colour_register(uint16_t index, uint8_t red, uint8_t green, uint8_
 void Vga::set_colour_block(uint16_t first, uint16_t count, std::span<const uint8_t> table) {
     size_t entries = std::min<size_t>(count, table.size() / 3);
     for (size_t i = 0; i < entries; ++i) {
-        set_colour_register(static_cast<uint16_t>(first + i), table[3 * i], table[3 * i + 1],
-                            table[3 * i + 2]);
+        const Rgb6 colour = colour_in_block(table, i);
+        set_colour_register(static_cast<uint16_t>(first + i), colour.red, colour.green,
+                            colour.blue);
     }
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -60,6 +61,12 @@ struct Rgb6 {
     uint8_t blue = 0;
     friend bool operator==(const Rgb6&, const Rgb6&) = default;
 };
+
+// Entry `entry` of a block of colour-table values, red, green and blue in turn, as
+// the colour block service takes them.
+constexpr Rgb6 colour_in_block(std::span<const uint8_t> block, size_t entry) {
+    return {block[3 * entry], block[3 * entry + 1], block[3 * entry + 2]};
+}
 
 class Vga {
   public:

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,10 +73,14 @@ bool FfmpegChild::start(const std::string& ffmpeg, std::vector<std::string> args
 
     const pid_t child = ::fork();
     if (child == 0) {
-        // Out of the way of 0, 3 and 4 first, so that no move overwrites another.
-        const int moved_input = ::fcntl(input[0], F_DUPFD, 10);
-        const int moved_side = side[0] >= 0 ? ::fcntl(side[0], F_DUPFD, 10) : -1;
-        const int moved_report = report[1] >= 0 ? ::fcntl(report[1], F_DUPFD, 10) : -1;
+        // A recording that is ended by a signal takes its encoder with it, so that
+        // nothing writes its output after it is gone.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // Out of the way of 0, 3 and 4 first, so that no move overwrites another; the
+        // copies close on exec, what dup2 makes of them stays open.
+        const int moved_input = ::fcntl(input[0], F_DUPFD_CLOEXEC, 10);
+        const int moved_side = side[0] >= 0 ? ::fcntl(side[0], F_DUPFD_CLOEXEC, 10) : -1;
+        const int moved_report = report[1] >= 0 ? ::fcntl(report[1], F_DUPFD_CLOEXEC, 10) : -1;
         ::dup2(moved_input, STDIN_FILENO);
         if (moved_side >= 0) ::dup2(moved_side, 3);
         if (moved_report >= 0) ::dup2(moved_report, 4);

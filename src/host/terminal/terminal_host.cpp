@@ -170,17 +170,25 @@ std::string TerminalHost::status_text(const machine::Machine& machine, TimePoint
         }
         return line;
     }
+    // The display on the left, the hint on the right, the subtitle centred between them.
+    std::string display;
+    if (show_.osd && display_since_ && now - *display_since_ < DISPLAY_SHOWN) {
+        display = position_text(machine.now(), player_->length(), player_->paused());
+        if (!message_.empty()) display += "  " + message_;
+    }
+    const bool hint = show_.osd && awaiting_since_ && now - *awaiting_since_ >= HINT_AFTER;
+    put(display, 0);
+    if (hint) put(KEY_HINT, line.size() > KEY_HINT.size() ? line.size() - KEY_HINT.size() : 0);
     if (show_.subtitles) {
         std::string_view caption = player_->captions().english();
-        put(caption, line.size() > caption.size() ? (line.size() - caption.size()) / 2 : 0);
+        size_t left = display.empty() ? 0 : display.size() + 2;
+        size_t right = line.size() - (hint ? std::min(line.size(), KEY_HINT.size() + 2) : 0);
+        size_t room = right > left ? right - left : 0;
+        caption = caption.substr(0, room);
+        size_t at =
+            std::max(left, std::min((line.size() - caption.size()) / 2, right - caption.size()));
+        put(caption, at);
     }
-    if (show_.osd && display_since_ && now - *display_since_ < DISPLAY_SHOWN) {
-        std::string text = position_text(machine.now(), player_->length(), player_->paused());
-        if (!message_.empty()) text += "  " + message_;
-        put(text, 0);
-    }
-    if (show_.osd && awaiting_since_ && now - *awaiting_since_ >= HINT_AFTER)
-        put(KEY_HINT, line.size() > KEY_HINT.size() ? line.size() - KEY_HINT.size() : 0);
     return line;
 }
 

@@ -160,6 +160,11 @@ void WindowHost::take_controls(machine::Machine& machine, std::unique_lock<std::
 }
 
 void WindowHost::idle(machine::Machine& machine, machine::Cycles deadline) {
+    // On the way to a moment sought, time only jumps; nothing is shown or taken.
+    if (player_ != nullptr && player_->catching_up()) {
+        machine.clock().idle_until(deadline);
+        return;
+    }
     awaiting_since_.reset();
     publish(machine);
     std::unique_lock lock(mutex_);
