@@ -73,12 +73,14 @@ bool print_png2scr_memory(std::ostream& out) {
     std::filesystem::create_directories(directory);
     const std::string plain = (directory / "plain.png").string();
     const std::string hostile = (directory / "text.png").string();
-    const std::string out_path = (directory / "out.scr").string();
-    const std::vector<uint8_t> hostile_bytes = synthetic::text_chunk_png(990, 7'900'000);
-    synthetic::write_file(plain, synthetic::text_chunk_png(0, 0));
+    // Named as a picture, in whose scene's colours the pixels are read.
+    const std::string out_path = (directory / "op1001.scr").string();
+    const std::vector<uint8_t> hostile_bytes =
+        synthetic::hostile_png({.text_chunks = 990, .text_bytes = 7'900'000});
+    synthetic::write_file(plain, synthetic::hostile_png({}));
     synthetic::write_file(hostile, hostile_bytes);
-    const long plain_kb = tool_peak_kb({"png2scr", plain, out_path});
-    const long hostile_kb = tool_peak_kb({"png2scr", hostile, out_path});
+    const long plain_kb = tool_peak_kb({"png2scr", plain, out_path, "--origin", "0,0"});
+    const long hostile_kb = tool_peak_kb({"png2scr", hostile, out_path, "--origin", "0,0"});
     std::filesystem::remove_all(directory);
     const long file_kb = static_cast<long>(hostile_bytes.size() / 1024);
     return print_memory_line(out, "png2scr, 7.6 MB of text chunks, peak resident memory",

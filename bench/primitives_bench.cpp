@@ -18,7 +18,7 @@ constexpr int VIEW_BYTES = VIEW_WIDTH / 8 * VIEW_HEIGHT * 4;  // all four planes
 constexpr int16_t HALF_HEIGHT = VIEW_HEIGHT / 2;
 
 void in_mode_0d(bench::BoundSession& session) {
-    session.machine->vga().set_mode(0x0D);
+    session.machine->vga().set_mode(machine::MODE_PLANAR_320X200);
 }
 
 void blit_picture(benchmark::State& state) {

@@ -13,7 +13,7 @@ namespace {
 // A screen of random pixels under random colours, as a scene looks to the renderer.
 std::unique_ptr<machine::Vga> random_screen() {
     auto vga = std::make_unique<machine::Vga>();
-    vga->set_mode(0x0D);
+    vga->set_mode(machine::MODE_PLANAR_320X200);
     std::mt19937 random(7);
     for (int p = 0; p < machine::PLANE_COUNT; ++p) {
         for (int offset = 0; offset < machine::SCREEN_BYTES; ++offset)

@@ -16,7 +16,7 @@ namespace {
 
 void terminal_frame(benchmark::State& state, int columns, int rows) {
     machine::Vga vga;
-    vga.set_mode(0x0D);
+    vga.set_mode(machine::MODE_PLANAR_320X200);
     std::mt19937 random(7);
     for (int p = 0; p < machine::PLANE_COUNT; ++p) {
         for (int offset = 0; offset < machine::SCREEN_BYTES; ++offset)

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     int16_t status = run_intro();
 
-    fuzz::require(vga.mode() == 0x03, "the display is not in text mode at the end");
+    fuzz::require(vga.mode() == machine::MODE_TEXT_80X25,
+                  "the display is not in text mode at the end");
     fuzz::require(scratch.machine->pit().divisor() == 0, "the timer is not at its standard rate");
     fuzz::require_plain_faults();
     if (status == 0) {

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < HEADER_BYTES) return 0;
     fuzz::BoundScratch scratch;
     machine::Vga& vga = scratch.machine->vga();
-    vga.set_mode(0x0D);
+    vga.set_mode(machine::MODE_PLANAR_320X200);
     auto x = static_cast<int16_t>(data[32] | data[33] << 8);
     auto y = static_cast<int16_t>(data[34] | data[35] << 8);
     uint8_t code = data[36];
@@ -72,14 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto expected = planes_of(vga);
     leave_registers(registers);
-    draw_glyph(x, y, code, 1);
+    draw_glyph(x, y, code, GlyphInk::PlaneBytes);
     for (int row = 0; row < 8; ++row)
         (*expected)[1][static_cast<uint16_t>((y + row) * 40 + x / 8)] =
             glyph_row(font_glyphs[code], row);
     require_planes(vga, *expected, "an ordinary glyph wrote outside its row bytes of plane 1");
 
     leave_registers(registers);
-    draw_glyph(x, y, code, 0);
+    draw_glyph(x, y, code, GlyphInk::Pixels);
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 8; ++column) {
             if (glyph_row(font_glyphs[code], row) & (0x80 >> column))
@@ -91,9 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Any text with every glyph that record: it must measure and draw without fault.
     for (GlyphRecord& record : font_glyphs) record = font_glyphs[code];
-    int16_t columns = 0;
-    int16_t lines = 0;
-    measure_text(text, columns, lines);
+    const auto [columns, lines] = measure_text(text);
     fuzz::require(columns >= 0 && static_cast<size_t>(columns) <= text.size() && lines >= 1 &&
                       static_cast<size_t>(lines) <= text.size() + 1,
                   "a text measured beyond its bytes");

@@ -7,14 +7,14 @@
 set -euo pipefail
 
 # What building the programs and the default data set needs.
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libwebp-dev libcli11-dev
   nlohmann-json3-dev)
 if [ "${1:-}" = --play ]; then
   shift
 else
   packages+=(
     # The tests, the benchmarks, the windows and terminals they drive.
-    libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tmux
+    libx11-dev libxtst-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tmux
     # The fuzzers and memory checkers.
     clang libclang-rt-14-dev valgrind
     # The install's tests: the .deb, and the checkers of its files.

@@ -14,7 +14,7 @@ void set_register(Vga& vga, uint16_t index_port, uint8_t index, uint8_t value) {
 }
 
 Vga& in_mode_0d(Vga& vga) {
-    vga.set_mode(0x0D);
+    vga.set_mode(machine::MODE_PLANAR_320X200);
     return vga;
 }
 
@@ -135,7 +135,7 @@ TEST(Adapter, ModeSetClearsMemoryAndRestoresRegisters) {
     set_register(vga, 0x3CE, 5, 1);
     set_register(vga, 0x3C4, 2, 4);
     vga.write_pixel(5, 5, 15);
-    vga.set_mode(0x0D);
+    vga.set_mode(machine::MODE_PLANAR_320X200);
     EXPECT_EQ(vga.pixel(5, 5), 0);
     EXPECT_EQ(vga.graphics_mode(), 0);
     EXPECT_EQ(vga.map_mask(), 0x0F);

@@ -16,6 +16,7 @@
 #include "support/child_process.h"
 #include "support/scratch_directory.h"
 #include "synthetic_data.h"
+#include "system/assets/picture_file.h"
 #include "system/intro/run_intro.h"
 
 namespace {
@@ -95,11 +96,15 @@ const BadData CASES[] = {
     {"font_of_100_bytes",
      [](const fs::path& d) { fs::resize_file(d / "opfont.fnt", 100); },
      {},
-     {"opfont.fnt: warning: it is 100 bytes, short of the 8,192 a font holds; " + ALL_TEXTS_BLANK}},
+     {"opfont.fnt: warning: is 100 bytes, short of the 8,192 a font holds; the glyphs past its "
+      "end are blank",
+      "opfont.fnt: warning: " + ALL_TEXTS_BLANK}},
     {"empty_font",
      [](const fs::path& d) { fs::resize_file(d / "opfont.fnt", 0); },
      {},
-     {"opfont.fnt: warning: it is 0 bytes, short of the 8,192 a font holds; " + ALL_TEXTS_BLANK}},
+     {"opfont.fnt: warning: is 0 bytes, short of the 8,192 a font holds; the glyphs past its "
+      "end are blank",
+      "opfont.fnt: warning: " + ALL_TEXTS_BLANK}},
     {"two_faults",
      [](const fs::path& d) {
          fs::remove(d / "op1002.scr");
@@ -132,6 +137,12 @@ class BadDataTest : public testing::TestWithParam<BadData> {
   protected:
     void SetUp() override {
         synthetic::write_data_set(directory_, 42);
+        // Scene 1's background with its caption band at colour 0, as a finished picture
+        // has it, so that check warns only of what the case spoils.
+        Picture night = synthetic::random_pictures(42)[0];
+        const size_t band_row = static_cast<size_t>(night.row_bytes) * 4;
+        std::fill(night.pixels.begin() + 166 * band_row, night.pixels.begin() + 198 * band_row, 0);
+        synthetic::write_file(directory_ / "op1001.scr", picture_file_bytes(night));
         GetParam().spoil(directory_);
     }
     bool loads() const { return GetParam().faults.empty(); }
@@ -146,7 +157,11 @@ TEST_P(BadDataTest, CheckReportsEveryFaultAndFails) {
     if (loads()) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, fault_lines(GetParam().warnings, directory_.string() + "/"));
-        EXPECT_EQ(run.out, directory_.string() + ": the font and all twelve pictures are usable\n");
+        const size_t warnings = GetParam().warnings.size();
+        EXPECT_EQ(run.out,
+                  directory_.string() + ": the font and all twelve pictures are usable" +
+                      (warnings == 0 ? "" : ", with " + std::to_string(warnings) + " warnings") +
+                      "\n");
     } else {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, fault_lines(GetParam().faults, directory_.string() + "/"));
@@ -174,7 +189,7 @@ TEST_P(BadDataTest, RunIntroLeavesTheMachineUntouchedOrPlaysToTheEnd) {
 
     int16_t status = run_intro();
 
-    EXPECT_EQ(machine->vga().mode(), 0x03);
+    EXPECT_EQ(machine->vga().mode(), machine::MODE_TEXT_80X25);
     EXPECT_EQ(machine->pit().divisor(), 0);
     if (loads()) {
         EXPECT_EQ(status, 0);

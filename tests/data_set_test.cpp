@@ -150,7 +150,7 @@ TEST_F(DataSetTest, MarksSurviveTheKanaAfterThem) {
         }
         EXPECT_GE(surviving_ink, 2) << int(mark);
         // ka + mark + i, as the captions have it: the mark's ink stays white.
-        vga().set_mode(0x0D);
+        vga().set_mode(machine::MODE_PLANAR_320X200);
         const std::vector<uint8_t> text = {0xB6, mark, 0xB2, 0xFF};
         draw_text(text, 80, 88);
         for (int row = 0; row < 8; ++row) {

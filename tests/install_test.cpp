@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
 
-#include "host/record/frame_recorder.h"
+#include "host/record/ffmpeg_child.h"
 #include "support/child_process.h"
 #include "support/outside_tool.h"
 #include "support/read_png.h"
@@ -194,15 +195,54 @@ TEST_F(InstallTest, BashCompletesCommandsOptionsAndFilesByExtension) {
     EXPECT_EQ(complete("intro-tool play --ful"), "--fullscreen\n");
 }
 
-TEST_F(InstallTest, ZshAndFishCompletionsParse) {
+// Types LINE and a Tab into an interactive zsh with the installed completions, then
+// prints the line as completion left it (a key bound to write it to OUT).
+const char* const ZSH_TYPIST = R"(zmodload zsh/zpty
+zpty typist 'zsh -f -i'
+zpty -w typist "fpath=($FUNCTIONS \$fpath); autoload -U compinit && compinit -u -D"
+zpty -w typist 'dump() { print -r -- "$BUFFER" > $OUT }; zle -N dump; bindkey "^X" dump'
+zpty -w -n typist "$LINE"$'\t'$'\x18'
+for i in {1..600}; do [[ -s $OUT ]] && break; sleep 0.1; done
+zpty -d typist
+cat $OUT
+)";
+
+TEST_F(InstallTest, ZshAndFishCompleteCommandsOptionsAndFilesByExtension) {
     SKIP_UNLESS_TOOL(have("zsh") && have("fish"), "zsh or fish is not installed");
-    const ProcessResult zsh =
-        run_program({"zsh", "-n", (usr() / "share/zsh/vendor-completions/_intro-tool").string()});
-    EXPECT_EQ(zsh.status, 0) << zsh.err;
-    const ProcessResult fish =
-        run_program({"fish", "--no-execute",
-                     (usr() / "share/fish/vendor_completions.d/intro-tool.fish").string()});
-    EXPECT_EQ(fish.status, 0) << fish.err;
+    const fs::path files = *scratch_ / "completing-in-shells";
+    fs::create_directories(files);
+    for (const char* name : {"a.scr", "b.png"}) synthetic::write_file(files / name, {0});
+    synthetic::write_file(*scratch_ / "typist.zsh",
+                          std::vector<uint8_t>(ZSH_TYPIST, ZSH_TYPIST + strlen(ZSH_TYPIST)));
+    int typed = 0;
+    auto zsh = [&](const std::string& line) {
+        ProcessOptions options(files);
+        options.environment = {
+            "LINE=" + line, "FUNCTIONS=" + (usr() / "share/zsh/vendor-completions").string(),
+            "OUT=" + (*scratch_ / ("typed-" + std::to_string(typed++))).string()};
+        return run_program({"zsh", (*scratch_ / "typist.zsh").string()}, options).out;
+    };
+    EXPECT_EQ(zsh("intro-tool rec"), "intro-tool record \n");
+    EXPECT_EQ(zsh("intro-tool font d"), "intro-tool font dump \n");
+    EXPECT_EQ(zsh("intro-tool record --sc"), "intro-tool record --scale \n");
+    EXPECT_EQ(zsh("intro-tool scr2png "), "intro-tool scr2png a.scr \n");
+    EXPECT_EQ(zsh("intro-tool scr2png a.scr "), "intro-tool scr2png a.scr b.png \n");
+
+    const std::string script = (usr() / "share/fish/vendor_completions.d/intro-tool.fish").string();
+    // What fish offers for a command line, without the descriptions.
+    auto fish = [&](const std::string& line) {
+        const ProcessResult fish = run_program(
+            {"fish", "--no-config", "-c", "source " + script + "; complete -C'" + line + "'"});
+        EXPECT_EQ(fish.status, 0) << fish.err;
+        std::string words;
+        std::istringstream lines(fish.out);
+        std::string entry;
+        while (std::getline(lines, entry)) words += entry.substr(0, entry.find('\t')) + "\n";
+        return words;
+    };
+    EXPECT_EQ(fish("intro-tool rec"), "record\n");
+    EXPECT_EQ(fish("intro-tool font "), "build\ndump\n");
+    EXPECT_EQ(fish("intro-tool record --sc"), "--scale\n");
 }
 
 TEST_F(InstallTest, IconsAreSquareAtEverySizeAndDrawTheEmblem) {

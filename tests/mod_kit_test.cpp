@@ -156,4 +156,100 @@ TEST_F(ModKitTest, APngWithoutItsOffsetChunkNeedsTheOriginSaid) {
     }
 }
 
+TEST_F(ModKitTest, ATranslationIsCheckedAndThenShownInPlaceOfTheBuiltInText) {
+    const std::string data = " --data " + (root_ / "data").string();
+    const fs::path texts = root_ / "texts.json";
+    const fs::path built_in = root_ / "built-in.png";
+    const fs::path translated = root_ / "translated.png";
+    auto write_texts = [&](const std::string& json) { std::ofstream(texts) << json; };
+    write_texts(
+        "{\"story_credit_text\": \" STORY WRITTEN BY\\n"
+        "      SOMEONE WITH FAR TOO LONG A NAME FOR ONE LINE\"}");
+    ProcessResult refused =
+        tool("snapshot --at 36 " + translated.string() + data + " --texts " + texts.string());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, texts.string() +
+                               ": story_credit_text, line 2: 51 columns, a card's line holds at "
+                               "most 40\n");
+    EXPECT_FALSE(fs::exists(translated));
+
+    // The story credit card is at its full level 36 seconds in.
+    write_texts("{\"story_credit_text\": \" GESCHICHTE VON\\n      DER MORGENGILDE\"}");
+    ASSERT_EQ(tool("snapshot --at 36 " + built_in.string() + data).status, 0);
+    ProcessResult shown =
+        tool("snapshot --at 36 " + translated.string() + data + " --texts " + texts.string());
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    EXPECT_NE(bytes_of(translated), bytes_of(built_in));
+    // The trace names the translated text as the one it replaces.
+    ProcessResult trace = tool("trace" + data + " --texts " + texts.string());
+    EXPECT_NE(trace.out.find(" show_text_card(story_credit_text) "), std::string::npos);
+}
+
+TEST_F(ModKitTest, CheckWarnsOfWhatPlaysButWillNotLookAsMeantAndStrictFailsThen) {
+    auto blank_picture = [](int index) {
+        Picture picture = synthetic::random_pictures(4)[static_cast<size_t>(index)];
+        std::fill(picture.pixels.begin(), picture.pixels.end(), 0);
+        return picture_file_bytes(picture);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::vector<uint8_t>>> files;
+        std::vector<std::string> warnings;
+    };
+    std::vector<uint8_t> short_font = synthetic::random_font(4);
+    short_font.resize(4096);
+    const std::vector<Case> cases = {
+        {"clean", {}, {}},
+        {"short-font",
+         {{"opfont.fnt", short_font}},
+         {"opfont.fnt: warning: is 4,096 bytes, short of the 8,192 a font holds; the glyphs past "
+          "its end are blank",
+          "opfont.fnt: warning: these texts will be blank: caption1_text, caption2_text, "
+          "caption3_text"}},
+        {"idle-frames",
+         {{"op1002.scr", blank_picture(1)}, {"op1003.scr", blank_picture(2)}},
+         {"op1003.scr: warning: frame 1, blit_picture(0,0,120,16,48,122,2) at 0:10.0, changes "
+          "nothing on the screen",
+          "op1002.scr: warning: frame 1, blit_picture(208,0,120,16,48,122,1) at "}},
+        {"caption-band",
+         {{"op1001.scr", picture_file_bytes(synthetic::random_pictures(4)[0])}},
+         {"op1001.scr: warning: 7,704 pixels of the caption band (x 0 to 256, y 166 to 198) are "
+          "not colour 0"}},
+        {"small-background",
+         {{"op3001.scr", picture_file_bytes(synthetic::random_picture(0, 0, 31, 200, 1))}},
+         {"op3001.scr: warning: covers x 0 to 248, y 0 to 200, less than the scene shows (x 0 "
+          "to 256, y 0 to 200); the rest stays colour 0"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path set = root_ / "check" / c.name;
+        synthetic::write_data_set(set, 4);
+        // Scene 1's background blank, so that nothing lies in the caption band.
+        synthetic::write_file(set / "op1001.scr", blank_picture(0));
+        for (const auto& [name, bytes] : c.files) synthetic::write_file(set / name, bytes);
+        const std::string in_set = "cd " + set.string() + " && " + INTRO_TOOL_PATH;
+        ProcessResult check = run_command(in_set + " check 2>&1");
+        EXPECT_EQ(check.status, 0) << c.name << ": " << check.out;
+        for (const std::string& warning : c.warnings)
+            EXPECT_NE(check.out.find(warning), std::string::npos) << c.name << ": " << check.out;
+        ProcessResult strict = run_command(in_set + " check --strict 2>&1");
+        EXPECT_EQ(strict.status, c.warnings.empty() ? 0 : 1) << c.name << ": " << strict.out;
+        if (c.warnings.empty()) {
+            EXPECT_EQ(check.out, ".: the font and all twelve pictures are usable\n");
+        }
+    }
+}
+
+TEST_F(ModKitTest, TheMapsInTheDocsAreThoseOfTheDefaultPictures) {
+    const fs::path unpacked = root_ / "docs-maps";
+    ProcessResult unpack = tool("unpack " + std::string(INTRO_DATA_DIR) + " " + unpacked.string());
+    ASSERT_EQ(unpack.status, 0) << unpack.out;
+    for (const char* name : picture_names) {
+        const std::string map = fs::path(name).replace_extension().string() + "-map.png";
+        EXPECT_TRUE(bytes_of(unpacked / map) == bytes_of(fs::path(INTRO_DOCS_DIR) / "maps" / map))
+            << "docs/maps/" << map
+            << " is not the map of the default data; make the maps again with "
+               "`cmake --build --preset release --target modding-maps` and commit them";
+    }
+}
+
 }  // namespace

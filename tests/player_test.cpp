@@ -12,6 +12,7 @@
 #include "host/common/step_trace.h"
 #include "machine/player_clock.h"
 #include "machine/render.h"
+#include "support/last_frame.h"
 #include "support/scratch_directory.h"
 #include "support/test_machine.h"
 #include "synthetic_data.h"
@@ -52,27 +53,8 @@ class PlayerTest : public MachineTest {
         machine().set_data_directory(directory_);
     }
 
-    // The screen at `moment` of the virtual clock, as `snapshot --at` takes it.
     machine::Frame screen_at(Cycles moment) {
-        struct Capture final : machine::Host {
-            Cycles moment;
-            std::optional<machine::Frame> frame;
-            void idle(machine::Machine& m, Cycles deadline) override {
-                if (!frame && m.now() <= moment && moment < deadline) {
-                    frame.emplace();
-                    machine::render_screen(m.vga(), *frame);
-                }
-                m.clock().idle_until(deadline);
-            }
-        } capture;
-        capture.moment = moment;
-        auto other = machine::Machine::virtual_machine();
-        other->set_data_directory(directory_);
-        other->set_host(&capture);
-        machine::BoundMachine bound(*other);
-        EXPECT_EQ(run_intro(), 0);
-        EXPECT_TRUE(capture.frame);
-        return capture.frame.value_or(machine::Frame{});
+        return testing_support::screen_at(directory_, moment);
     }
 
     testing_support::ScratchDirectory scratch_;
@@ -118,7 +100,7 @@ class ScriptedHost final : public machine::Host {
 };
 
 TEST_F(PlayerTest, SeeksLandOnTheScreenOfTheirMomentAndFrameStepsMoveAPausedClock) {
-    const Cycles length = host::presentation_length(directory_);
+    const Cycles length = host::presentation_length({directory_});
     ASSERT_GT(length, 60 * PIT_HZ);
     const Cycles start = 20 * PIT_HZ;
     const std::vector<Cycles> targets = {start, start + host::SEEK_STEP,

@@ -64,7 +64,7 @@ TEST_F(PrimitivesTest, BlitWidthsAndDestinationsTruncateToBytes) {
     };
     for (Case c :
          {Case{56, 84, 11, 10}, Case{60, 84, 11, 10}, Case{0, 7, 4, 0}, Case{0, 0, 4, 0}}) {
-        vga().set_mode(0x0D);
+        vga().set_mode(machine::MODE_PLANAR_320X200);
         blit_picture(0, 0, c.dst_x, 10, c.width, 2, 2);
         for (int column = 0; column < 40; ++column) {
             bool inside = column >= c.first_column && column < c.first_column + c.bytes;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,11 +15,17 @@
 #include <fstream>
 #include <memory>
 #include <numeric>
+#include <set>
 #include <sstream>
 
+#include <webp/demux.h>
+
 #include "host/common/presentation.h"
+#include "host/record/ffmpeg_child.h"
 #include "host/record/frame_recorder.h"
 #include "host/record/gif_recorder.h"
+#include "host/record/video_recorder.h"
+#include "host/record/webp_recorder.h"
 #include "host/tool/tool_support.h"
 #include "support/child_process.h"
 #include "support/last_frame.h"
@@ -119,10 +126,67 @@ double presentation_seconds() {
     return testing_support::presentation_seconds(DATA);
 }
 
-std::vector<uint32_t> enlarged(const Frame& frame, int scale) {
-    std::vector<uint32_t> out;
-    host::scale_frame(frame, scale, out);
+// The screen as the recorders enlarge it.
+std::vector<uint32_t> scaled(const Frame& frame, host::OutputSize size) {
+    host::ScreenScaler scaler(size);
+    std::span<const uint32_t> out = scaler.scale(frame);
+    return {out.begin(), out.end()};
+}
+
+// Each screen pixel as a block of `across` x `down`, made here apart from the scaler.
+std::vector<uint32_t> blocks(const Frame& frame, int across, int down) {
+    const int width = 320 * across;
+    std::vector<uint32_t> out(static_cast<size_t>(width) * 200 * down);
+    for (int y = 0; y < 200 * down; ++y) {
+        for (int x = 0; x < width; ++x)
+            out[static_cast<size_t>(y) * width + x] = frame[(y / down) * 320 + x / across];
+    }
     return out;
+}
+
+// An animated WebP as libwebp's decoder shows it: the whole canvas of each frame and
+// the moment in milliseconds it ends.
+struct DecodedWebp {
+    int width = 0;
+    int height = 0;
+    uint32_t loops = 1;
+    std::vector<std::vector<uint32_t>> canvases;
+    std::vector<int> ends_ms;
+    // The canvas shown at `ms`.
+    const std::vector<uint32_t>& at(long ms) const {
+        size_t i = 0;
+        while (i + 1 < ends_ms.size() && ends_ms[i] <= ms) ++i;
+        return canvases[i];
+    }
+};
+
+DecodedWebp decode_webp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    DecodedWebp decoded;
+    WebPData data{bytes.data(), bytes.size()};
+    WebPAnimDecoderOptions options;
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    EXPECT_NE(decoder, nullptr) << path;
+    if (decoder == nullptr) return decoded;
+    WebPAnimInfo info;
+    WebPAnimDecoderGetInfo(decoder, &info);
+    decoded.width = static_cast<int>(info.canvas_width);
+    decoded.height = static_cast<int>(info.canvas_height);
+    decoded.loops = info.loop_count;
+    while (WebPAnimDecoderHasMoreFrames(decoder)) {
+        uint8_t* pixels = nullptr;
+        int end_ms = 0;
+        if (!WebPAnimDecoderGetNext(decoder, &pixels, &end_ms)) break;
+        std::vector<uint32_t> canvas(static_cast<size_t>(decoded.width) * decoded.height);
+        std::memcpy(canvas.data(), pixels, canvas.size() * 4);
+        decoded.canvases.push_back(std::move(canvas));
+        decoded.ends_ms.push_back(end_ms);
+    }
+    WebPAnimDecoderDelete(decoder);
+    return decoded;
 }
 
 class RecordTest : public ::testing::Test {
@@ -133,22 +197,27 @@ class RecordTest : public ::testing::Test {
     }
     static void TearDownTestSuite() { scratch_.reset(); }
 
-    // Records `window` through the program `ffmpeg`; the frame count, or nothing.
-    static std::optional<long> record_video(const std::string& ffmpeg, const fs::path& out,
-                                            const host::FrameWindow& window) {
+    // Records `window` through the program `ffmpeg`, or nothing.
+    static std::optional<host::VideoRecording> record_video(const std::string& ffmpeg,
+                                                            const fs::path& out,
+                                                            const host::RecordWindow& window,
+                                                            const host::VideoOptions& options) {
         host::Session session(DATA);
         std::ostringstream err;
-        auto count = host::record_video(*session.machine, ffmpeg, out, window, err);
-        EXPECT_TRUE(count) << err.str();
-        return count;
+        auto recording = host::record_video(*session.machine, ffmpeg, out, window, options, err);
+        EXPECT_TRUE(recording) << err.str();
+        return recording;
     }
 
-    static fs::path record(const std::string& name, int scale, double from,
-                           std::optional<double> to) {
+    // Records `window` as a GIF or, by its name, a WebP.
+    static fs::path record(const std::string& name, host::OutputSize size,
+                           const host::RecordWindow& window) {
         fs::path out = directory_ / name;
         host::Session session(DATA);
         std::ostringstream err;
-        auto recording = host::record_gif(*session.machine, out, scale, from, to, err);
+        auto recording = out.extension() == ".webp"
+                             ? host::record_webp(*session.machine, out, window, size, err)
+                             : host::record_gif(*session.machine, out, window, size, err);
         EXPECT_TRUE(recording) << err.str();
         return out;
     }
@@ -164,12 +233,12 @@ TEST_F(RecordTest, WholeGifShowsTheScreenOfEachMomentEndsOnTheLastFrameAndLastsT
     for (double at : MOMENTS) {
         ASSERT_EQ(screen_at(at - 0.03), screen_at(at + 0.03)) << "no steady screen at " << at;
     }
-    fs::path out = record("whole.gif", 1, 0, std::nullopt);
+    fs::path out = record("whole.gif", {640, 480}, {});
     std::vector<long> moments_cs;
     for (double at : MOMENTS) moments_cs.push_back(std::lround(at * 100));
     DecodedGif gif = decode(out, moments_cs);
-    EXPECT_EQ(gif.width, 320);
-    EXPECT_EQ(gif.height, 200);
+    EXPECT_EQ(gif.width, 640);
+    EXPECT_EQ(gif.height, 480);
     EXPECT_TRUE(gif.loops_forever);
     EXPECT_NEAR(gif.length_cs(), presentation_seconds() * 100, 1.0);
     EXPECT_GT(gif.delays_cs.size(), 50u);
@@ -178,40 +247,74 @@ TEST_F(RecordTest, WholeGifShowsTheScreenOfEachMomentEndsOnTheLastFrameAndLastsT
     EXPECT_FALSE(gif.local_tables.front());
     EXPECT_TRUE(std::count(gif.local_tables.begin(), gif.local_tables.end(), true) > 0);
     EXPECT_TRUE(std::any_of(gif.areas.begin(), gif.areas.end(), [](GifWord area) {
-        return area < 320 * 200 / 4;
+        return area < 640 * 480 / 4;
     })) << "no frame was trimmed";
+    // At 640x480 the rows blend where they meet: each moment is the sharp-scaled screen.
     ASSERT_EQ(gif.canvases.size(), std::size(MOMENTS));
     for (size_t i = 0; i < std::size(MOMENTS); ++i) {
-        Frame expected = screen_at(MOMENTS[i]);
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), gif.canvases[i].begin()))
+        EXPECT_EQ(gif.canvases[i], scaled(screen_at(MOMENTS[i]), {640, 480}))
             << "at " << MOMENTS[i] << " s";
     }
-    Frame last = screen_at(1000);
-    EXPECT_TRUE(std::equal(last.begin(), last.end(), gif.last_canvas.begin()));
+    // The last screen's blends make more colours than a GIF frame holds: the few
+    // pixels of the least used take the nearest of the rest.
+    const std::vector<uint32_t> last = scaled(screen_at(1000), {640, 480});
+    ASSERT_GT(std::set<uint32_t>(last.begin(), last.end()).size(), 256u);
+    ASSERT_EQ(gif.last_canvas.size(), last.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < last.size(); ++i) differing += last[i] != gif.last_canvas[i];
+    EXPECT_LT(differing, last.size() / 1000);
+}
+
+TEST_F(RecordTest, WholeWebpShowsTheSharpScaledScreenOfEachMomentAndLastsThePresentation) {
+    DecodedWebp webp = decode_webp(record("whole.webp", {640, 480}, {}));
+    EXPECT_EQ(webp.width, 640);
+    EXPECT_EQ(webp.height, 480);
+    EXPECT_EQ(webp.loops, 0u);
+    ASSERT_GT(webp.canvases.size(), 50u);
+    EXPECT_NEAR(webp.ends_ms.back(), presentation_seconds() * 1000, 1.0);
+    int start_ms = 0;
+    for (size_t i = 0; i < webp.ends_ms.size(); ++i) {
+        EXPECT_GE(webp.ends_ms[i] - start_ms, host::MIN_WEBP_DURATION_MS) << "frame " << i;
+        start_ms = webp.ends_ms[i];
+    }
+    for (double at : MOMENTS) {
+        EXPECT_EQ(webp.at(std::lround(at * 1000)), scaled(screen_at(at), {640, 480}))
+            << "at " << at << " s";
+    }
+    EXPECT_EQ(webp.canvases.back(), scaled(screen_at(1000), {640, 480}));
 }
 
 TEST_F(RecordTest, WindowLastsFromFromToToAndScaleEnlargesEachPixel) {
     struct Case {
-        int scale;
+        host::OutputSize size;
         double from, to;
-        double look_at;  // seconds into the presentation
+        double look_at;    // seconds into the presentation
+        int across, down;  // whole blocks that make the size exactly, if any
     };
-    const Case cases[] = {{1, 20.0, 26.5, 24.0}, {2, 20.0, 26.5, 24.0}, {3, 44.0, 50.0, 45.0}};
+    const Case cases[] = {{{320, 200}, 20.0, 26.5, 24.0, 1, 1},
+                          {{640, 400}, 20.0, 26.5, 24.0, 2, 2},
+                          {{960, 720}, 44.0, 50.0, 45.0, 0, 0},
+                          {{1600, 1200}, 44.0, 46.0, 45.0, 5, 6}};
     for (const Case& c : cases) {
-        fs::path out = record("window.gif", c.scale, c.from, c.to);
+        fs::path out = record("window.gif", c.size, {c.from, c.to});
         DecodedGif gif = decode(out, {std::lround((c.look_at - c.from) * 100)});
-        EXPECT_EQ(gif.width, 320 * c.scale);
-        EXPECT_EQ(gif.height, 200 * c.scale);
+        EXPECT_EQ(gif.width, c.size.width);
+        EXPECT_EQ(gif.height, c.size.height);
         EXPECT_EQ(gif.length_cs(), std::lround((c.to - c.from) * 100));
         ASSERT_EQ(gif.canvases.size(), 1u);
-        EXPECT_EQ(gif.canvases[0], enlarged(screen_at(c.look_at), c.scale))
-            << "scale " << c.scale << " at " << c.look_at;
+        const Frame screen = screen_at(c.look_at);
+        EXPECT_EQ(gif.canvases[0], scaled(screen, c.size))
+            << c.size.width << "x" << c.size.height << " at " << c.look_at;
+        // Whole multiples blend nothing: 1600x1200 is exact 5x6 blocks.
+        if (c.across > 0) {
+            EXPECT_EQ(gif.canvases[0], blocks(screen, c.across, c.down));
+        }
     }
 }
 
 TEST_F(RecordTest, WindowPastTheEndStopsAtTheEnd) {
     const double end = presentation_seconds();
-    DecodedGif gif = decode(record("tail.gif", 1, 60.0, 100.0));
+    DecodedGif gif = decode(record("tail.gif", {320, 200}, {60.0, 100.0}));
     EXPECT_NEAR(gif.length_cs(), (end - 60.0) * 100, 1.0);
 }
 
@@ -266,7 +369,7 @@ TEST_F(RecordTest, ShortScreensGiveWayToTheNextAndTimingStaysExact) {
         fs::path out = directory_ / "timing.gif";
         host::AnimatedGif gif;
         std::string error;
-        ASSERT_TRUE(gif.open(out, 1, error)) << error;
+        ASSERT_TRUE(gif.open(out, {320, 200}, error)) << error;
         auto cycles = [](double cs) { return static_cast<Cycles>(cs * machine::PIT_HZ / 100); };
         for (const Shown& shown : c.shown)
             gif.show(plain(colours[shown.screen]), cycles(shown.at_cs));
@@ -297,7 +400,7 @@ TEST_F(RecordTest, FramesAreTrimmedToTheChangeAndCarryColoursOnlyWhenTheyDiffer)
     recoloured.colours[1] = machine::pack_rgba(255, 0, 0);
     host::AnimatedGif gif;
     std::string error;
-    ASSERT_TRUE(gif.open(out, 2, error)) << error;
+    ASSERT_TRUE(gif.open(out, {640, 400}, error)) << error;
     gif.show(first, 0);
     gif.show(dot, machine::PIT_HZ);
     gif.show(recoloured, 2 * machine::PIT_HZ);
@@ -331,15 +434,16 @@ TEST_F(RecordTest, PngFramesAreEverySixtiethOfTheWindow) {
     fs::path frames = directory_ / "frames";
     host::Session session(DATA);
     std::ostringstream err;
-    auto count = host::record_png_frames(*session.machine, frames, "frame", {2, 47.0, 47.5}, err);
+    auto count =
+        host::record_png_frames(*session.machine, frames, "frame", {47.0, 47.5}, {640, 480}, err);
     ASSERT_TRUE(count) << err.str();
     EXPECT_EQ(*count, 30);
     EXPECT_EQ(std::distance(fs::directory_iterator(frames), fs::directory_iterator()), 30);
     int width = 0, height = 0;
     std::vector<uint32_t> last = read_png(frames / "frame-00029.png", width, height);
     EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 400);
-    EXPECT_EQ(last, enlarged(screen_at(47.0 + 29 / 60.0), 2));
+    EXPECT_EQ(height, 480);
+    EXPECT_EQ(last, scaled(screen_at(47.0 + 29 / 60.0), {640, 480}));
 }
 
 TEST_F(RecordTest, PngFramesOfAWindowToTheEndCloseOnTheLastFrame) {
@@ -347,7 +451,8 @@ TEST_F(RecordTest, PngFramesOfAWindowToTheEndCloseOnTheLastFrame) {
     const double from = 63.2;
     host::Session session(DATA);
     std::ostringstream err;
-    auto count = host::record_png_frames(*session.machine, frames, "f", {1, from, 80.0}, err);
+    auto count =
+        host::record_png_frames(*session.machine, frames, "f", {from, 80.0}, {320, 200}, err);
     ASSERT_TRUE(count) << err.str();
     // Every sixtieth before the end, and one more for the screen drawn at the end.
     EXPECT_EQ(*count, static_cast<long>(std::ceil((presentation_seconds() - from) * 60)) + 1);
@@ -374,24 +479,101 @@ fs::path fake_ffmpeg(const fs::path& path, const std::string& body) {
 // Keeps its standard input in the file named last.
 const std::string KEEP_INPUT = "cat > \"$last\"\n";
 
-TEST_F(RecordTest, VideoGetsEveryFrameAsRawRgbaOnItsStandardInput) {
-    fs::path fake = fake_ffmpeg(directory_ / "fake-ffmpeg", KEEP_INPUT);
+std::vector<uint8_t> file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Keeps its standard input in the file named last and what it reads on descriptor 3,
+// if anything, beside it in $last.side.
+const std::string KEEP_BOTH_INPUTS =
+    "if [ -e /dev/fd/3 ]; then cat <&3 > \"$last.side\"; fi\n"
+    "cat > \"$last\"\n";
+
+TEST_F(RecordTest, VideoGetsEachScreenOnceAsRawRgbaWithTheCaptionsBeside) {
+    fs::path fake = fake_ffmpeg(directory_ / "fake-ffmpeg", KEEP_BOTH_INPUTS);
     // ffmpeg takes a name with ':' in it for a protocol unless it starts "file:".
     for (const char* name : {"video.mp4", "pipe:1.mp4"}) {
         fs::path out = directory_ / name;
-        auto count = record_video(fake, out, {1, 10.0, 10.24});
-        ASSERT_TRUE(count) << name;
-        EXPECT_EQ(*count, 15);
-        EXPECT_EQ(fs::file_size(out), 15u * 320 * 200 * 4) << name;
-        std::ifstream args(fake.string() + ".args");
-        std::string arg, last;
-        while (std::getline(args, arg)) last = arg;
+        // The first card's fade and hold, and the first caption.
+        auto recording =
+            record_video(fake, out, {10.0, 12.0}, {.size = {320, 200}, .vtt_file = true});
+        ASSERT_TRUE(recording) << name;
+        EXPECT_EQ(recording->frames, 120);
+        EXPECT_GT(recording->changes, 2);
+        EXPECT_LT(recording->changes, 60) << "a still screen is handed over once";
+        EXPECT_EQ(recording->captions, 1);
+        std::vector<uint8_t> fed = file_bytes(out);
+        ASSERT_EQ(fed.size(), static_cast<size_t>(recording->changes) * 320 * 200 * 4) << name;
+        // The first screen is that of the window's start; the last is handed over again
+        // at the last frame.
+        Frame first = screen_at(10.0), last = screen_at(12.0 - 1 / 60.0);
+        EXPECT_EQ(std::memcmp(fed.data(), first.data(), sizeof first), 0);
+        EXPECT_EQ(std::memcmp(fed.data() + fed.size() - sizeof last, last.data(), sizeof last), 0);
+        std::ifstream args_file(fake.string() + ".args");
+        std::vector<std::string> args;
+        for (std::string arg; std::getline(args_file, arg);) args.push_back(arg);
         // ffmpeg writes a temporary beside the target, of the same extension.
         const std::string temporary =
             "file:" + (directory_ / ("." + out.stem().string() + host::TEMPORARY_MARK)).string();
-        EXPECT_EQ(last.substr(0, temporary.size()), temporary) << name;
-        EXPECT_TRUE(last.ends_with(".mp4")) << name;
+        EXPECT_EQ(args.back().substr(0, temporary.size()), temporary) << name;
+        EXPECT_TRUE(args.back().ends_with(".mp4")) << name;
+        for (const char* expected : {"+faststart", "mov_text", "pipe:3", "yuv420p"})
+            EXPECT_NE(std::find(args.begin(), args.end(), expected), args.end()) << expected;
+        const std::string vtt =
+            "WEBVTT\n\n00:00:01.233 --> 00:00:02.000\nThe long night was drawing to its end\n";
+        EXPECT_EQ(file_bytes(args.back().substr(5) + ".side"),
+                  std::vector<uint8_t>(vtt.begin(), vtt.end()));
+        std::vector<uint8_t> vtt_file = file_bytes(fs::path(out).replace_extension(".vtt"));
+        EXPECT_EQ(std::string(vtt_file.begin(), vtt_file.end()), vtt);
     }
+}
+
+TEST_F(RecordTest, BurntSubtitlesAreDrawnUnderThePictureWhileTheCaptionShows) {
+    fs::path fake = fake_ffmpeg(directory_ / "fake-ffmpeg", KEEP_INPUT);
+    const host::OutputSize size{640, 480};
+    std::vector<uint8_t> fed[2];
+    int i = 0;
+    for (host::VideoSubtitles subtitles :
+         {host::VideoSubtitles::None, host::VideoSubtitles::Burn}) {
+        fs::path out = directory_ / "burn.mp4";
+        ASSERT_TRUE(record_video(fake, out, {11.0, 12.0}, {.size = size, .subtitles = subtitles}));
+        fed[i++] = file_bytes(out);
+    }
+    ASSERT_EQ(fed[0].size(), fed[1].size());
+    const size_t row_bytes = size.width * 4;
+    const size_t picture_bytes = row_bytes * size.height;
+    const size_t band = row_bytes * (size.height * 184 / 200);
+    size_t differing = 0;
+    for (size_t at = 0; at < fed[0].size(); ++at) {
+        if (fed[0][at] == fed[1][at]) continue;
+        ++differing;
+        ASSERT_GE(at % picture_bytes, band) << "drawn over the picture";
+    }
+    EXPECT_GT(differing, 1000u);
+    // Before the caption (11.233 s) the first screen has none.
+    EXPECT_EQ(std::memcmp(fed[0].data(), fed[1].data(), picture_bytes), 0);
+}
+
+TEST_F(RecordTest, FfmpegChildPassesOnTheFramesItReportsWritten) {
+    fs::path fake = fake_ffmpeg(directory_ / "progress-ffmpeg",
+                                "printf 'fps=0\\nframe=7\\nprogress=end\\n' >&4\n"
+                                "cat > \"$last\"\n");
+    const fs::path out = directory_ / "progress.bin";
+    std::atomic<long> reported{-1};
+    host::FfmpegChild child;
+    std::string error;
+    ASSERT_TRUE(child.start(
+        fake, {"file:" + out.string()}, "", [&](long frames) { reported = frames; }, error))
+        << error;
+    EXPECT_TRUE(child.write("abc", 3));
+    EXPECT_EQ(child.finish(), 0);
+    EXPECT_EQ(reported, 7);
+    EXPECT_EQ(file_bytes(out), (std::vector<uint8_t>{'a', 'b', 'c'}));
+    std::ifstream args(fake.string() + ".args");
+    std::string first;
+    std::getline(args, first);
+    EXPECT_EQ(first, "-nostats");
 }
 
 TEST_F(RecordTest, VideoThatFfmpegFailsToFinishIsRemoved) {
@@ -400,42 +582,70 @@ TEST_F(RecordTest, VideoThatFfmpegFailsToFinishIsRemoved) {
     fs::path out = directory_ / "failed.mp4";
     host::Session session(DATA);
     std::ostringstream err;
-    EXPECT_FALSE(host::record_video(*session.machine, fake, out, {1, 10.0, 11.0}, err));
+    EXPECT_FALSE(host::record_video(*session.machine, fake, out, {10.0, 11.0}, {}, err));
     EXPECT_EQ(err.str(), "record: ffmpeg could not write " + out.string() + " (exit status 1)\n");
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST_F(RecordTest, VideoThroughFfmpegShowsTheScreenAt4To3) {
+// The names of the top-level boxes of an MP4 file, in order.
+std::vector<std::string> mp4_boxes(const fs::path& path) {
+    std::vector<uint8_t> bytes = file_bytes(path);
+    std::vector<std::string> boxes;
+    size_t at = 0;
+    while (at + 8 <= bytes.size()) {
+        uint64_t size =
+            uint64_t{bytes[at]} << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+        boxes.emplace_back(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+        if (size == 1 && at + 16 <= bytes.size()) {
+            size = 0;
+            for (int i = 0; i < 8; ++i) size = size << 8 | bytes[at + 8 + i];
+        }
+        if (size < 8) break;
+        at += size;
+    }
+    return boxes;
+}
+
+TEST_F(RecordTest, VideoThroughFfmpegIs4To3InSquarePixelsAt60FpsWithSubtitlesAndFastStart) {
     const std::string ffmpeg = host::find_on_path("ffmpeg");
     SKIP_UNLESS_TOOL(!ffmpeg.empty() && !host::find_on_path("ffprobe").empty(),
                      "ffmpeg is not installed");
     fs::path out = directory_ / "real.mp4";
-    // A second of scene 2, twice the size.
-    auto count = record_video(ffmpeg, out, {2, 31.0, 32.0});
-    ASSERT_TRUE(count);
-    EXPECT_EQ(*count, 60);
+    // A second of scene 1 in which the first caption comes, at the default size.
+    auto recording = record_video(ffmpeg, out, {11.0, 12.0}, {});
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(recording->frames, 60);
     testing_support::ProcessResult probe = testing_support::run_command(
         "ffprobe -v error -select_streams v -count_frames -show_entries "
-        "stream=width,height,sample_aspect_ratio,nb_read_frames -of csv=p=0 " +
+        "stream=width,height,sample_aspect_ratio,display_aspect_ratio,pix_fmt,nb_read_frames "
+        "-of csv=p=0 " +
         out.string());
-    EXPECT_EQ(probe.out, "640,400,5:6,60\n");
-    // Its last frame, decoded, is the screen of that moment but for the encoding's loss.
+    EXPECT_EQ(probe.out, "1440,1080,1:1,4:3,yuv420p,60\n");
+    probe = testing_support::run_command(
+        "ffprobe -v error -select_streams s -show_entries stream=codec_name -of csv=p=0 " +
+        out.string());
+    EXPECT_EQ(probe.out, "mov_text\n");
+    std::vector<std::string> boxes = mp4_boxes(out);
+    auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+    auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+    ASSERT_NE(mdat, boxes.end());
+    EXPECT_LT(moov, mdat) << "the index comes first, so that playing can start at once";
+    // Its last frame, decoded, is the scaled screen of that moment but for the loss.
     fs::path last = directory_ / "last.rgba";
     ASSERT_EQ(
         testing_support::run_command("ffmpeg -v error -sseof -0.02 -i " + out.string() +
                                      " -frames:v 1 -f rawvideo -pix_fmt rgba -y " + last.string())
             .status,
         0);
-    std::ifstream in(last, std::ios::binary);
-    std::vector<uint8_t> decoded((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_EQ(decoded.size(), 640u * 400 * 4);
-    std::vector<uint32_t> expected = enlarged(screen_at(31.0 + 59.0 / 60), 2);
+    std::vector<uint8_t> decoded = file_bytes(last);
+    ASSERT_EQ(decoded.size(), 1440u * 1080 * 4);
+    std::vector<uint32_t> expected = scaled(screen_at(11.0 + 59.0 / 60), {1440, 1080});
     double error = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
         const auto want = machine::unpack_rgba(expected[i]);
         for (int c = 0; c < 3; ++c) error += std::abs(decoded[i * 4 + c] - want[c]);
     }
-    EXPECT_LT(error / (expected.size() * 3.0), 4.0) << "mean error per component";
+    EXPECT_LT(error / (expected.size() * 3.0), 3.0) << "mean error per component";
 }
 
 TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
@@ -457,7 +667,18 @@ TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
         {dir + "/out.gif --from 5 --to 3", 2, usage + "--to must be later than --from"},
         {dir + "/out.gif --from 70", 2, usage + "--from: 70 is past the end of the presentation"},
         {dir + "/out.png", 2, usage + dir + "/out.png is a PNG: say where its frames go"},
-        {dir + "/out.txt", 2, usage + "out: " + dir + "/out.txt must end in .gif, .mp4 or .png"},
+        {dir + "/out.txt", 2,
+         usage + "out: " + dir + "/out.txt must end in .gif, .webp, .mp4, .mkv, .webm or .png"},
+        {dir + "/out.gif --size 640x400", 2, usage + "--size 640x400 is not 4:3 with an even"},
+        {dir + "/out.gif --size 1441x1081", 2, usage + "--size 1441x1081 is not 4:3"},
+        {dir + "/out.gif --size 3000x2250", 2, usage + "--size 3000x2250 is not 4:3"},
+        {dir + "/out.gif --size 640", 2, usage + "--size is pixels across and down, as 640x480"},
+        {dir + "/out.gif --aspect stored --size 640x480", 2,
+         usage + "--size 640x480 is not a whole multiple of 320x200"},
+        {dir + "/out.gif --aspect 16:9", 2, usage + "--aspect: 16:9 not in {4:3,stored}"},
+        {dir + "/out.gif --size 640x480 --scale 2", 2, usage + "--size excludes --scale"},
+        {dir + "/out.gif --vtt", 2, usage + "--subtitles and --vtt are for a video, not"},
+        {dir + "/out.mp4 --subtitles loud", 2, usage + "--subtitles: loud not in"},
         {dir + "/out.gif --frames " + dir, 2, usage + "--frames names PNG files after"},
         {dir + "/out.gif --scale 9", 2, usage + "--scale must be 1 to 8, not 9"},
         {dir + "/out.gif --scale 0", 2, usage + "--scale must be 1 to 8, not 0"},

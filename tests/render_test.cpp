@@ -36,7 +36,7 @@ const Screen SCREENS[] = {
 
 std::unique_ptr<Vga> screen(const Screen& s) {
     auto vga = std::make_unique<Vga>();
-    vga->set_mode(0x0D);
+    vga->set_mode(machine::MODE_PLANAR_320X200);
     std::mt19937 random(s.seed);
     for (int p = 0; p < machine::PLANE_COUNT; ++p) {
         for (int offset = 0; offset < machine::PLANE_BYTES; ++offset) {
@@ -86,7 +86,7 @@ TEST_P(RenderPaths, GiveEveryPixelItsColour) {
 TEST_P(RenderPaths, ShowBlackOutsideMode0D) {
     auto [path, shape] = GetParam();
     auto vga = screen(shape);
-    vga->set_mode(0x03);
+    vga->set_mode(machine::MODE_TEXT_80X25);
     vga->write_pixel(3, 3, 15);
     auto frame = std::make_unique<machine::Frame>();
     machine::render_screen_by(path, *vga, *frame);

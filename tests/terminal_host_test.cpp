@@ -38,7 +38,7 @@ class TerminalHostTest : public ::testing::Test {
         ASSERT_EQ(pipe(input_), 0);
         fcntl(output_[1], F_SETFL, O_NONBLOCK);
         machine_ = machine::Machine::virtual_machine();
-        machine_->vga().set_mode(0x0D);
+        machine_->vga().set_mode(machine::MODE_PLANAR_320X200);
         const uint8_t identity[17] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
         machine_->vga().set_palette_registers(identity);
         machine_->vga().set_colour_register(15, 63, 40, 10);

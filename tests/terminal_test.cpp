@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "host/common/presentation.h"
+#include "host/common/subtitles.h"
 #include "host/terminal/cell_fit.h"
 #include "machine/render.h"
 #include "support/cell_screen.h"
@@ -88,6 +89,13 @@ class Tmux {
     int width() { return std::stoi(format("#{pane_width}")); }
     int height() { return std::stoi(format("#{pane_height}")); }
     std::string capture_with_colours() { return run(tmux() + " capture-pane -p -e"); }
+    // The pane's last row as text.
+    std::string last_row() {
+        std::string text = run(tmux() + " capture-pane -p");
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        size_t start = text.rfind('\n');
+        return start == std::string::npos ? text : text.substr(start + 1);
+    }
     void send_keys(const std::string& keys) { run(tmux() + " send-keys " + keys); }
 
     static std::string quoted(const std::string& text) {
@@ -238,6 +246,61 @@ TEST_F(TerminalTest, TheTerminalComesBackAsItWasOnEveryWayOut) {
         EXPECT_FALSE(before.empty()) << c.how;
         EXPECT_EQ(settings_after(before), before) << c.how;
     }
+}
+
+// Whether process `pid` is stopped.
+bool stopped(pid_t pid) {
+    std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+    size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+}
+
+TEST_F(TerminalTest, ThePlayersControlsUseTheStatusLineAndCtrlZSuspendsAndCtrlQQuits) {
+    // Inside the second caption, with its subtitle on.
+    std::vector<host::CaptionCue> cues = testing_support::caption_cues(*dir_ / "data");
+    ASSERT_EQ(cues.size(), 3u);
+    const double from = machine::cycles_to_seconds(cues[1].start) + 0.3;
+    Tmux tmux(player("--subtitles --from " + std::to_string(from)));
+    pid_t pid = player_pid();
+    ASSERT_GT(pid, 0);
+    // Keys typed before the terminal is raw are dropped: first the subtitle, then Space.
+    ASSERT_TRUE(eventually(
+        [&] { return tmux.last_row().find("Soon the eastern sky") != std::string::npos; }));
+    tmux.send_keys("Space");
+    std::string row;
+    EXPECT_TRUE(eventually([&] {
+        row = tmux.last_row();
+        return row.find("PAUSED") != std::string::npos &&
+               row.find("Soon the eastern sky began to turn rose") != std::string::npos;
+    })) << row;
+
+    // Ctrl+Z gives the terminal back and stops; continued, it takes it again, still paused.
+    tmux.send_keys("C-z");
+    EXPECT_TRUE(eventually([&] { return stopped(pid); }));
+    EXPECT_EQ(tmux.awaited_format("#{alternate_on} #{cursor_flag}", "0 1"), "0 1");
+    kill(pid, SIGCONT);
+    EXPECT_TRUE(eventually([&] { return tmux.format("#{alternate_on}") == "1"; }));
+    EXPECT_FALSE(stopped(pid));
+
+    // S takes the subtitle away; Ctrl+Q ends the program with 0.
+    tmux.send_keys("s");
+    EXPECT_TRUE(eventually([&] {
+        row = tmux.last_row();
+        return row.find("subtitles off") != std::string::npos &&
+               row.find("Soon the eastern") == std::string::npos;
+    })) << row;
+    tmux.send_keys("C-q");
+    EXPECT_EQ(status(), 0);
+    EXPECT_EQ(tmux.awaited_format("#{alternate_on} #{cursor_flag}", "0 1"), "0 1");
+    std::string before = read_text(*dir_ / "before");
+    EXPECT_EQ(settings_after(before), before);
+}
+
+TEST_F(TerminalTest, TerminalRefusesWhenStandardOutputIsNoTerminal) {
+    testing_support::ProcessResult result = testing_support::run_command(
+        std::string(INTRO_TOOL_PATH) + " play --terminal --data " + (*dir_ / "data").string() +
+        " > /dev/null 2>&1 < /dev/null; echo $?");
+    EXPECT_EQ(result.out, "1\n");
 }
 
 }  // namespace

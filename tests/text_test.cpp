@@ -2,15 +2,19 @@
 // built-in texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/test_machine.h"
 #include "system/clock/tick_clock.h"
 #include "system/display/adapter.h"
+#include "system/display/primitives.h"
 #include "system/intro/palettes.h"
 #include "system/text/cards.h"
 #include "system/text/glyph_text.h"
+#include "system/text/text_limits.h"
 #include "system/text/texts.h"
 
 namespace {
@@ -48,10 +52,9 @@ TEST(MeasureText, CountsTheWidestLineAndEveryLine) {
     };
     for (const Case& c : cases) {
         auto bytes = bytes_of(c.text);
-        int16_t columns = -1, lines = -1;
-        measure_text(bytes, columns, lines);
-        EXPECT_EQ(columns, c.columns) << c.text;
-        EXPECT_EQ(lines, c.lines) << c.text;
+        const TextSize size = measure_text(bytes);
+        EXPECT_EQ(size.columns, c.columns) << c.text;
+        EXPECT_EQ(size.lines, c.lines) << c.text;
     }
 }
 
@@ -133,7 +136,7 @@ TEST_F(DrawTextTest, AMarkKeepsOnlyItsTopRowsAndLeftColumnsUnderTheNextGlyph) {
 
 TEST_F(DrawTextTest, AMarkWithNoGlyphAfterItKeepsAllItsPixels) {
     for (const char* s : {"A\xde\xff", "A\xde\nA\xff"}) {
-        vga().set_mode(0x0D);
+        vga().set_mode(machine::MODE_PLANAR_320X200);
         auto text = bytes_of(s);
         draw_text(text, 80, 88);
         EXPECT_TRUE(box_is(86, 86, 94, 94, 2)) << s;
@@ -153,9 +156,7 @@ TEST_F(DrawTextTest, AMarkFirstOnALineIsReplacedInsideTheFirstCell) {
 
 TEST_F(DrawTextTest, AFortyColumnBlockFillsTheWidth) {
     auto text = bytes_of(std::string(40, 'A') + "\xff");
-    int16_t columns, lines;
-    measure_text(text, columns, lines);
-    draw_text(text, centred_x0(columns), 0);
+    draw_text(text, centred_x0(measure_text(text).columns), 0);
     EXPECT_TRUE(box_is(0, 0, 320, 8, 2));
 }
 
@@ -242,60 +243,29 @@ TEST_F(CardTest, ACaptionDrawsAtTheFootAtOnceWithoutTouchingColours) {
     EXPECT_TRUE(box_is(272, 168, 320, 176, 0));
 }
 
-TEST(BuiltInTexts, EachFitsItsPlace) {
-    struct Row {
-        const char* name;
-        bool card;
-        std::vector<int> columns;
-        std::vector<int> leading_spaces;
-        size_t bytes;
-        int marks;
-        int16_t x0, y0;
-    };
-    const std::vector<Row> rows = {
-        {"dedication_text", true, {20}, {0}, 21, 0, 80, 88},
-        {"title_text", true, {12, 21, 19}, {8, 0, 1}, 55, 0, 80, 76},
-        {"caption1_text", false, {16}, {0}, 19, 2, 96, 168},
-        {"caption2_text", false, {28}, {0}, 34, 5, 48, 168},
-        {"caption3_text", false, {11}, {0}, 12, 0, 120, 168},
-        {"story_credit_text", true, {17, 20, 18}, {1, 6, 6}, 58, 0, 80, 76},
-        {"scenario_credit_text", true, {20, 25}, {1, 7}, 47, 0, 64, 76},
-        {"program_credit_text", true, {14, 23}, {1, 7}, 39, 0, 72, 76},
-    };
-    ASSERT_EQ(rows.size(), built_in_texts.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        const NamedText& text = built_in_texts[i];
-        ASSERT_EQ(text.name, row.name);
-        EXPECT_EQ(text.size, row.bytes) << row.name;
-        EXPECT_EQ(text.bytes[text.size - 1], 0xFF) << row.name;
-        std::vector<int> columns(1, 0), spaces(1, 0);
-        bool leading = true;
-        int marks = 0;
-        for (size_t b = 0; b + 1 < text.size; ++b) {
-            uint8_t code = text.bytes[b];
-            EXPECT_NE(code, 0xFF) << row.name;
-            if (code == LINE_BREAK) {
-                columns.push_back(0);
-                spaces.push_back(0);
-                leading = true;
-            } else if (is_mark(code)) {
-                ++marks;
-            } else {
-                ++columns.back();
-                if (code == ' ' && leading) ++spaces.back();
-                if (code != ' ') leading = false;
-            }
+// Every built-in text ends at its one FFh and fits where it is drawn: a card on the
+// screen, a caption on one line inside the view. (What each draws is in the golden
+// trace.)
+TEST(BuiltInTexts, EachEndsOnceAndFitsItsPlace) {
+    ASSERT_EQ(built_in_texts.size(), 8u);
+    for (const NamedText& text : built_in_texts) {
+        const GlyphText bytes(text.bytes, text.size);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), TEXT_END), 1) << text.name;
+        EXPECT_EQ(bytes.back(), TEXT_END) << text.name;
+        const TextSize size = measure_text(bytes);
+        const int x0 = centred_x0(size.columns);
+        const int x1 = x0 + size.columns * GLYPH_ADVANCE;
+        if (std::string_view(text.name).starts_with("caption")) {
+            EXPECT_EQ(size.lines, 1) << text.name;
+            EXPECT_GE(x0, VIEW_LEFT) << text.name;
+            EXPECT_LE(x1, VIEW_LEFT + VIEW_WIDTH) << text.name;
+        } else {
+            EXPECT_GE(x0, 0) << text.name;
+            EXPECT_LE(x1, machine::SCREEN_WIDTH) << text.name;
+            EXPECT_GE(card_y0(size.lines) - MARK_OFFSET, 0) << text.name;
+            EXPECT_LE(card_y0(size.lines) + size.lines * LINE_PITCH, machine::SCREEN_HEIGHT)
+                << text.name;
         }
-        EXPECT_EQ(columns, row.columns) << row.name;
-        if (row.card) {
-            EXPECT_EQ(spaces, row.leading_spaces) << row.name;
-        }
-        EXPECT_EQ(marks, row.marks) << row.name;
-        int16_t measured_columns, lines;
-        measure_text(GlyphText(text.bytes, text.size), measured_columns, lines);
-        EXPECT_EQ(centred_x0(measured_columns), row.x0) << row.name;
-        EXPECT_EQ(row.card ? card_y0(lines) : CAPTION_TOP, row.y0) << row.name;
     }
 }
 
@@ -308,6 +278,53 @@ TEST(BuiltInTexts, CardsUseOnlyCapitalsDigitsSpacesFullStopsAndTheEmblem) {
                            c == '.' || c == LINE_BREAK || c == 0x19 || c == 0x1A;
             EXPECT_TRUE(allowed) << text.name << " byte " << b;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextLimits, RefuseWhatWouldLeaveTheScreenOrTheCaptionBand) {
+    const std::string forty(40, 'A');
+    std::string sixteen_lines;
+    for (int i = 0; i < 15; ++i) sixteen_lines += "A\n";
+    sixteen_lines += "A";
+    struct Case {
+        std::string text;
+        TextUse use;
+        std::vector<std::string> faults;
+    };
+    const std::vector<Case> cases = {
+        {forty + "\n" + forty, TextUse::Card, {}},
+        {"A\n" + forty + "B",
+         TextUse::Card,
+         {"line 2: 41 columns, a card's line holds at most 40"}},
+        {sixteen_lines, TextUse::Card, {"line 16: 16 lines, a card holds at most 15"}},
+        {std::string(32, 'A') + "\n\xb6\xde", TextUse::Caption, {}},
+        {std::string(33, 'A'),
+         TextUse::Caption,
+         {"line 1: 33 columns, a caption's line holds at most 32"}},
+        {"A\nB\nC", TextUse::Caption, {"line 3: 3 lines, a caption holds at most 2"}},
+        {"A\n\xde"
+         "B",
+         TextUse::Card,
+         {"line 2: the mark 0xde at column 1 follows no glyph to mark"}},
+        {"\xb6\xde\xdf",
+         TextUse::Caption,
+         {"line 1: the mark 0xdf at column 2 follows no glyph to mark"}},
+        {"A\xff"
+         "B",
+         TextUse::Card,
+         {"line 1: code 0xff ends a text, so it cannot stand inside one"}},
+        {"", TextUse::Card, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text_layout_faults(bytes_of(c.text), c.use), c.faults) << c.text;
+    for (size_t i = 0; i < built_in_texts.size(); ++i) {
+        std::span<const uint8_t> text(built_in_texts[i].bytes, built_in_texts[i].size - 1);
+        EXPECT_EQ(text_layout_faults(text, text_use(i)), std::vector<std::string>{})
+            << built_in_texts[i].name;
     }
 }
 

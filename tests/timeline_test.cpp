@@ -13,6 +13,7 @@
 #include "synthetic_data.h"
 #include "system/clock/tick_clock.h"
 #include "system/intro/run_intro.h"
+#include "system/intro/timeline.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class TimelineTest : public MachineTest {
   protected:
     TimelineTest() {
         synthetic::write_data_set(directory_, testing_support::GOLDEN_TRACE_SEED);
-        machine().vga().set_mode(0x03);
+        machine().vga().set_mode(machine::MODE_TEXT_80X25);
         machine().set_data_directory(directory_);
     }
 
@@ -58,6 +59,33 @@ TEST_F(TimelineTest, TheTraceIsTheGoldenTrace) {
     std::vector<std::string> lines;
     for (const TraceStep& step : trace()) lines.push_back(step.line());
     testing_support::expect_golden_trace(lines);
+}
+
+// The areas the loader holds frame pictures to are the ones the timeline cuts its
+// frames from, so that a change to either alone fails here.
+TEST_F(TimelineTest, FrameAreasAreWhereTheTimelineCutsItsFrames) {
+    struct Cuts final : StepWatcher {
+        std::map<int, std::pair<int, int>> ends;  // picture: x end, y end
+        int lowest = 0;
+        void step_begin(std::string_view op, std::span<const StepArg> args) override {
+            if (op != "blit_picture") return;
+            const int x = args[0].value, y = args[1].value, width = args[4].value,
+                      height = args[5].value;
+            auto& [x_end, y_end] = ends[args[6].value];
+            x_end = std::max(x_end, x + width);
+            y_end = std::max(y_end, y + height);
+            lowest = std::min({lowest, x, y});
+        }
+        void step_end() override {}
+        void ticks_waited(uint16_t) override {}
+    } cuts;
+    host::WatchSteps watch(cuts);
+    ASSERT_TRUE(load_data());
+    play_to_last_frame();
+    std::map<int, std::pair<int, int>> listed;
+    for (const FrameArea& area : frame_areas) listed[area.picture] = {area.x_end, area.y_end};
+    EXPECT_EQ(cuts.ends, listed);
+    EXPECT_EQ(cuts.lowest, 0) << "frames are cut from the picture's origin on";
 }
 
 TEST_F(TimelineTest, SegmentsWaitAndDrawWhatTheyShould) {
@@ -138,7 +166,7 @@ TEST_F(TimelineTest, AKeyPressedDuringThePresentationEndsTheFinalWaitAtOnce) {
     machine().set_host(&host);
     EXPECT_EQ(run_intro(), 0);
     EXPECT_FALSE(host.awaited_) << "the buffered key ended the wait";
-    EXPECT_EQ(vga().mode(), 0x03);
+    EXPECT_EQ(vga().mode(), machine::MODE_TEXT_80X25);
     EXPECT_EQ(machine().pit().divisor(), 0);
     // The presentation played to its end: 3,273 ticks of waits and five cards of 128
     // fade steps; a wait that begins between ticks lasts less than its last tick.
@@ -152,7 +180,7 @@ TEST_F(TimelineTest, UnusableDataStopsBeforeTheTimerAndTheDisplayAreTouched) {
     EXPECT_EQ(run_intro(), 1);
     ASSERT_EQ(load_faults.size(), 1u);
     EXPECT_EQ(load_faults[0].file, "op3002.scr");
-    EXPECT_EQ(vga().mode(), 0x03);
+    EXPECT_EQ(vga().mode(), machine::MODE_TEXT_80X25);
     EXPECT_EQ(machine().pit().divisor(), 0);
     EXPECT_EQ(machine().now(), 0);
 }

@@ -7,117 +7,48 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
 #include "host/common/presentation.h"
 #include "host/common/screen_fit.h"
+#include "host/common/sharp_scale.h"
 #include "machine/render.h"
 #include "support/child_process.h"
 #include "support/last_frame.h"
 #include "support/outside_tool.h"
 #include "support/read_png.h"
-#include "support/scratch_directory.h"
-#include "support/xvfb.h"
 #include "synthetic_data.h"
+#include "system/assets/picture_file.h"
 
-// X11's headers define names such as None and Bool as macros: they come last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
+#include "support/x_window.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int DISPLAY_WIDTH = 1000;
-constexpr int DISPLAY_HEIGHT = 600;
-
-class WindowTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        scratch_ = std::make_unique<testing_support::ScratchDirectory>();
-        data_ = &scratch_->path();
-        synthetic::write_data_set(*data_, 7);
-        xvfb_ = new testing_support::Xvfb(DISPLAY_WIDTH, DISPLAY_HEIGHT);
-    }
-    static void TearDownTestSuite() {
-        delete xvfb_;
-        scratch_.reset();
-    }
-    void SetUp() override {
-        SKIP_UNLESS_TOOL(xvfb_->running(), "Xvfb is not installed or did not start");
-        setenv("DISPLAY", xvfb_->display().c_str(), 1);
-        x_ = XOpenDisplay(xvfb_->display().c_str());
-        // A window read back while the program maps or resizes it may fail: try again.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        ASSERT_NE(x_, nullptr);
-    }
-
-    // How a window process starts: on our display and, when asked, in `directory`.
-    // SDL loads and unloads the X libraries while it runs, and what they keep at exit
-    // cannot be told from a leak of ours, so a sanitized window process does not check
-    // for leaks.
-    testing_support::ProcessOptions window_options(std::filesystem::path directory = {}) const {
-        testing_support::ProcessOptions options(std::move(directory));
-        options.environment = {"DISPLAY=" + xvfb_->display(), "ASAN_OPTIONS=detect_leaks=0"};
-        return options;
-    }
-    void TearDown() override {
-        if (x_ != nullptr) XCloseDisplay(x_);
-    }
-
-    static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
-    static inline const std::filesystem::path* data_ = nullptr;
-    static inline testing_support::Xvfb* xvfb_ = nullptr;
-    Display* x_ = nullptr;
-};
-
-void send_key(Display* x, Window window, KeySym symbol) {
-    XKeyEvent key{};
-    key.display = x;
-    key.window = window;
-    key.root = DefaultRootWindow(x);
-    key.time = CurrentTime;
-    key.same_screen = True;
-    key.keycode = XKeysymToKeycode(x, symbol);
-    for (int type : {KeyPress, KeyRelease}) {
-        key.type = type;
-        XEvent event{};
-        event.xkey = key;
-        XSendEvent(x, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-    }
-    XSync(x, False);
-}
-
-struct WindowImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> rgb;  // 0xRRGGBB
-};
-
-WindowImage read_window(Display* x, Window window) {
-    XWindowAttributes attributes;
-    XGetWindowAttributes(x, window, &attributes);
-    WindowImage image{attributes.width, attributes.height, {}};
-    XImage* got =
-        XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (got == nullptr) return {};
-    for (int y = 0; y < image.height; ++y) {
-        for (int x_pos = 0; x_pos < image.width; ++x_pos)
-            image.rgb.push_back(static_cast<uint32_t>(XGetPixel(got, x_pos, y)) & 0xFFFFFF);
-    }
-    XDestroyImage(got);
-    return image;
-}
-
 using machine::rgb_of_rgba;
+using testing_support::read_window;
+using testing_support::send_key;
+using testing_support::wait_for_window;
+using testing_support::WindowImage;
+using testing_support::windows_named;
+
+class WindowTest : public testing_support::WindowFixture {};
 
 // Window pixels that differ from the frame shown at 4:3 in the middle of the window
-// with `border` around it. Pixels whose centre lies within 2% of a screen pixel's edge
-// are not checked: either neighbour is a right answer there.
-long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t border) {
+// with `border` around it: scaled sharply (exactly as the scaler makes it) or, for
+// nearest, where pixels whose centre lies within 2% of a screen pixel's edge are not
+// checked (either neighbour is a right answer there).
+long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t border,
+                bool nearest = false) {
     host::Placement place = host::fit_screen(image.width, image.height, false);
+    std::vector<uint32_t> sharp(static_cast<size_t>(place.width) * place.height);
+    if (!nearest) {
+        host::SharpScaler scaler(machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, place.width,
+                                 place.height);
+        scaler.scale(frame, sharp, place.width);
+    }
     long wrong = 0;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -126,6 +57,12 @@ long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t 
                           y < place.y + place.height;
             if (!inside) {
                 wrong += got != rgb_of_rgba(border);
+                continue;
+            }
+            if (!nearest) {
+                wrong += got !=
+                         rgb_of_rgba(
+                             sharp[static_cast<size_t>(y - place.y) * place.width + (x - place.x)]);
                 continue;
             }
             double u = (x - place.x + 0.5) * machine::SCREEN_WIDTH / place.width;
@@ -141,33 +78,10 @@ long mismatches(const WindowImage& image, const machine::Frame& frame, uint32_t 
     return wrong;
 }
 
-// The top-level windows of the server named `name` that are on the screen.
-std::vector<Window> windows_named(Display* x, const char* name) {
-    Window root;
-    Window parent;
-    Window* children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> found;
-    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return found;
-    for (unsigned i = 0; i < count; ++i) {
-        char* window_name = nullptr;
-        if (XFetchName(x, children[i], &window_name) && window_name != nullptr) {
-            XWindowAttributes attributes{};
-            if (std::string(window_name) == name &&
-                XGetWindowAttributes(x, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-                found.push_back(children[i]);
-            XFree(window_name);
-        }
-    }
-    if (children != nullptr) XFree(children);
-    return found;
-}
-
 // Reads the window named "intro" until it has that size and shows `frame`, for up to
 // five seconds. (The window may be made again when its renderer starts.)
 long mismatches_when_shown(Display* x, int width, int height, const machine::Frame& frame,
-                           uint32_t border) {
+                           uint32_t border, bool nearest = false) {
     long wrong = -1;
     for (int i = 0; i < 500 && wrong != 0; ++i) {
         std::this_thread::sleep_for(10ms);
@@ -175,36 +89,26 @@ long mismatches_when_shown(Display* x, int width, int height, const machine::Fra
         if (windows.size() != 1) continue;
         WindowImage image = read_window(x, windows[0]);
         if (image.width == width && image.height == height)
-            wrong = mismatches(image, frame, border);
+            wrong = mismatches(image, frame, border, nearest);
     }
     return wrong;
 }
 
-// Up to twenty seconds: a loaded machine may take long to start a sanitized program.
-std::vector<Window> wait_for_window(Display* x) {
-    std::vector<Window> windows;
-    for (int i = 0; i < 2000 && windows.empty(); ++i) {
-        std::this_thread::sleep_for(10ms);
-        windows = windows_named(x, "intro");
-    }
-    return windows;
-}
-
 TEST_F(WindowTest, ShowsTheScreenAt4To3LetterboxedAndAKeyEndsTheFinalWait) {
     const machine::Frame frame = testing_support::last_frame(*data_);
-    testing_support::ChildProcess intro(
-        {INTRO_TOOL_PATH, "play", "--window", "--virtual-clock", "--data", data_->string()},
-        window_options());
+    testing_support::ChildProcess intro({INTRO_TOOL_PATH, "play", "--window", "--virtual-clock",
+                                         "--scaling", "nearest", "--data", data_->string()},
+                                        window_options());
     const uint32_t border = frame[0];  // colour-table entry 0: black in the last scene
     host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
-    ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, frame, border), 0);
+    ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, frame, border, true), 0);
     std::vector<Window> windows = windows_named(x_, "intro");
     ASSERT_EQ(windows.size(), 1u);
     // Wider than 4:3: the picture keeps its shape between borders.
     // (All of it on the screen: the server reads back only what is.)
     XMoveResizeWindow(x_, windows[0], 0, 0, 900, 480);
     XSync(x_, False);
-    EXPECT_EQ(mismatches_when_shown(x_, 900, 480, frame, border), 0);
+    EXPECT_EQ(mismatches_when_shown(x_, 900, 480, frame, border, true), 0);
 
     XSetInputFocus(x_, windows[0], RevertToParent, CurrentTime);
     XSync(x_, False);
@@ -227,12 +131,14 @@ std::vector<uint32_t> png_when_written(const std::filesystem::path& path, int& w
 TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
     const machine::Frame frame = testing_support::last_frame(*data_);
     const uint32_t border = frame[0];
-    // The window writes its screenshots into the directory it runs in.
     const std::filesystem::path shots = *data_ / "screenshots";
     std::filesystem::create_directories(shots);
+    // A file of that name is never written over: the next number is taken.
+    std::filesystem::create_directory(shots / "window-001.png");
     testing_support::ChildProcess intro(
-        {INTRO_TOOL_PATH, "play", "--window", "--virtual-clock", "--data", data_->string()},
-        window_options(shots));
+        {INTRO_TOOL_PATH, "play", "--window", "--virtual-clock", "--screenshots", shots.string(),
+         "--data", data_->string()},
+        window_options());
     host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
     ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, frame, border), 0);
     std::vector<Window> windows = windows_named(x_, "intro");
@@ -242,7 +148,7 @@ TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
     // The window's picture: the frame scaled into the screen's place, without borders.
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> scaled = png_when_written(shots / "window-001.png", width, height);
+    std::vector<uint32_t> scaled = png_when_written(shots / "window-002.png", width, height);
     ASSERT_FALSE(scaled.empty());
     host::Placement place = host::fit_screen(opened.width, opened.height, false);
     ASSERT_EQ(width, place.width);
@@ -251,7 +157,8 @@ TEST_F(WindowTest, F12SavesTheScreenAndTheWindowsPictureOfTheSameFrame) {
     for (uint32_t rgba : scaled) image.rgb.push_back(rgb_of_rgba(rgba));
     EXPECT_EQ(mismatches(image, frame, border), 0);
 
-    std::vector<uint32_t> unscaled = png_when_written(shots / "screen-001.png", width, height);
+    EXPECT_FALSE(std::filesystem::exists(shots / "screen-001.png"));
+    std::vector<uint32_t> unscaled = png_when_written(shots / "screen-002.png", width, height);
     ASSERT_EQ(width, machine::SCREEN_WIDTH);
     ASSERT_EQ(height, machine::SCREEN_HEIGHT);
     ASSERT_EQ(unscaled.size(), frame.size());
@@ -320,18 +227,94 @@ TEST_F(WindowTest, ClosingTheWindowOrASignalEndsTheProgramAtOnce) {
         const char* how;
         int status;
     };
-    for (Case c : {Case{"close", 0}, Case{"SIGINT", 130}, Case{"SIGTERM", 143}}) {
+    // Destroyed by another client, the window ends the program as a close does, not
+    // with Xlib's exit on the requests that then fail.
+    for (Case c :
+         {Case{"close", 0}, Case{"destroy", 0}, Case{"SIGINT", 130}, Case{"SIGTERM", 143}}) {
         testing_support::ChildProcess intro(
             {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()}, window_options());
         std::vector<Window> windows = wait_for_window(x_);
         ASSERT_EQ(windows.size(), 1u) << c.how;
         if (std::string(c.how) == "close") ask_to_close(x_, windows[0]);
+        if (std::string(c.how) == "destroy") {
+            XDestroyWindow(x_, windows[0]);
+            XSync(x_, False);
+        }
         if (std::string(c.how) == "SIGINT") kill(intro.pid(), SIGINT);
         if (std::string(c.how) == "SIGTERM") kill(intro.pid(), SIGTERM);
         EXPECT_EQ(intro.wait_for_exit(5s), c.status) << c.how;
         XSync(x_, False);
         EXPECT_TRUE(windows_named(x_, "intro").empty()) << c.how;
     }
+}
+
+// A window made huge from outside is set back to what its display (or eight times the
+// picture) allows: what it holds is bounded by the picture, not by the size it is given.
+TEST_F(WindowTest, AWindowMadeHugeIsSetBack) {
+    testing_support::ChildProcess intro(
+        {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()}, window_options());
+    std::vector<Window> windows = wait_for_window(x_);
+    ASSERT_EQ(windows.size(), 1u);
+    XResizeWindow(x_, windows[0], 20000, 20000);
+    XSync(x_, False);
+    XWindowAttributes attributes{};
+    for (int i = 0; i < 500; ++i) {
+        std::this_thread::sleep_for(10ms);
+        XGetWindowAttributes(x_, windows[0], &attributes);
+        if (attributes.width < 20000) break;
+    }
+    EXPECT_EQ(attributes.width, 8 * host::ASPECT_WIDTH);
+    EXPECT_EQ(attributes.height, 8 * host::ASPECT_HEIGHT);
+    std::ifstream status("/proc/" + std::to_string(intro.pid()) + "/status");
+    std::string line;
+    long peak_kb = -1;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) peak_kb = std::stol(line.substr(6));
+    }
+    // A 20000 x 20000 window's pixels alone would be 1.6 GB.
+    EXPECT_LT(peak_kb, 512 * 1024) << "KiB";
+    kill(intro.pid(), SIGTERM);
+    EXPECT_EQ(intro.wait_for_exit(5s), 143);
+}
+
+TEST_F(WindowTest, WatchShowsAChangedPictureAtOnceAndPlaysOnOverAFaultyOne) {
+    testing_support::ScratchDirectory scratch;
+    const std::filesystem::path data = scratch / "data";
+    synthetic::write_data_set(data, 7);
+    const machine::Frame before = testing_support::last_frame(data);
+    // Half a second before the final wait, which then lasts: the window shows the last
+    // frame however long the machine takes.
+    const double final_wait = testing_support::presentation_seconds(data);
+    testing_support::ProcessOptions options = window_options();
+    options.capture = true;
+    testing_support::ChildProcess intro({INTRO_TOOL_PATH, "play", "--window", "--watch", "--from",
+                                         std::to_string(final_wait - 0.5), "--data", data.string()},
+                                        options);
+    const host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
+    ASSERT_EQ(mismatches_when_shown(x_, opened.width, opened.height, before, before[0]), 0);
+
+    // A new background for the last scene, written as an editor would.
+    synthetic::write_file(data / "op9001.scr",
+                          picture_file_bytes(synthetic::random_pictures(8)[9]));
+    const machine::Frame after = testing_support::last_frame(data);
+    ASSERT_NE(after, before);
+    long wrong = -1;
+    for (int tries = 0; tries < 4 && wrong != 0; ++tries)
+        wrong = mismatches_when_shown(x_, opened.width, opened.height, after, after[0]);
+    EXPECT_EQ(wrong, 0) << "the window did not show the new picture within 20 seconds";
+
+    // A picture cut short is reported, and the picture before it stays.
+    synthetic::write_file(data / "op9001.scr", {1, 2, 3});
+    std::this_thread::sleep_for(1500ms);
+    std::vector<Window> windows = windows_named(x_, "intro");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(mismatches(read_window(x_, windows[0]), after, after[0]), 0);
+    ::kill(intro.pid(), SIGINT);
+    testing_support::ProcessResult result = intro.finish();
+    EXPECT_NE(result.err.find((data / "op9001.scr").string() +
+                              ": header is 3 bytes, it needs 8 (playing on with the data before)"),
+              std::string::npos)
+        << result.err;
 }
 
 }  // namespace

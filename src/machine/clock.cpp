@@ -8,7 +8,7 @@ Cycles RealClock::now() const {
     auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                   std::chrono::steady_clock::now() - start_)
                   .count();
-    return start_cycles_ + static_cast<Cycles>(static_cast<__int128>(ns) * PIT_HZ / 1'000'000'000);
+    return start_cycles_ + scale_floor<PIT_HZ, 1'000'000'000>(ns);
 }
 
 std::chrono::steady_clock::time_point RealClock::time_point(Cycles cycles) const {

@@ -68,8 +68,7 @@ class FastForwardClock final : public Clock {
 
 // A span of cycles in the host's time, rounded up: a sleep for it never ends early.
 inline std::chrono::nanoseconds cycles_to_duration(Cycles cycles) {
-    return std::chrono::nanoseconds(static_cast<int64_t>(
-        (static_cast<__int128>(cycles) * 1'000'000'000 + PIT_HZ - 1) / PIT_HZ));
+    return std::chrono::nanoseconds(scale_ceil<1'000'000'000, PIT_HZ>(cycles));
 }
 
 inline double cycles_to_seconds(Cycles cycles) {

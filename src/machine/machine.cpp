@@ -1,6 +1,7 @@
 #include "machine/machine.h"
 
 #include <cassert>
+#include <numeric>
 
 namespace machine {
 
@@ -63,12 +64,14 @@ void Machine::idle_until(Cycles deadline) {
 }
 
 Cycles Machine::next_retrace(Cycles now) const {
-    // Retrace n falls at n * VGA_DOTS_PER_FRAME / VGA_DOT_HZ seconds; the smallest n
-    // whose moment lies after `now`, rounded up to a whole cycle.
-    using Wide = __int128;
-    Wide per_frame = static_cast<Wide>(VGA_DOTS_PER_FRAME) * PIT_HZ;
-    Wide n = static_cast<Wide>(now) * VGA_DOT_HZ / per_frame + 1;
-    return static_cast<Cycles>((n * per_frame + VGA_DOT_HZ - 1) / VGA_DOT_HZ);
+    // Retrace n falls at n * VGA_DOTS_PER_FRAME / VGA_DOT_HZ seconds, that is n * frame
+    // / dot cycles in lowest terms; the smallest n whose moment lies after `now`,
+    // rounded up to a whole cycle.
+    constexpr int64_t common = std::gcd(VGA_DOTS_PER_FRAME * PIT_HZ, VGA_DOT_HZ);
+    constexpr int64_t frame = VGA_DOTS_PER_FRAME * PIT_HZ / common;
+    constexpr int64_t dot = VGA_DOT_HZ / common;
+    const int64_t n = scale_floor<dot, frame>(now) + 1;
+    return scale_ceil<frame, dot>(n);
 }
 
 void Machine::port_write(uint16_t port, uint8_t value) {

@@ -13,6 +13,26 @@ namespace machine {
 using Cycles = int64_t;
 
 inline constexpr Cycles PIT_HZ = 1'193'182;
+
+// floor(value * numerator / denominator), exactly and in standard C++ (no 128-bit
+// type): whole multiples of the denominator scale on their own, and the remainder
+// times the numerator stays below denominator * numerator, which must fit in 63 bits.
+template <int64_t numerator, int64_t denominator>
+constexpr int64_t scale_floor(int64_t value) {
+    static_assert(numerator > 0 && denominator > 0 && numerator <= INT64_MAX / denominator);
+    int64_t whole = value / denominator;
+    int64_t rest = value % denominator;
+    if (rest < 0) {
+        rest += denominator;
+        --whole;
+    }
+    return whole * numerator + rest * numerator / denominator;
+}
+template <int64_t numerator, int64_t denominator>
+constexpr int64_t scale_ceil(int64_t value) {
+    return -scale_floor<numerator, denominator>(-value);
+}
+
 inline constexpr uint16_t PIT_CONTROL_PORT = 0x43;
 inline constexpr uint16_t PIT_CHANNEL0_PORT = 0x40;
 

@@ -51,8 +51,8 @@ constexpr auto PAIR_BITS = make_pair_bits_table();
 }  // namespace
 
 uint32_t rgba_of(Rgb6 colour) {
-    return pack_rgba(widen_component(colour.red), widen_component(colour.green),
-                     widen_component(colour.blue));
+    const auto [red, green, blue] = widened(colour);
+    return pack_rgba(red, green, blue);
 }
 
 std::array<uint32_t, 16> screen_colours(const Vga& vga) {
@@ -64,7 +64,7 @@ std::array<uint32_t, 16> screen_colours(const Vga& vga) {
 }
 
 uint32_t border_colour(const Vga& vga) {
-    if (vga.mode() != 0x0D) return pack_rgba(0, 0, 0);
+    if (!vga.planar()) return pack_rgba(0, 0, 0);
     return rgba_of(vga.colour_table()[vga.overscan()]);
 }
 
@@ -79,7 +79,7 @@ bool render_path_available(RenderPath path) {
 }
 
 void render_screen_by(RenderPath path, const Vga& vga, std::span<uint32_t, SCREEN_PIXELS> out) {
-    if (vga.mode() != 0x0D) {
+    if (!vga.planar()) {
         std::fill(out.begin(), out.end(), pack_rgba(0, 0, 0));
         return;
     }

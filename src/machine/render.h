@@ -38,6 +38,11 @@ constexpr uint32_t rgb_of_rgba(uint32_t rgba) {
     const auto [red, green, blue] = unpack_rgba(rgba);
     return uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
 }
+// A colour-table entry's components widened to 8 bits: red, green, blue.
+constexpr std::array<uint8_t, 3> widened(Rgb6 colour) {
+    return {widen_component(colour.red), widen_component(colour.green),
+            widen_component(colour.blue)};
+}
 uint32_t rgba_of(Rgb6 colour);
 
 // The sixteen colours the pixel values show.

@@ -22,7 +22,7 @@ Rgb6 default_colour(int entry) {
 }  // namespace
 
 Vga::Vga() {
-    set_mode(0x03);
+    set_mode(MODE_TEXT_80X25);
 }
 
 void Vga::port_write(uint16_t port, uint8_t value) {
@@ -66,7 +66,7 @@ void Vga::store_latches(uint16_t offset) {
 }
 
 void Vga::write_byte(uint16_t offset, uint8_t value) {
-    if ((graphics_mode_ & 3) == 1) {
+    if (write_mode() == WRITE_LATCHES) {
         store_latches(offset);
     } else {
         store(offset, value);
@@ -75,7 +75,7 @@ void Vga::write_byte(uint16_t offset, uint8_t value) {
 }
 
 void Vga::fill_bytes(uint16_t offset, uint8_t value, uint32_t count) {
-    if ((graphics_mode_ & 3) != 0 || bit_mask_ != 0xFF) {
+    if (write_mode() != WRITE_CPU_BYTE || bit_mask_ != 0xFF) {
         for (uint32_t i = 0; i < count; ++i) write_byte(static_cast<uint16_t>(offset + i), value);
         return;
     }
@@ -91,7 +91,7 @@ void Vga::fill_bytes(uint16_t offset, uint8_t value, uint32_t count) {
 }
 
 void Vga::write_bytes(uint16_t offset, std::span<const uint8_t> bytes) {
-    if ((graphics_mode_ & 3) != 0 || bit_mask_ != 0xFF) {
+    if (write_mode() != WRITE_CPU_BYTE || bit_mask_ != 0xFF) {
         for (size_t i = 0; i < bytes.size(); ++i)
             write_byte(static_cast<uint16_t>(offset + i), bytes[i]);
         return;
@@ -114,7 +114,7 @@ void Vga::move_bytes(uint16_t source, uint16_t destination, uint32_t count) {
     uint16_t distance = static_cast<uint16_t>(destination - source);
     bool spreads = distance != 0 && distance < count;
     bool wraps = source + count > PLANE_BYTES || destination + count > PLANE_BYTES;
-    if ((graphics_mode_ & 3) != 1 || map_mask_ != 0x0F || spreads || wraps) {
+    if (write_mode() != WRITE_LATCHES || map_mask_ != 0x0F || spreads || wraps) {
         for (uint32_t i = 0; i < count; ++i) {
             read_byte(static_cast<uint16_t>(source + i));
             write_byte(static_cast<uint16_t>(destination + i), 0);
@@ -159,8 +159,9 @@ void Vga::set_colour_register(uint16_t index, uint8_t red, uint8_t green, uint8_
 void Vga::set_colour_block(uint16_t first, uint16_t count, std::span<const uint8_t> table) {
     size_t entries = std::min<size_t>(count, table.size() / 3);
     for (size_t i = 0; i < entries; ++i) {
-        set_colour_register(static_cast<uint16_t>(first + i), table[3 * i], table[3 * i + 1],
-                            table[3 * i + 2]);
+        const Rgb6 colour = colour_in_block(table, i);
+        set_colour_register(static_cast<uint16_t>(first + i), colour.red, colour.green,
+                            colour.blue);
     }
 }
 

@@ -13,10 +13,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "platform/platform.h"
+
 namespace machine {
+
+using platform::MODE_PLANAR_320X200;
+using platform::MODE_TEXT_80X25;
 
 inline constexpr int PLANE_COUNT = 4;
 inline constexpr int PLANE_BYTES = 65536;
@@ -33,6 +39,11 @@ inline constexpr uint16_t SEQ_DATA_PORT = 0x3C5;
 inline constexpr uint8_t GC_GRAPHICS_MODE = 5;
 inline constexpr uint8_t GC_BIT_MASK = 8;
 inline constexpr uint8_t SEQ_MAP_MASK = 2;
+// The write mode, the Graphics Mode register's low two bits: 0 stores the CPU's byte,
+// 1 stores the latches.
+inline constexpr uint8_t WRITE_MODE_MASK = 0x03;
+inline constexpr uint8_t WRITE_CPU_BYTE = 0;
+inline constexpr uint8_t WRITE_LATCHES = 1;
 
 // Where the adapter's state stands: `memory` moves with every change to video memory,
 // `colours` with every change to the palette registers, overscan or colour table, and
@@ -50,6 +61,12 @@ struct Rgb6 {
     uint8_t blue = 0;
     friend bool operator==(const Rgb6&, const Rgb6&) = default;
 };
+
+// Entry `entry` of a block of colour-table values, red, green and blue in turn, as
+// the colour block service takes them.
+constexpr Rgb6 colour_in_block(std::span<const uint8_t> block, size_t entry) {
+    return {block[3 * entry], block[3 * entry + 1], block[3 * entry + 2]};
+}
 
 class Vga {
   public:
@@ -78,6 +95,7 @@ class Vga {
     void write_pixel(uint16_t x, uint16_t y, uint8_t colour);
 
     uint8_t mode() const { return mode_; }
+    bool planar() const { return mode_ == MODE_PLANAR_320X200; }
     uint8_t graphics_mode() const { return graphics_mode_; }
     uint8_t bit_mask() const { return bit_mask_; }
     uint8_t map_mask() const { return map_mask_; }
@@ -93,6 +111,7 @@ class Vga {
     VgaVersion version() const { return version_; }
 
   private:
+    uint8_t write_mode() const { return graphics_mode_ & WRITE_MODE_MASK; }
     void store(uint16_t offset, uint8_t value);
     void store_latches(uint16_t offset);
 
@@ -103,7 +122,7 @@ class Vga {
     uint8_t graphics_mode_ = 0;
     uint8_t bit_mask_ = 0xFF;
     uint8_t map_mask_ = 0x0F;
-    uint8_t mode_ = 0x03;
+    uint8_t mode_ = MODE_TEXT_80X25;
     std::array<uint8_t, 16> palette_registers_{};
     uint8_t overscan_ = 0;
     std::array<Rgb6, DAC_ENTRIES> dac_{};

@@ -27,7 +27,10 @@ void video_write_string(uint16_t offset, std::span<const uint8_t> bytes);
 // `rep movsb` inside video memory: every byte read just before it is written.
 void video_move(uint16_t source, uint16_t destination, uint16_t count);
 
-// Interrupt 10h.
+// Interrupt 10h. The modes the presentation sets: 16-colour planar graphics, and the
+// text mode the PC starts in and is left in.
+inline constexpr uint8_t MODE_PLANAR_320X200 = 0x0D;
+inline constexpr uint8_t MODE_TEXT_80X25 = 0x03;
 void bios_set_video_mode(uint8_t mode);
 void bios_set_palette_registers(std::span<const uint8_t, 17> table);
 void bios_set_colour_register(uint16_t index, uint8_t red, uint8_t green, uint8_t blue);

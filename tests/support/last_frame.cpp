@@ -1,8 +1,10 @@
 #include "support/last_frame.h"
 
 #include <iostream>
+#include <optional>
 
 #include "host/common/presentation.h"
+#include "host/common/step_trace.h"
 #include "machine/machine.h"
 
 namespace testing_support {
@@ -18,6 +20,41 @@ machine::Frame last_frame(const std::filesystem::path& data, uint32_t* border) {
     }
     if (border != nullptr) *border = machine::border_colour(machine->vga());
     return frame;
+}
+
+machine::Frame screen_at(const std::filesystem::path& data, machine::Cycles at) {
+    struct Capture final : machine::Host {
+        machine::Cycles at = 0;
+        std::optional<machine::Frame> frame;
+        void idle(machine::Machine& m, machine::Cycles deadline) override {
+            if (!frame && m.now() <= at && at < deadline) {
+                frame.emplace();
+                machine::render_screen(m.vga(), *frame);
+            }
+            m.clock().idle_until(deadline);
+        }
+    } capture;
+    capture.at = at;
+    auto machine = machine::Machine::virtual_machine();
+    machine->set_data_directory(data);
+    machine->set_host(&capture);
+    machine::BoundMachine bound(*machine);
+    machine::Frame frame{};
+    if (host::load_presentation(std::cerr)) {
+        play_to_last_frame();
+        machine::render_screen(machine->vga(), frame);
+    }
+    return capture.frame.value_or(frame);
+}
+
+std::vector<host::CaptionCue> caption_cues(const std::filesystem::path& data) {
+    auto machine = machine::Machine::virtual_machine();
+    machine->set_data_directory(data);
+    machine::BoundMachine bound(*machine);
+    host::CaptionWatcher captions(*machine);
+    host::WatchSteps watch(captions);
+    if (host::load_presentation(std::cerr)) play_to_last_frame();
+    return captions.cues();
 }
 
 double presentation_seconds(const std::filesystem::path& data) {

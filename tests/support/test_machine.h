@@ -16,7 +16,7 @@
 class MachineTest : public ::testing::Test {
   protected:
     MachineTest() : machine_(machine::Machine::virtual_machine()), bound_(*machine_) {
-        vga().set_mode(0x0D);
+        vga().set_mode(machine::MODE_PLANAR_320X200);
     }
 
     machine::Machine& machine() { return *machine_; }

@@ -153,10 +153,17 @@ void draw_girl(Canvas& c, int raise) {
 constexpr CraneColours NIGHT_CRANE{14, 7, 0, 14, 7, 7};
 
 // The figure turns to light: she glows white from within, ringed by the sky's brightest blues,
-// and rays reach out from her.
+// wings opening from her shoulders and rays reaching out from her.
 void draw_flash(Canvas& c, const Canvas& ground) {
     Canvas figure = ground;
     draw_girl(figure, 0);
+    // Wings already spread from her shoulders inside the light.
+    const Point left_wing[] = {{141, 76}, {133, 70}, {127, 56}, {128, 70},
+                               {133, 84}, {140, 94}, {146, 96}};
+    const Point right_wing[] = {{148, 76}, {156, 70}, {162, 54}, {162, 68},
+                                {158, 84}, {151, 94}, {144, 96}};
+    figure.fill_polygon(left_wing, solid(0));
+    figure.fill_polygon(right_wing, solid(0));
     constexpr int X0 = 120, Y0 = 16, W = 48, H = 122;
     auto inside = [&](int x, int y) {
         return x >= X0 && x < X0 + W && y >= Y0 && y < Y0 + H && figure.at(x, y) != ground.at(x, y);

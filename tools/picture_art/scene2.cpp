@@ -29,7 +29,7 @@ void draw_cloud(Canvas& c, double x, double y, double s) {
 void draw_tree(Canvas& c, double x, double base, double h) {
     c.line({x, base}, {x, base - h * 0.5}, std::max(1.0, h * 0.12), solid(1));
     c.fill_ellipse(x, base - h * 0.65, h * 0.32, h * 0.4, solid(6));
-    c.fill_ellipse(x - h * 0.08, base - h * 0.75, h * 0.18, h * 0.2, mix(6, 9, 8));
+    c.fill_ellipse(x + h * 0.1, base - h * 0.76, h * 0.18, h * 0.2, mix(6, 9, 8));  // sunlit side
 }
 
 void draw_land(Canvas& c) {

@@ -151,7 +151,7 @@ void draw_clumps(Canvas& c, std::span<const Clump> clumps, int stage) {
 void draw_seedling(Canvas& c, int stage, double phase) {
     const double sway = stage == 0 ? 3 * std::sin(phase * PI / 4) : 0;
     const double flutter = stage == 0 ? (static_cast<int>(phase) % 2 ? 0.2 : -0.2) : 0;
-    const double heights[] = {23, 24.5, 26, 27, 28};
+    const double heights[] = {25, 26, 26.5, 27, 28};
     const double height = heights[stage];
     auto along = [&](double h) {
         const double t = h / height;
@@ -165,14 +165,14 @@ void draw_seedling(Canvas& c, int stage, double phase) {
         c.curve({ROOT_X, ROOT_Y + 1}, along(4 + stage * 2.0), along(6 + stage * 3.0), stem, 2,
                 solid(10));
     // Pairs of leaves up the stem, a new pair at each stage.
-    const double pairs[][2] = {{8, 7}, {14, 8}, {19, 7}, {24, 6.5}, {28, 6}};
+    const double pairs[][2] = {{8, 8.5}, {15, 9.5}, {20, 8}, {24, 7}, {28, 6}};
     const int count = std::min(5, 2 + stage);
     const double grow = 1 + stage * 0.1;
     for (int i = 0; i < count; ++i) {
         const Point at = along(std::min(pairs[i][0], height - 2));
         const double len = pairs[i][1] * grow;
-        draw_leaf(c, at, PI + 0.45 - flutter + i * 0.06, len, len * 0.3, 9);
-        draw_leaf(c, at, -0.45 - flutter - i * 0.06, len, len * 0.3, 8);
+        draw_leaf(c, at, PI + 0.45 - flutter + i * 0.06, len, len * 0.34, 9);
+        draw_leaf(c, at, -0.45 - flutter - i * 0.06, len, len * 0.34, 8);
     }
     if (stage >= 3) {
         // Side shoots, each with a leaf of its own.
@@ -303,10 +303,27 @@ void draw_foot(Canvas& c, int stage, double phase) {
     }
 }
 
+// The finished tree: the sun catches the crown's edge on its upper left, and petals drift
+// downwind from it.
+void draw_full_bloom(Canvas& c, const Canvas& sky) {
+    const Canvas before = c;
+    for (int y = 32; y < 112; ++y)
+        for (int x = 80; x < 168; ++x)
+            if (is_leaf(before, x, y) && before.at(x - 1, y - 1) == sky.at(x - 1, y - 1))
+                c.set(x, y, 9);
+    const int petals[][2] = {{158, 104}, {164, 113}, {151, 117}, {160, 122}, {146, 108}};
+    for (const auto& p : petals) {
+        if (is_leaf(c, p[0], p[1])) continue;
+        c.fill_rect(p[0], p[1], 2, 1, solid(13));
+        c.set(p[0] + 1, p[1] + 1, 12);
+    }
+}
+
 Canvas state(const Canvas& hill, int stage, double phase = 0) {
     Canvas c = hill;
     draw_tree(c, stage, phase);
     if (stage >= 19) draw_blossom(c, stage == 19 ? 200 : stage == 20 ? 420 : 800);
+    if (stage == FINAL_STAGE) draw_full_bloom(c, hill);
     draw_foot(c, stage, phase);
     return c;
 }

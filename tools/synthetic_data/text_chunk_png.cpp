@@ -33,22 +33,21 @@ std::vector<uint8_t> deflated(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-std::vector<uint8_t> text_chunk_png(int chunks, size_t text_bytes, bool indexed) {
+std::vector<uint8_t> hostile_png(const HostilePng& spec) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    constexpr int WIDTH = 8;
     std::vector<uint8_t> header;
-    put_u32(header, WIDTH);
-    put_u32(header, 1);
-    header.insert(header.end(), {8, static_cast<uint8_t>(indexed ? 3 : 2), 0, 0, 0});
+    put_u32(header, static_cast<uint32_t>(spec.width));
+    put_u32(header, static_cast<uint32_t>(spec.height));
+    header.insert(header.end(), {8, static_cast<uint8_t>(spec.indexed ? 3 : 2), 0, 0, 0});
     put_chunk(png, "IHDR", header);
-    if (indexed) put_chunk(png, "PLTE", std::vector<uint8_t>(16 * 3, 0));
+    if (spec.indexed) put_chunk(png, "PLTE", std::vector<uint8_t>(16 * 3, 0));
     std::vector<uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
-    const std::vector<uint8_t> compressed = deflated(std::vector<uint8_t>(text_bytes, 'a'));
+    const std::vector<uint8_t> compressed = deflated(std::vector<uint8_t>(spec.text_bytes, 'a'));
     text.insert(text.end(), compressed.begin(), compressed.end());
-    for (int i = 0; i < chunks; ++i) put_chunk(png, "zTXt", text);
-    // One row: filter byte, then the pixels.
-    put_chunk(png, "IDAT",
-              deflated(std::vector<uint8_t>(1 + static_cast<size_t>(WIDTH) * (indexed ? 1 : 3))));
+    for (int i = 0; i < spec.text_chunks; ++i) put_chunk(png, "zTXt", text);
+    // One row: its filter byte, then the pixels.
+    const size_t row = 1 + static_cast<size_t>(spec.width) * (spec.indexed ? 1 : 3);
+    put_chunk(png, "IDAT", deflated(std::vector<uint8_t>(row)));
     put_chunk(png, "IEND", {});
     return png;
 }

@@ -1,5 +1,5 @@
-// A PNG that is small on disk but carries a great deal of compressed text: a hostile
-// input for whatever reads PNG files.
+// PNGs that are small on disk but cost a careless reader a great deal: text chunks
+// that unpack to megabytes, a header that claims far more pixels than follow.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +8,15 @@
 
 namespace synthetic {
 
-// An 8x1 PNG (indexed colour, or RGB when `indexed` is false) with `chunks` zTXt
-// chunks before its pixels, each holding `text_bytes` of text compressed.
-std::vector<uint8_t> text_chunk_png(int chunks, size_t text_bytes, bool indexed = true);
+struct HostilePng {
+    int width = 8;
+    int height = 1;
+    bool indexed = true;    // else RGB
+    int text_chunks = 0;    // zTXt chunks before the pixels,
+    size_t text_bytes = 0;  // each holding this much text compressed
+};
+
+// The pixel data holds one row whatever the height, so a taller PNG ends early.
+std::vector<uint8_t> hostile_png(const HostilePng& png);
 
 }  // namespace synthetic

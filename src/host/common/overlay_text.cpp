@@ -19,7 +19,7 @@ OverlayFont OverlayFont::from_font_file(std::span<const uint8_t> file) {
     OverlayFont font;
     for (int code = 0; code < GLYPH_COUNT; ++code) {
         for (int row = 0; row < GLYPH_SIZE; ++row) {
-            size_t at = static_cast<size_t>(code) * GLYPH_RECORD_BYTES + 4 * row + 1;
+            size_t at = glyph_row_offset(code, row);
             font.rows_[code][row] = at < file.size() ? file[at] : 0;
         }
     }

@@ -34,6 +34,34 @@ int Player::run(machine::Cycles from, const std::function<int()>& program) {
     }
 }
 
+std::optional<PlayerKey> player_key(DosKey key) {
+    using A = PlayerKeyAction;
+    using C = PlayerControl;
+    if (key.character == 0) {
+        if (key.scan_code == dos_key(NamedKey::Left).scan_code)
+            return PlayerKey{A::Control, C::Back};
+        if (key.scan_code == dos_key(NamedKey::Right).scan_code)
+            return PlayerKey{A::Control, C::Forward};
+        if (key.scan_code == dos_key(NamedKey::Home).scan_code)
+            return PlayerKey{A::Control, C::Restart};
+        if (key.scan_code == dos_key(NamedKey::F1).scan_code) return PlayerKey{A::Help};
+        return std::nullopt;
+    }
+    switch (key.character) {
+        case ' ':
+            return PlayerKey{A::Control, C::TogglePause};
+        case '.':
+            return PlayerKey{A::Control, C::FrameStep};
+        case 's':
+        case 'S':
+            return PlayerKey{A::ToggleSubtitles};
+        case '?':
+            return PlayerKey{A::Help};
+        default:
+            return std::nullopt;
+    }
+}
+
 std::optional<machine::Cycles> Player::seek_target(PlayerControl control) const {
     machine::Cycles now = position();
     switch (control) {
@@ -77,13 +105,13 @@ class LengthProbe final : public machine::Host {
 
 }  // namespace
 
-machine::Cycles presentation_length(const std::filesystem::path& directory) {
+machine::Cycles presentation_length(const std::vector<std::filesystem::path>& directories) {
     auto machine = machine::Machine::virtual_machine();
-    machine->set_data_directory(directory);
+    machine->set_data_directories(directories);
     LengthProbe probe;
     machine->set_host(&probe);
     machine::BoundMachine bound(*machine);
-    run_intro();
+    if (run_intro() != 0) return 0;  // data that cannot be used has no length
     return probe.length.value_or(0);
 }
 

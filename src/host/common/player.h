@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "host/common/dos_keys.h"
 #include "host/common/subtitles.h"
 #include "machine/machine.h"
 #include "machine/player_clock.h"
@@ -19,6 +21,16 @@
 namespace host {
 
 enum class PlayerControl { TogglePause, Back, Forward, Restart, FrameStep };
+
+// What a key does in a player, when it is one of the player's keys rather than the
+// program's: Space, Left, Right, Home and `.` give controls; S switches the subtitles;
+// F1 and `?` the controls overlay.
+enum class PlayerKeyAction { Control, ToggleSubtitles, Help };
+struct PlayerKey {
+    PlayerKeyAction action;
+    PlayerControl control = PlayerControl::TogglePause;
+};
+std::optional<PlayerKey> player_key(DosKey key);
 
 // How far Left and Right seek, and how far a frame step goes.
 inline constexpr machine::Cycles SEEK_STEP = 5 * machine::PIT_HZ;
@@ -61,8 +73,8 @@ class Player {
     int plays_ = 0;
 };
 
-// When the presentation in `directory` reaches its final wait, measured by playing it on
-// the virtual clock; 0 when its data does not load.
-machine::Cycles presentation_length(const std::filesystem::path& directory);
+// When the presentation on the data of `directories` reaches its final wait, measured
+// by playing it on the virtual clock; 0 when its data does not load.
+machine::Cycles presentation_length(const std::vector<std::filesystem::path>& directories);
 
 }  // namespace host

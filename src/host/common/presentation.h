@@ -21,7 +21,7 @@ void print_data_sources(std::ostream& err, const machine::Machine& machine);
 
 // Loads the data of the bound machine's directory; prints the faults when it fails.
 // Then the system's play_to_last_frame() plays it.
-bool load_presentation(std::ostream& err);
+[[nodiscard]] bool load_presentation(std::ostream& err);
 
 // How long the presentation runs on the virtual clock, to its last frame. The timeline's
 // waits do not depend on the data, so this plays it once, with whatever is loaded, on a

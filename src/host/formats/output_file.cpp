@@ -32,9 +32,7 @@ PendingSlot pending_slots[16];
 constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void remove_pending_and_end(int signal_number) {
-    for (PendingSlot& slot : pending_slots) {
-        if (slot.ready.load()) ::unlink(slot.path);
-    }
+    remove_pending_temporaries();
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);
 }
@@ -124,6 +122,12 @@ bool rename_into_place(const std::string& from, const std::string& to, Existing 
 }
 
 }  // namespace
+
+void remove_pending_temporaries() {
+    for (PendingSlot& slot : pending_slots) {
+        if (slot.ready.load()) ::unlink(slot.path);
+    }
+}
 
 struct OutputFile::State {
     std::string target;

@@ -64,6 +64,10 @@ class OutputFile {
     std::unique_ptr<State> state_;
 };
 
+// Removes every temporary still open, for a program that must end at once. Safe in a
+// signal handler.
+void remove_pending_temporaries();
+
 // Why `path` cannot be an output (it is a directory, a symbolic link...), or nothing.
 std::optional<std::string> output_target_fault(const std::string& path);
 

@@ -197,9 +197,8 @@ IndexedImage picture_image(const Picture& picture, const DacPalette& palette) {
     image.height = picture.rows;
     image.indexes = picture_values(picture);
     for (int entry = 0; entry < 16; ++entry) {
-        image.palette.push_back({machine::widen_component(palette[3 * entry]),
-                                 machine::widen_component(palette[3 * entry + 1]),
-                                 machine::widen_component(palette[3 * entry + 2])});
+        const auto [red, green, blue] = machine::widened(machine::colour_in_block(palette, entry));
+        image.palette.push_back({red, green, blue});
     }
     image.origin = std::array<int32_t, 2>{picture.origin_x, picture.origin_y};
     return image;

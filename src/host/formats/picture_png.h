@@ -39,8 +39,9 @@ struct PictureConversion {
 
 // An indexed PNG as a picture: its width a multiple of 8, within a picture's size,
 // every pixel's colour in the palette (or, without a palette, no index above 15).
-std::optional<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConversion& how,
-                                        std::string& error);
+[[nodiscard]] std::optional<Picture> picture_from_png(std::span<const uint8_t> png,
+                                                      const PictureConversion& how,
+                                                      std::string& error);
 
 // `picture` as an image in `palette`, its origin in the offset chunk.
 IndexedImage picture_image(const Picture& picture, const DacPalette& palette);

@@ -27,11 +27,12 @@ struct PngOutput {
     Durability durability = Durability::Synced;
 };
 
-bool write_png(const std::string& path, const PngPicture& picture, std::string& error,
-               PngOutput output = {});
+[[nodiscard]] bool write_png(const std::string& path, const PngPicture& picture, std::string& error,
+                             PngOutput output = {});
 
 // RGBA pixels (bytes red, green, blue, alpha), rows top to bottom.
-bool write_rgba_png(const std::string& path, int width, int height,
-                    std::span<const uint32_t> pixels, std::string& error, PngOutput output = {});
+[[nodiscard]] bool write_rgba_png(const std::string& path, int width, int height,
+                                  std::span<const uint32_t> pixels, std::string& error,
+                                  PngOutput output = {});
 
 }  // namespace host

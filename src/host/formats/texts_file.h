@@ -26,11 +26,11 @@ std::string texts_json();
 // The texts a JSON object gives, each checked against the layout limits of the text
 // it replaces; nothing, with one line per fault in `faults` ("caption1_text, line 1:
 // ..."), when any is wrong. Texts it does not name keep their built-in words.
-std::optional<std::vector<TextEntry>> parse_texts_json(std::string_view json,
-                                                       std::vector<std::string>& faults);
+[[nodiscard]] std::optional<std::vector<TextEntry>> parse_texts_json(
+    std::string_view json, std::vector<std::string>& faults);
 
 // Reads a texts file and puts its texts in place; false after printing one line per
 // fault, each naming the file, on `err` (and changing nothing).
-bool load_texts_file(const std::string& path, std::ostream& err);
+[[nodiscard]] bool load_texts_file(const std::string& path, std::ostream& err);
 
 }  // namespace host

@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
+#include "host/common/player.h"
 #include "host/common/presentation.h"
 #include "host/common/program_end.h"
 #include "host/headless/headless_host.h"
+#include "host/play/data_watch.h"
 #include "host/terminal/terminal_host.h"
 #include "machine/clock.h"
 #include "system/intro/run_intro.h"
@@ -40,16 +43,43 @@ int play_intro(const PlayOptions& options) {
         std::cerr << "play: --from is seconds from the start, never negative\n";
         return 1;
     }
+    FrontEnd front_end = options.front_end;
+    if (front_end == FrontEnd::Terminal && !isatty(STDOUT_FILENO)) {
+        std::cerr << "play: --terminal shows the intro on standard output, which is not a "
+                     "terminal\n";
+        return 1;
+    }
     auto machine = machine_for(options);
     machine->set_data_directories(options.data_directories);
     if (options.verbose) print_data_sources(std::cerr, *machine);
     machine::BoundMachine bound(*machine);
 
-    FrontEnd front_end = options.front_end;
+    // The player's controls: every start, and each seek, plays from the start on the
+    // virtual clock up to the moment it begins at. With --watch, a change of the data
+    // is such a seek, to the moment it has reached.
+    std::optional<Player> player;
+    auto make_player = [&] {
+        if ((options.controls || options.watch) && !options.virtual_clock)
+            player.emplace(*machine, presentation_length(options.data_directories));
+    };
+    auto play_on = [&](machine::Host& host) {
+        std::optional<DataWatch> watch;
+        if (options.watch) {
+            watch.emplace(host, options.data_directories,
+                          WatchedTexts{options.texts_file, options.reload_texts}, std::cerr);
+        }
+        machine::Host& shown = watch ? static_cast<machine::Host&>(*watch) : host;
+        if (!player) return run_on(*machine, shown);
+        return player->run(machine::seconds_to_cycles(options.from_seconds),
+                           [&] { return run_on(*machine, shown); });
+    };
+
     if (front_end == FrontEnd::Automatic || front_end == FrontEnd::Window) {
         std::string error;
         if (auto window = WindowHost::start(options.window, error)) {
-            return window->run([&] { return run_on(*machine, *window); });
+            make_player();
+            if (player) window->set_player(&*player);
+            return window->run([&] { return play_on(*window); });
         }
         if (front_end == FrontEnd::Window) {
             std::cerr << "play: no window can be opened: " << error << "\n";
@@ -59,15 +89,18 @@ int play_intro(const PlayOptions& options) {
     }
     if (front_end == FrontEnd::Terminal) {
         TerminalHost terminal(STDIN_FILENO, STDOUT_FILENO,
-                              colour_depth_for(std::getenv("COLORTERM")));
+                              colour_depth_for(std::getenv("COLORTERM")), options.window.show);
+        make_player();
+        if (player) terminal.set_player(&*player);
         try {
-            return run_on(*machine, terminal);
+            return play_on(terminal);
         } catch (const ProgramEnded& end) {
             return end.status;
         }
     }
     HeadlessHost headless;
-    return run_on(*machine, headless);
+    if (options.watch) make_player();
+    return play_on(headless);
 }
 
 }  // namespace host

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "host/window/window_host.h"
@@ -14,6 +16,9 @@ enum class FrontEnd { Automatic, Window, Terminal, Headless };
 struct PlayOptions {
     FrontEnd front_end = FrontEnd::Automatic;
     WindowOptions window;
+    // The player's controls (pause, seek, subtitles...) in the window and the terminal;
+    // without them every key but the window's own goes to the program.
+    bool controls = false;
     // Every wait ends at once instead of taking its real time.
     bool virtual_clock = false;
     // Seconds into the presentation at which real time begins: what comes before is
@@ -23,6 +28,12 @@ struct PlayOptions {
     std::vector<std::filesystem::path> data_directories{"."};
     // Says on standard error which directory each data file comes from.
     bool verbose = false;
+    // Reloads the data when a file changes, and goes on at the same moment; when
+    // `texts_file` changes too, `reload_texts` puts its texts in place (false after
+    // printing why it could not).
+    bool watch = false;
+    std::string texts_file;
+    std::function<bool()> reload_texts;
 };
 
 // Plays the whole intro, up to and including the final key; returns the exit status.

@@ -1,13 +1,14 @@
-// Recording the presentation frame by frame at 60 Hz: as numbered PNG files, or fed
-// as raw RGBA to an ffmpeg child process that makes a video of it.
+// Recording the presentation frame by frame at 60 Hz as numbered PNG files.
 #pragma once
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
+#include "host/record/record_window.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 
@@ -15,13 +16,15 @@ namespace host {
 
 inline constexpr int RECORD_FRAMES_PER_SECOND = 60;
 
-// Hands over the screen at every 1/60 s from `from` until before `to` or the end of
-// the presentation, in order.
+// The moment of frame `frame` of a 60 Hz recording that starts at `from`.
+machine::Cycles frame_moment(machine::Cycles from, long frame);
+
+// Hands over the screen at every 1/60 s of a window, in order, enlarged to a size.
 class FrameSampler final : public machine::Host {
   public:
-    // Takes one frame, enlarged by the sampler's scale; false stops the sampling.
+    // Takes one frame; false stops the sampling.
     using Sink = std::function<bool(std::span<const uint32_t> pixels)>;
-    FrameSampler(machine::Cycles from, machine::Cycles to, int scale, Sink sink);
+    FrameSampler(const RecordWindow& window, OutputSize size, Sink sink);
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
     // After the presentation: a window that reaches its end gets one more frame, of
     // the last screen, which the presentation draws at its very end.
@@ -30,42 +33,24 @@ class FrameSampler final : public machine::Host {
     bool stopped() const { return stopped_; }
 
   private:
-    machine::Cycles moment(long frame) const;
     void hand_over(const machine::Machine& machine);
 
     machine::Cycles from_;
     machine::Cycles to_;
-    int scale_;
+    ScreenScaler scaler_;
     Sink sink_;
     long frames_ = 0;
     bool stopped_ = false;
     std::unique_ptr<machine::Frame> frame_ = std::make_unique<machine::Frame>();
-    std::vector<uint32_t> scaled_;
-};
-
-// `frame` enlarged `scale` times, each pixel to a square.
-void scale_frame(std::span<const uint32_t> frame, int scale, std::vector<uint32_t>& out);
-
-struct FrameWindow {
-    int scale = 1;
-    double from_seconds = 0;
-    std::optional<double> to_seconds;  // none, or past the end: to the end
 };
 
 // Plays the presentation of the bound machine and writes every frame of the window as
 // `directory`/`stem`-00000.png and on. The number of frames, or nothing after printing
 // one line on `err`.
-std::optional<long> record_png_frames(machine::Machine& machine, const std::string& directory,
-                                      const std::string& stem, const FrameWindow& window,
-                                      std::ostream& err);
-
-// The full path of `program` on $PATH, or empty.
-std::string find_on_path(const std::string& program);
-
-// Plays the presentation and pipes its frames to `ffmpeg` (a path), which writes
-// `path` as a 60 fps video. A recording that fails leaves `path` as it was.
-std::optional<long> record_video(machine::Machine& machine, const std::string& ffmpeg,
-                                 const std::string& path, const FrameWindow& window,
-                                 std::ostream& err);
+[[nodiscard]] std::optional<long> record_png_frames(machine::Machine& machine,
+                                                    const std::string& directory,
+                                                    const std::string& stem,
+                                                    const RecordWindow& window, OutputSize size,
+                                                    std::ostream& err);
 
 }  // namespace host

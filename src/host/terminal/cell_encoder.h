@@ -36,6 +36,11 @@ class CellEncoder {
     // The terminal's contents are no longer known (after a resize or a resume): the
     // next canvas is drawn whole.
     void forget();
+    // Something else was written to the terminal: its cursor and pen are not known.
+    void cursor_lost() {
+        cursor_known_ = false;
+        foreground_ = background_ = UNKNOWN;
+    }
 
   private:
     struct Cell {

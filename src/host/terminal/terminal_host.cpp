@@ -20,6 +20,9 @@ constexpr auto FRAME_INTERVAL = std::chrono::nanoseconds(1'000'000'000 / 60);
 // How long an ESC waits for the rest of a sequence before it counts as the Escape key.
 constexpr auto ESCAPE_WAIT = std::chrono::milliseconds(50);
 constexpr uint8_t CTRL_C = 0x03;
+constexpr uint8_t CTRL_Q = 0x11;
+constexpr uint8_t CTRL_Z = 0x1A;
+constexpr auto STATUS_CLOCK = std::chrono::milliseconds(100);
 
 CellSize terminal_size(int fd) {
     winsize size{};
@@ -30,8 +33,12 @@ CellSize terminal_size(int fd) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(int input_fd, int output_fd, ColourDepth depth)
-    : input_fd_(input_fd), output_fd_(output_fd), mode_(input_fd, output_fd), encoder_(depth) {}
+TerminalHost::TerminalHost(int input_fd, int output_fd, ColourDepth depth, PlayerShow show)
+    : input_fd_(input_fd),
+      output_fd_(output_fd),
+      mode_(input_fd, output_fd),
+      encoder_(depth),
+      show_(show) {}
 
 TerminalHost::~TerminalHost() {
     mode_.give_back();
@@ -47,13 +54,17 @@ void TerminalHost::start() {
 
 void TerminalHost::fit_to_terminal() {
     CellSize size = terminal_size(output_fd_);
-    if (!canvas_ || canvas_->columns() != size.columns || canvas_->rows() != size.rows)
-        canvas_ = std::make_unique<CellCanvas>(size.columns, size.rows);
+    terminal_rows_ = size.rows;
+    const int rows = picture_rows(size.rows);
+    if (!canvas_ || canvas_->columns() != size.columns || canvas_->rows() != rows)
+        canvas_ = std::make_unique<CellCanvas>(size.columns, rows);
     encoder_.forget();
+    status_shown_.reset();
     redraw_ = true;
 }
 
 bool TerminalHost::frame_waiting(const machine::Machine& machine) const {
+    if (player_ != nullptr && player_->plays() != shown_plays_) return true;
     const machine::Vga& vga = machine.vga();
     return redraw_ || vga.version() != shown_;
 }
@@ -65,6 +76,7 @@ TerminalHost::TimePoint TerminalHost::next_frame_time() const {
 void TerminalHost::present(machine::Machine& machine) {
     const machine::Vga& vga = machine.vga();
     shown_ = vga.version();
+    if (player_ != nullptr) shown_plays_ = player_->plays();
     redraw_ = false;
     last_frame_ = std::chrono::steady_clock::now();
     machine::render_screen(vga, frame_);
@@ -96,9 +108,7 @@ void TerminalHost::handle_signal(int signal_number) {
             fit_to_terminal();
             return;
         case SIGTSTP:
-            mode_.give_back();
-            raise(SIGSTOP);
-            // The SIGCONT that continued the process takes the terminal again.
+            suspend();
             return;
         case SIGCONT:
             mode_.take_over();
@@ -107,6 +117,101 @@ void TerminalHost::handle_signal(int signal_number) {
         default:
             throw ProgramEnded{status_for_signal(signal_number)};
     }
+}
+
+void TerminalHost::suspend() {
+    mode_.give_back();
+    raise(SIGSTOP);
+    // The SIGCONT that continued the process takes the terminal again.
+}
+
+void TerminalHost::key_typed(machine::Machine& machine, DosKey key) {
+    // Raw, the terminal sends these keys as bytes instead of signals.
+    if (key.character == CTRL_C) throw ProgramEnded{status_for_signal(SIGINT)};
+    if (key.character == CTRL_Q) throw ProgramEnded{0};
+    if (key.character == CTRL_Z) {
+        suspend();
+        return;
+    }
+    std::optional<PlayerKey> control = player_ != nullptr ? player_key(key) : std::nullopt;
+    if (!control) {
+        press(machine.keyboard(), key);
+        return;
+    }
+    display_since_ = std::chrono::steady_clock::now();
+    message_.clear();
+    switch (control->action) {
+        case PlayerKeyAction::Help:
+            help_on_ = !help_on_;
+            return;
+        case PlayerKeyAction::ToggleSubtitles:
+            show_.subtitles = !show_.subtitles;
+            message_ = show_.subtitles ? "subtitles on" : "subtitles off";
+            return;
+        case PlayerKeyAction::Control:
+            awaiting_since_.reset();
+            player_->apply(control->control);
+            return;
+    }
+}
+
+std::string TerminalHost::status_text(const machine::Machine& machine, TimePoint now) const {
+    const int columns = canvas_ ? canvas_->columns() : 0;
+    std::string line(static_cast<size_t>(std::max(columns, 0)), ' ');
+    auto put = [&](std::string_view text, size_t at) {
+        for (size_t i = 0; i < text.size() && at + i < line.size(); ++i) line[at + i] = text[i];
+    };
+    if (show_.osd && help_on_) {
+        size_t at = 0;
+        for (const ControlLine& control : control_lines(ControlSet::Terminal)) {
+            std::string item = std::string(control.keys) + " " + std::string(control.action);
+            put(item, at);
+            at += item.size() + 3;
+        }
+        return line;
+    }
+    // The display on the left, the hint on the right, the subtitle centred between them.
+    std::string display;
+    if (show_.osd && display_since_ && now - *display_since_ < DISPLAY_SHOWN) {
+        display = position_text(machine.now(), player_->length(), player_->paused());
+        if (!message_.empty()) display += "  " + message_;
+    }
+    const bool hint = show_.osd && awaiting_since_ && now - *awaiting_since_ >= HINT_AFTER;
+    put(display, 0);
+    if (hint) put(KEY_HINT, line.size() > KEY_HINT.size() ? line.size() - KEY_HINT.size() : 0);
+    if (show_.subtitles) {
+        std::string_view caption = player_->captions().english();
+        size_t left = display.empty() ? 0 : display.size() + 2;
+        size_t right = line.size() - (hint ? std::min(line.size(), KEY_HINT.size() + 2) : 0);
+        size_t room = right > left ? right - left : 0;
+        caption = caption.substr(0, room);
+        size_t at =
+            std::max(left, std::min((line.size() - caption.size()) / 2, right - caption.size()));
+        put(caption, at);
+    }
+    return line;
+}
+
+void TerminalHost::update_status(const machine::Machine& machine) {
+    if (player_ == nullptr || !canvas_) return;
+    std::string text = status_text(machine, std::chrono::steady_clock::now());
+    if (status_shown_ == text) return;
+    std::string out = "\x1b[" + std::to_string(terminal_rows_) + ";1H\x1b[0m";
+    out += text;
+    write_out(out);
+    encoder_.cursor_lost();
+    status_shown_ = std::move(text);
+}
+
+std::optional<TerminalHost::TimePoint> TerminalHost::status_due(TimePoint now) const {
+    if (player_ == nullptr || !show_.osd) return std::nullopt;
+    if (display_since_ && now - *display_since_ < DISPLAY_SHOWN) {
+        auto next = now + STATUS_CLOCK;
+        return std::min(next, *display_since_ + DISPLAY_SHOWN);
+    }
+    if (awaiting_since_ && now < *awaiting_since_ + HINT_AFTER)
+        return *awaiting_since_ + HINT_AFTER;
+    return std::nullopt;
 }
 
 void TerminalHost::read_input(machine::Machine& machine) {
@@ -122,10 +227,7 @@ void TerminalHost::read_input(machine::Machine& machine) {
     keys_.feed(std::span<const uint8_t>(bytes, static_cast<size_t>(got)), keys);
     escape_deadline_.reset();
     if (keys_.pending()) escape_deadline_ = std::chrono::steady_clock::now() + ESCAPE_WAIT;
-    for (DosKey key : keys) {
-        if (key.character == CTRL_C) throw ProgramEnded{status_for_signal(SIGINT)};
-        press(machine.keyboard(), key);
-    }
+    for (DosKey key : keys) key_typed(machine, key);
 }
 
 void TerminalHost::wait(machine::Machine& machine, std::optional<TimePoint> until) {
@@ -153,27 +255,37 @@ void TerminalHost::wait(machine::Machine& machine, std::optional<TimePoint> unti
         escape_deadline_.reset();
         std::vector<DosKey> keys;
         keys_.flush(keys);
-        for (DosKey key : keys) press(machine.keyboard(), key);
+        for (DosKey key : keys) key_typed(machine, key);
     }
 }
 
 void TerminalHost::idle(machine::Machine& machine, machine::Cycles deadline) {
     start();
-    const bool virtual_clock = machine.clock().is_virtual();
+    // On the way to a moment sought, only that moment's screen is shown.
+    if (player_ != nullptr && player_->catching_up()) {
+        machine.clock().idle_until(deadline);
+        return;
+    }
+    awaiting_since_.reset();
     for (;;) {
         bool waiting = frame_waiting(machine);
         if (waiting && std::chrono::steady_clock::now() >= next_frame_time()) {
             present(machine);
             waiting = false;
         }
+        update_status(machine);
         auto now = std::chrono::steady_clock::now();
         machine::Cycles left = deadline - machine.now();
-        if (virtual_clock || left <= 0) {
+        if (machine.clock().is_virtual() || left <= 0) {
             wait(machine, now);
             break;
         }
-        TimePoint until = now + machine::cycles_to_duration(left);
-        if (waiting) until = std::min(until, next_frame_time());
+        // Paused, the time stands still until a key comes.
+        std::optional<TimePoint> until;
+        if (player_ == nullptr || !player_->paused())
+            until = now + machine::cycles_to_duration(left);
+        if (waiting) until = until ? std::min(*until, next_frame_time()) : next_frame_time();
+        if (auto due = status_due(now)) until = until ? std::min(*until, *due) : *due;
         wait(machine, until);
     }
     machine.clock().idle_until(deadline);
@@ -181,6 +293,7 @@ void TerminalHost::idle(machine::Machine& machine, machine::Cycles deadline) {
 
 void TerminalHost::await_key(machine::Machine& machine) {
     start();
+    if (!awaiting_since_) awaiting_since_ = std::chrono::steady_clock::now();
     for (;;) {
         // The screen as it is now goes out first, when its frame is due.
         if (frame_waiting(machine)) {
@@ -190,8 +303,9 @@ void TerminalHost::await_key(machine::Machine& machine) {
             }
             present(machine);
         }
+        update_status(machine);
         if (machine.keyboard().has_character() || machine.keyboard().input_ended()) return;
-        wait(machine, std::nullopt);
+        wait(machine, status_due(std::chrono::steady_clock::now()));
     }
 }
 

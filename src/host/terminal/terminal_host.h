@@ -5,16 +5,21 @@
 // Waits sleep in poll() on the keyboard and the signals until the wait's end, or until
 // the next frame is due when the screen changed since it was last shown; frames go out
 // at most 60 times a second, one write each, with only the cells that changed. Ctrl-C,
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program from its next wait; SIGWINCH fits
-// the picture to the new size; a stop (SIGTSTP) gives the terminal back until the
-// process continues.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program from its next wait, Ctrl+Q too with
+// status 0; SIGWINCH fits the picture to the new size; a stop (Ctrl+Z or SIGTSTP) gives
+// the terminal back until the process continues. In the player the last row is a
+// status line for the display, the subtitles and the hint.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "host/common/player.h"
+#include "host/common/player_display.h"
 #include "host/common/signal_pipe.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/cell_fit.h"
@@ -27,10 +32,14 @@ namespace host {
 
 class TerminalHost final : public machine::Host {
   public:
-    TerminalHost(int input_fd, int output_fd, ColourDepth depth);
+    TerminalHost(int input_fd, int output_fd, ColourDepth depth, PlayerShow show = {});
     ~TerminalHost() override;
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
+
+    // Gives the terminal the player's controls over the machine `player` drives, and a
+    // status line under the picture for its display and subtitles.
+    void set_player(Player* player) { player_ = player; }
 
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
     void await_key(machine::Machine& machine) override;
@@ -47,6 +56,15 @@ class TerminalHost final : public machine::Host {
     void wait(machine::Machine& machine, std::optional<TimePoint> until);
     void read_input(machine::Machine& machine);
     void handle_signal(int signal_number);
+    void suspend();
+    // The player's key, or the program's.
+    void key_typed(machine::Machine& machine, DosKey key);
+    // The status line as it should read now; written when it changed.
+    std::string status_text(const machine::Machine& machine, TimePoint now) const;
+    void update_status(const machine::Machine& machine);
+    // When the status line next changes by itself.
+    std::optional<TimePoint> status_due(TimePoint now) const;
+    int picture_rows(int rows) const { return player_ != nullptr ? std::max(rows - 1, 1) : rows; }
     void write_out(std::string_view bytes);
 
     int input_fd_;
@@ -61,6 +79,15 @@ class TerminalHost final : public machine::Host {
     bool redraw_ = true;
     std::optional<machine::VgaVersion> shown_;
     std::optional<TimePoint> last_frame_;
+    PlayerShow show_;
+    Player* player_ = nullptr;
+    int shown_plays_ = 0;
+    int terminal_rows_ = 0;
+    bool help_on_ = false;
+    std::optional<TimePoint> display_since_;
+    std::string message_;
+    std::optional<TimePoint> awaiting_since_;
+    std::optional<std::string> status_shown_;
     machine::Frame frame_{};
 };
 

@@ -163,7 +163,8 @@ std::string zsh_action(const std::string& type_name) {
     if (extensions.empty()) return "_files";
     std::vector<std::string> globs;
     for (const std::string& extension : extensions) globs.push_back(extension.substr(1));
-    return "_files -g \"*.(" + join(globs, "|") + ")\"";
+    // The trailing (-.) keeps the group from being read as glob qualifiers.
+    return "_files -g \"*.(" + join(globs, "|") + ")(-.)\"";
 }
 
 std::string zsh_function_name(const std::string& path) {

@@ -94,6 +94,7 @@ void draw_label(std::vector<uint32_t>& sheet, int width, int x0, int y0, const s
 }
 
 int run_contact_sheet(const DataOptions& data, const std::string& out) {
+    if (!use_texts(data)) return 1;
     if (!output_allowed(out)) return 1;
     std::vector<Cycles> moments;
     if (!find_moments(data, moments)) return 1;
@@ -141,6 +142,7 @@ void add_contact_sheet_command(CLI::App& app) {
         "contact-sheet",
         "Write the screen at two dozen moments of the presentation, labelled, as one PNG");
     add_data_option(*command, options->data, Verbose::NotOffered);
+    add_texts_option(*command, options->data);
     add_output_argument(*command, "out", options->out, "the PNG to write", {".png"});
     command->callback([options] { exit_with(run_contact_sheet(options->data, options->out)); });
 }

@@ -31,10 +31,7 @@ constexpr int ICON_CELLS = 16;
 constexpr int EMBLEM_TOP = 4;
 
 uint32_t dawn_colour(int entry) {
-    const DacPalette& dawn = scene1_palettes.back();
-    return machine::pack_rgba(machine::widen_component(dawn[3 * entry]),
-                              machine::widen_component(dawn[3 * entry + 1]),
-                              machine::widen_component(dawn[3 * entry + 2]));
+    return machine::rgba_of(machine::colour_in_block(scene1_palettes.back(), entry));
 }
 
 std::vector<uint32_t> draw_icon(int size) {

@@ -171,9 +171,7 @@ MapImage draw_picture_map(int index, const Picture& picture, const DacPalette& p
     const std::vector<uint8_t> values = picture_values(picture);
     uint32_t colours[16];
     for (int entry = 0; entry < 16; ++entry) {
-        colours[entry] = rgb(machine::widen_component(palette[3 * entry]),
-                             machine::widen_component(palette[3 * entry + 1]),
-                             machine::widen_component(palette[3 * entry + 2]));
+        colours[entry] = machine::rgba_of(machine::colour_in_block(palette, entry));
     }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {

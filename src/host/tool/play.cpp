@@ -1,4 +1,6 @@
 // play: the intro for a person, with the front end chosen on the command line.
+#include <map>
+
 #include "host/play/play.h"
 #include "host/tool/tool_support.h"
 
@@ -18,6 +20,7 @@ void add_play_command(CLI::App& app) {
         "Play the intro in real time: in a window when there is a display, else in the\n"
         "terminal, else without showing it; a key ends the final wait");
     add_data_option(*command, flags->data);
+    add_texts_option(*command, flags->data);
     auto* window = command->add_flag("--window", flags->window, "show it in a window");
     auto* terminal = command->add_flag("--terminal", flags->terminal, "show it in this terminal");
     auto* headless = command->add_flag("--headless", flags->headless, "show nothing");
@@ -27,17 +30,43 @@ void add_play_command(CLI::App& app) {
     command->add_flag("--fullscreen", flags->options.window.fullscreen,
                       "open the window full screen (Alt+Enter or F11 switch)");
     command->add_flag("--integer-scale", flags->options.window.integer_scale,
-                      "show the window's picture at whole multiples of 320x240 only");
+                      "show every screen row as a whole number of the window's rows, the width "
+                      "at 4:3");
+    const std::map<std::string, Scaling> scalings = {
+        {"sharp", Scaling::Sharp}, {"nearest", Scaling::Nearest}, {"crt", Scaling::Crt}};
+    command
+        ->add_option("--scaling", flags->options.window.scaling,
+                     "sharp: whole blocks, one blended pixel at most where pixels meet "
+                     "(default); nearest: nearest neighbour; crt: sharp with scanlines and a "
+                     "mask")
+        ->transform(CLI::CheckedTransformer(scalings, CLI::ignore_case))
+        ->option_text("sharp|nearest|crt");
+    command->add_flag("--subtitles", flags->options.window.show.subtitles,
+                      "show the captions' meanings in English (S switches them)");
+    command->add_flag("!--no-osd", flags->options.window.show.osd,
+                      "show no on-screen display, controls overlay or hint");
+    command->add_option("--screenshots", flags->options.window.screenshots,
+                        "where F12 saves (default: your pictures directory)");
     auto* virtual_clock = command->add_flag("--virtual-clock", flags->options.virtual_clock,
                                             "let every wait end at once (for previews and tests)");
     add_moment_option(*command, "--from", flags->options.from_seconds,
                       "start this many seconds into the presentation, what comes before drawn "
                       "at once")
         ->excludes(virtual_clock);
+    command
+        ->add_flag("--watch", flags->options.watch,
+                   "when a data file (or the --texts file) changes, check it and play it from "
+                   "the same moment; a fault is printed and the data before plays on")
+        ->excludes(virtual_clock);
     command->callback([flags] {
+        if (!use_texts(flags->data)) exit_with(1);
         PlayOptions options = flags->options;
+        options.controls = true;
         options.data_directories = flags->data.directories;
         options.verbose = flags->data.verbose;
+        options.texts_file = flags->data.texts;
+        if (!options.texts_file.empty())
+            options.reload_texts = [flags] { return use_texts(flags->data); };
         if (flags->window) options.front_end = FrontEnd::Window;
         if (flags->terminal) options.front_end = FrontEnd::Terminal;
         if (flags->headless) options.front_end = FrontEnd::Headless;

@@ -84,11 +84,16 @@ void add_png2scr_command(CLI::App& app) {
         "--palette", options->palette,
         "the palette the PNG's colours are in, e.g. scene1_palettes[7] (default: the first of "
         "the scene that shows the picture OUT, or IN, is named after)");
-    png2scr->add_option("--origin", options->origin,
-                        "X,Y: the picture's logical origin, whatever the PNG's offset says");
-    png2scr->add_option("--like", options->like,
-                        "FILE.scr: the picture this one replaces, whose origin it takes when the "
-                        "PNG has no offset chunk");
+    png2scr
+        ->add_option("--origin", options->origin,
+                     "the picture's logical origin, whatever the PNG's offset says")
+        ->type_name("X,Y");
+    // The type names the file for the completions.
+    png2scr
+        ->add_option("--like", options->like,
+                     "the picture this one replaces, whose origin it takes when the PNG has no "
+                     "offset chunk")
+        ->type_name("FILE.scr");
     png2scr->callback([options] { exit_with(run_png2scr(*options)); });
 }
 

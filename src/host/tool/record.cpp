@@ -1,31 +1,62 @@
-// record: the presentation on the virtual clock as an animated GIF, as one PNG per
-// 60 Hz frame, or as a video made by ffmpeg.
+// record: the presentation on the virtual clock as an animated GIF or WebP, as one PNG
+// per 60 Hz frame, or as a video made by ffmpeg.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 
+#include "host/record/ffmpeg_child.h"
 #include "host/record/frame_recorder.h"
 #include "host/record/gif_recorder.h"
+#include "host/record/video_recorder.h"
+#include "host/record/webp_recorder.h"
+#include "host/tool/size_options.h"
 #include "host/tool/tool_support.h"
 
 namespace host {
 
 namespace {
 
+const OutputSize VIDEO_SIZE{1440, 1080};
+const OutputSize ANIMATION_SIZE{640, 480};
+
 struct RecordOptions {
     DataOptions data;
     std::string out;
-    int scale = 1;
+    SizeOptions size;
     double from_seconds = 0;
     std::optional<double> to_seconds;
     std::optional<std::string> frames_directory;
+    std::string subtitles = "track";
+    bool vtt = false;
 };
 
+bool is_video(const std::string& extension) {
+    return extension == ".mp4" || extension == ".mkv" || extension == ".webm";
+}
+
+// One line once it is written: how long, how large, and how much faster than real time.
+void report(const std::string& path, double seconds, long frames, OutputSize size,
+            std::chrono::steady_clock::time_point began) {
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::error_code unknown;
+    const auto bytes = std::filesystem::file_size(path, unknown);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "record: %s: %.2f s at %dx%d, %ld frames, %.0f KB, made in %.2f s (%.0fx real "
+                  "time)\n",
+                  path.c_str(), seconds, size.width, size.height, frames,
+                  unknown ? 0.0 : static_cast<double>(bytes) / 1000, took,
+                  took > 0 ? seconds / took : 0.0);
+    std::cerr << line;
+}
+
 int run_record(const RecordOptions& options) {
-    if (options.scale < 1 || options.scale > MAX_RECORD_SCALE) {
-        usage_error("--scale must be 1 to " + std::to_string(MAX_RECORD_SCALE) + ", not " +
-                    std::to_string(options.scale));
-    }
+    const auto began = std::chrono::steady_clock::now();
     if (options.to_seconds && *options.to_seconds <= options.from_seconds)
         usage_error("--to must be later than --from");
     if (options.to_seconds && machine::seconds_to_cycles(*options.to_seconds) <=
@@ -35,36 +66,53 @@ int run_record(const RecordOptions& options) {
              << options.from_seconds << ", so nothing would be recorded";
         usage_error(text.str());
     }
+    if (!use_texts(options.data)) return 1;
     const std::string extension = extension_of(options.out);
-    const FrameWindow window{options.scale, options.from_seconds, options.to_seconds};
+    const RecordWindow window{options.from_seconds, options.to_seconds};
     if (options.frames_directory) {
         if (extension != ".png")
             usage_error("--frames names PNG files after " + options.out +
                         ", which must end in .png");
+        const OutputSize size = resolve_size(options.size, Aspect::Stored, VIDEO_SIZE);
         Session session(options.data);
         const std::string stem = std::filesystem::path(options.out).stem().string();
-        return record_png_frames(*session.machine, *options.frames_directory, stem, window,
+        return record_png_frames(*session.machine, *options.frames_directory, stem, window, size,
                                  std::cerr)
                    ? 0
                    : 1;
     }
-    if (extension == ".gif") {
+    if (extension == ".png")
+        usage_error(options.out + " is a PNG: say where its frames go with --frames DIR");
+    if ((options.vtt || options.subtitles != "track") && !is_video(extension))
+        usage_error("--subtitles and --vtt are for a video, not " + options.out);
+    if (!output_allowed(options.out)) return 1;
+    if (extension == ".gif" || extension == ".webp") {
+        const OutputSize size = resolve_size(options.size, Aspect::FourThree, ANIMATION_SIZE);
         Session session(options.data);
-        return record_gif(*session.machine, options.out, options.scale, options.from_seconds,
-                          options.to_seconds, std::cerr)
-                   ? 0
-                   : 1;
+        auto recording = extension == ".gif"
+                             ? record_gif(*session.machine, options.out, window, size, std::cerr)
+                             : record_webp(*session.machine, options.out, window, size, std::cerr);
+        if (!recording) return 1;
+        report(options.out, recording->seconds, recording->frames, size, began);
+        return 0;
     }
-    if (extension == ".mp4") {
-        const std::string ffmpeg = find_on_path("ffmpeg");
-        if (ffmpeg.empty()) {
-            std::cerr << "record: " << options.out << " needs ffmpeg, which is not installed\n";
-            return 1;
-        }
-        Session session(options.data);
-        return record_video(*session.machine, ffmpeg, options.out, window, std::cerr) ? 0 : 1;
+    VideoOptions video;
+    video.size = resolve_size(options.size, Aspect::FourThree, VIDEO_SIZE);
+    video.subtitles = options.subtitles == "burn"   ? VideoSubtitles::Burn
+                      : options.subtitles == "none" ? VideoSubtitles::None
+                                                    : VideoSubtitles::Track;
+    video.vtt_file = options.vtt;
+    video.progress = ::isatty(STDERR_FILENO) == 1;
+    const std::string ffmpeg = find_on_path("ffmpeg");
+    if (ffmpeg.empty()) {
+        std::cerr << "record: " << options.out << " needs ffmpeg, which is not installed\n";
+        return 1;
     }
-    usage_error(options.out + " is a PNG: say where its frames go with --frames DIR");
+    Session session(options.data);
+    auto recording = record_video(*session.machine, ffmpeg, options.out, window, video, std::cerr);
+    if (!recording) return 1;
+    report(options.out, recording->seconds, recording->frames, video.size, began);
+    return 0;
 }
 
 }  // namespace
@@ -73,15 +121,17 @@ void add_record_command(CLI::App& app) {
     auto options = std::make_shared<RecordOptions>();
     auto* command = app.add_subcommand(
         "record",
-        "Record the presentation on the virtual clock: OUT.gif as an animated GIF with one\n"
-        "frame per change of the screen, OUT.mp4 through ffmpeg at 60 fps, or with\n"
-        "--frames DIR every 60 Hz frame as DIR/<name of OUT>-00000.png and on");
+        "Record the presentation on the virtual clock: OUT.gif or OUT.webp as an animation\n"
+        "with one frame per change of the screen (640x480 at 4:3 by default), OUT.mp4,\n"
+        "OUT.mkv or OUT.webm through ffmpeg at 60 fps (1440x1080 at 4:3, the captions'\n"
+        "English meanings as a subtitle track), or with --frames DIR every 60 Hz frame as\n"
+        "DIR/<name of OUT>-00000.png and on (the stored 320x200 screen by default)");
     add_data_option(*command, options->data);
+    add_texts_option(*command, options->data);
     add_output_argument(*command, "out", options->out,
-                        "the file to write: .gif, .mp4, or .png with --frames",
-                        {".gif", ".mp4", ".png"});
-    command->add_option("--scale", options->scale, "enlarge each pixel N times (1 to 8)")
-        ->capture_default_str();
+                        "the file to write: .gif, .webp, .mp4, .mkv, .webm, or .png with --frames",
+                        {".gif", ".webp", ".mp4", ".mkv", ".webm", ".png"});
+    add_size_options(*command, options->size);
     add_moment_option(*command, "--from", options->from_seconds,
                       "start this many seconds into the presentation")
         ->capture_default_str();
@@ -91,6 +141,14 @@ void add_record_command(CLI::App& app) {
         ->add_option("--frames", options->frames_directory,
                      "write every 60 Hz frame as a PNG into this directory")
         ->type_name("DIR");
+    command
+        ->add_option("--subtitles", options->subtitles,
+                     "the captions' English meanings in a video: track (a soft subtitle\n"
+                     "track), burn (drawn under the picture) or none")
+        ->check(CLI::IsMember({"track", "burn", "none"}))
+        ->capture_default_str();
+    command->add_flag("--vtt", options->vtt,
+                      "also write the meanings as OUT.vtt (WebVTT) beside the video");
     command->callback([options] { exit_with(run_record(*options)); });
 }
 

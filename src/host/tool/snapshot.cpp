@@ -7,14 +7,15 @@
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/png_file.h"
+#include "host/tool/size_options.h"
 #include "host/tool/tool_support.h"
 
 namespace host {
 
-bool save_screen_png(const machine::Frame& frame, const std::string& path) {
+bool save_screen_png(const machine::Frame& frame, const std::string& path, OutputSize size) {
     std::string error;
-    if (write_rgba_png(path, machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, frame, error))
-        return true;
+    ScreenScaler scaler(size);
+    if (write_rgba_png(path, size.width, size.height, scaler.scale(frame), error)) return true;
     std::cerr << path << ": cannot be written: " << error << "\n";
     return false;
 }
@@ -22,8 +23,8 @@ bool save_screen_png(const machine::Frame& frame, const std::string& path) {
 namespace {
 
 int run_snapshot(const DataOptions& data, std::optional<long> step, std::optional<double> at,
-                 const std::string& out) {
-    if (!output_allowed(out)) return 1;
+                 const std::string& out, OutputSize size) {
+    if (!output_allowed(out) || !use_texts(data)) return 1;
     Session session(data);
     MomentCapture capture({at ? machine::seconds_to_cycles(*at) : 0});
     if (at) session.machine->set_host(&capture);
@@ -43,10 +44,10 @@ int run_snapshot(const DataOptions& data, std::optional<long> step, std::optiona
                       << tracer.steps() - 1 << "; there is no step " << *step << "\n";
             return 1;
         }
-        return save_screen_png(*step_frame, out) ? 0 : 1;
+        return save_screen_png(*step_frame, out, size) ? 0 : 1;
     }
     capture.capture_rest(*session.machine);
-    return save_screen_png(capture.frame(), out) ? 0 : 1;
+    return save_screen_png(capture.frame(), out, size) ? 0 : 1;
 }
 
 }  // namespace
@@ -57,11 +58,16 @@ void add_snapshot_command(CLI::App& app) {
         std::optional<long> step;
         std::optional<double> at;
         std::string out;
+        SizeOptions size;
     };
     auto options = std::make_shared<Options>();
     auto* command =
-        app.add_subcommand("snapshot", "Write the screen at one moment as a 320x200 PNG");
+        app.add_subcommand("snapshot",
+                           "Write the screen at one moment as a PNG: the stored 320x200 screen\n"
+                           "by default, which tests and mods compare, or with --aspect 4:3 at\n"
+                           "the shape a monitor showed (1440x1080 unless --size says)");
     add_data_option(*command, options->data);
+    add_texts_option(*command, options->data);
     auto* step =
         command->add_option("--step", options->step, "the screen after trace line N (from 0)")
             ->check(
@@ -80,10 +86,12 @@ void add_snapshot_command(CLI::App& app) {
                    ->excludes(step);
     step->excludes(at);
     add_output_argument(*command, "out", options->out, "the PNG file to write", {".png"});
+    add_size_options(*command, options->size);
     command->callback([options] {
         if (!options->step && !options->at)
             usage_error("say which moment, with --step N or --at SECONDS");
-        exit_with(run_snapshot(options->data, options->step, options->at, options->out));
+        const OutputSize size = resolve_size(options->size, Aspect::Stored, {1440, 1080});
+        exit_with(run_snapshot(options->data, options->step, options->at, options->out, size));
     });
 }
 

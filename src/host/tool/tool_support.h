@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "host/common/player_display.h"
 #include "host/common/presentation.h"
 #include "host/formats/output_file.h"
+#include "host/formats/texts_file.h"
+#include "host/record/record_window.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 
@@ -23,15 +26,6 @@ namespace host {
 inline int fail(const std::string& path, const std::string& message) {
     std::cerr << path << ": " << message << "\n";
     return 1;
-}
-
-// A moment of the presentation as a clock shows it: "1:04.3".
-inline std::string clock_text(machine::Cycles at) {
-    double seconds = machine::cycles_to_seconds(at);
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%04.1f", static_cast<int>(seconds) / 60,
-                  seconds - 60 * (static_cast<int>(seconds) / 60));
-    return text;
 }
 
 // What to say of a palette name that names none.
@@ -108,7 +102,23 @@ struct DataOptions {
     std::vector<std::filesystem::path> directories;
     // Say on standard error which directory each file comes from.
     bool verbose = false;
+    // Texts to show in place of the built-in ones, for commands that offer --texts.
+    std::string texts;
 };
+
+inline void add_texts_option(CLI::App& command, DataOptions& data) {
+    command
+        .add_option("--texts", data.texts,
+                    "texts to show in place of the built-in ones, as a JSON object of name ->\n"
+                    "text in the form `texts` prints (all eight or some)")
+        ->type_name("FILE.json");
+}
+
+// Puts the texts of --texts in place, when it was given; false after printing one line
+// per fault.
+inline bool use_texts(const DataOptions& data) {
+    return data.texts.empty() || load_texts_file(data.texts, std::cerr);
+}
 
 enum class Verbose { Offered, NotOffered };
 
@@ -154,7 +164,7 @@ struct Session {
         bound.emplace(*machine);
     }
     explicit Session(const std::filesystem::path& directory)
-        : Session(DataOptions{{directory}, false}) {}
+        : Session(DataOptions{{directory}, false, {}}) {}
     std::unique_ptr<machine::Machine> machine;
     std::optional<machine::BoundMachine> bound;
 };
@@ -188,8 +198,10 @@ class MomentCapture final : public machine::Host {
     std::vector<std::unique_ptr<machine::Frame>> frames_;
 };
 
-// Writes a 320x200 screen; false after printing why it could not.
-bool save_screen_png(const machine::Frame& frame, const std::string& path);
+// Writes the screen at `size`; false after printing why it could not.
+[[nodiscard]] bool save_screen_png(const machine::Frame& frame, const std::string& path,
+                                   OutputSize size = {machine::SCREEN_WIDTH,
+                                                      machine::SCREEN_HEIGHT});
 
 void add_trace_command(CLI::App& app);
 void add_snapshot_command(CLI::App& app);

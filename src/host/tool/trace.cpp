@@ -11,6 +11,7 @@ namespace host {
 namespace {
 
 int run_trace(const DataOptions& data) {
+    if (!use_texts(data)) return 1;
     Session session(data);
     if (!load_presentation(std::cerr)) return 1;
     StepTracer tracer(session.machine->vga(), [](const TraceStep& step) {
@@ -33,6 +34,7 @@ void add_trace_command(CLI::App& app) {
         "<ticks> <op>(<args>) <digest>, the digest being FNV-1a 64 of the screen's planes\n"
         "and colours 0 to 15 after the step");
     add_data_option(*command, *data);
+    add_texts_option(*command, *data);
     command->callback([data] { exit_with(run_trace(*data)); });
 }
 

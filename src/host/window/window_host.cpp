@@ -2,100 +2,24 @@
 
 #include <poll.h>
 
-#include <array>
 #include <atomic>
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string_view>
 #include <thread>
 
 #include "host/common/program_end.h"
-#include "host/common/screen_fit.h"
 #include "host/common/signal_pipe.h"
-#include "host/formats/png_file.h"
+#include "host/window/display_video.h"
+#include "host/window/window_loss.h"
+#include "host/window/window_manager.h"
 
 namespace host {
 
 namespace {
 
 constexpr const char* WINDOW_TITLE = "intro";
-
-// What the window's own keys do; everything else goes to the program.
-enum class WindowKey { None, ToggleFullscreen, Screenshot };
-
-WindowKey window_key(const SDL_Keysym& key) {
-    if (key.sym == SDLK_F11) return WindowKey::ToggleFullscreen;
-    if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0)
-        return WindowKey::ToggleFullscreen;
-    if (key.sym == SDLK_F12) return WindowKey::Screenshot;
-    return WindowKey::None;
-}
-
-// The keys that give no typed text: the rest arrive as text input. (F11 and F12 are
-// the window's own.)
-std::optional<NamedKey> named_key(SDL_Keycode code) {
-    struct Entry {
-        SDL_Keycode code;
-        NamedKey key;
-    };
-    static constexpr std::array<Entry, 25> KEYS = {{
-        {SDLK_RETURN, NamedKey::Enter},
-        {SDLK_KP_ENTER, NamedKey::Enter},
-        {SDLK_ESCAPE, NamedKey::Escape},
-        {SDLK_BACKSPACE, NamedKey::Backspace},
-        {SDLK_TAB, NamedKey::Tab},
-        {SDLK_UP, NamedKey::Up},
-        {SDLK_DOWN, NamedKey::Down},
-        {SDLK_LEFT, NamedKey::Left},
-        {SDLK_RIGHT, NamedKey::Right},
-        {SDLK_HOME, NamedKey::Home},
-        {SDLK_END, NamedKey::End},
-        {SDLK_PAGEUP, NamedKey::PageUp},
-        {SDLK_PAGEDOWN, NamedKey::PageDown},
-        {SDLK_INSERT, NamedKey::Insert},
-        {SDLK_DELETE, NamedKey::Delete},
-        {SDLK_F1, NamedKey::F1},
-        {SDLK_F2, NamedKey::F2},
-        {SDLK_F3, NamedKey::F3},
-        {SDLK_F4, NamedKey::F4},
-        {SDLK_F5, NamedKey::F5},
-        {SDLK_F6, NamedKey::F6},
-        {SDLK_F7, NamedKey::F7},
-        {SDLK_F8, NamedKey::F8},
-        {SDLK_F9, NamedKey::F9},
-        {SDLK_F10, NamedKey::F10},
-    }};
-    for (const Entry& entry : KEYS) {
-        if (entry.code == code) return entry.key;
-    }
-    return std::nullopt;
-}
-
-std::string numbered_name(const char* stem, int number) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s-%03d.png", stem, number);
-    return name;
-}
-
-// The first number for which neither screenshot exists in the current directory.
-int free_screenshot_number() {
-    for (int n = 1;; ++n) {
-        // A dangling link is a name taken too.
-        if (!std::filesystem::exists(std::filesystem::symlink_status(numbered_name("screen", n))) &&
-            !std::filesystem::exists(std::filesystem::symlink_status(numbered_name("window", n))))
-            return n;
-    }
-}
-
-// Reads a 32-bit word's colour back as SDL wants it.
-SDL_Color colour_of(uint32_t rgba) {
-    const auto [red, green, blue] = machine::unpack_rgba(rgba);
-    return {red, green, blue, 0xFF};
-}
 
 // Runs the signals that stop the program into the window's event queue.
 class SignalsToEvents {
@@ -149,21 +73,18 @@ bool rasterised_in_software(SDL_Renderer* renderer) {
 }  // namespace
 
 std::unique_ptr<WindowHost> WindowHost::start(const WindowOptions& options, std::string& error) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return nullptr;
-    }
     // The host turns signals into the program's end itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return nullptr;
-    }
+    take_over_x_errors();
+    if (!start_display_video(error)) return nullptr;
+    watch_for_window_loss();
     return std::unique_ptr<WindowHost>(new WindowHost(options));
 }
 
 WindowHost::WindowHost(const WindowOptions& options)
-    : options_(options), wake_event_(SDL_RegisterEvents(1)) {}
+    : options_(options),
+      wake_event_(SDL_RegisterEvents(1)),
+      subtitles_on_(options.show.subtitles) {}
 
 WindowHost::~WindowHost() {
     close_window();
@@ -172,17 +93,50 @@ WindowHost::~WindowHost() {
 
 // ---- The program's thread ----
 
+WindowHost::Status WindowHost::status_of(const machine::Machine& machine) const {
+    Status status;
+    status.position = machine.now();
+    status.at = std::chrono::steady_clock::now();
+    status.awaiting_since = awaiting_since_;
+    if (player_ != nullptr) {
+        status.length = player_->length();
+        status.paused = player_->paused();
+        status.caption = player_->captions().showing();
+        status.plays = player_->plays();
+    }
+    return status;
+}
+
 void WindowHost::publish(machine::Machine& machine) {
+    // On the way to a moment sought, only that moment's screen is shown.
+    if (player_ != nullptr && player_->catching_up()) return;
     const machine::Vga& vga = machine.vga();
-    if (vga.version() == published_) return;
-    published_ = vga.version();
-    machine::render_screen(vga, scratch_);
+    const int plays = player_ != nullptr ? player_->plays() : 0;
+    const bool new_frame = vga.version() != published_ || plays != published_plays_;
+    if (new_frame) machine::render_screen(vga, scratch_);
+    Status status = status_of(machine);
     {
         std::lock_guard lock(mutex_);
-        frame_ = scratch_;
-        border_ = machine::border_colour(vga);
-        ++frame_serial_;
+        // The time moves on by itself: only a change of state is news to the window.
+        Status old = status_;
+        old.position = status.position;
+        old.at = status.at;
+        const bool news = new_frame || old != status;
+        status_ = status;
+        if (plays != published_plays_) new_font_ = OverlayFont::from_loaded_font();
+        if (new_frame) {
+            frame_ = scratch_;
+            border_ = machine::border_colour(vga);
+            ++frame_serial_;
+        }
+        if (!news) return;
     }
+    published_ = vga.version();
+    published_plays_ = plays;
+    wake_window();
+}
+
+void WindowHost::wake_window() {
     SDL_Event event{};
     event.type = wake_event_;
     SDL_PushEvent(&event);
@@ -193,14 +147,42 @@ void WindowHost::take_keys(machine::Machine& machine) {
     keys_.clear();
 }
 
+void WindowHost::take_controls(machine::Machine& machine, std::unique_lock<std::mutex>& lock) {
+    while (!controls_.empty()) {
+        PlayerControl control = controls_.front();
+        controls_.erase(controls_.begin());
+        lock.unlock();
+        awaiting_since_.reset();
+        player_->apply(control);
+        publish(machine);
+        lock.lock();
+    }
+}
+
 void WindowHost::idle(machine::Machine& machine, machine::Cycles deadline) {
+    // On the way to a moment sought, time only jumps; nothing is shown or taken.
+    if (player_ != nullptr && player_->catching_up()) {
+        machine.clock().idle_until(deadline);
+        return;
+    }
+    awaiting_since_.reset();
     publish(machine);
     std::unique_lock lock(mutex_);
     for (;;) {
         take_keys(machine);
         if (ending_) throw ProgramEnded{*ending_};
+        if (player_ != nullptr && !controls_.empty()) {
+            take_controls(machine, lock);
+            continue;
+        }
         machine::Cycles left = deadline - machine.now();
-        if (machine.clock().is_virtual() || left <= 0) break;
+        if (left <= 0) break;
+        // Paused, the time stands still until a control comes.
+        if (player_ != nullptr && player_->paused()) {
+            program_wake_.wait(lock);
+            continue;
+        }
+        if (machine.clock().is_virtual()) break;
         program_wake_.wait_for(lock, machine::cycles_to_duration(left));
     }
     lock.unlock();
@@ -208,12 +190,17 @@ void WindowHost::idle(machine::Machine& machine, machine::Cycles deadline) {
 }
 
 void WindowHost::await_key(machine::Machine& machine) {
+    if (!awaiting_since_) awaiting_since_ = std::chrono::steady_clock::now();
     publish(machine);
     std::unique_lock lock(mutex_);
     for (;;) {
         take_keys(machine);
         if (machine.keyboard().has_character()) return;
         if (ending_) throw ProgramEnded{*ending_};
+        if (player_ != nullptr && !controls_.empty()) {
+            take_controls(machine, lock);
+            continue;
+        }
         program_wake_.wait(lock);
     }
 }
@@ -233,18 +220,19 @@ int WindowHost::run(const std::function<int()>& program) {
             std::lock_guard lock(mutex_);
             program_done_ = true;
         }
-        SDL_Event event{};
-        event.type = wake_event_;
-        SDL_PushEvent(&event);
+        wake_window();
     });
     for (;;) {
         SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) {
-            std::cerr << "window: " << SDL_GetError() << "\n";
-            end_program(1);
-        } else {
+        auto sleep = next_change(std::chrono::steady_clock::now());
+        int got = sleep ? SDL_WaitEventTimeout(&event, static_cast<int>(sleep->count()))
+                        : SDL_WaitEvent(&event);
+        if (got != 0) {
             do handle(event);
             while (SDL_PollEvent(&event) != 0);
+        } else if (!sleep) {
+            std::cerr << "window: " << SDL_GetError() << "\n";
+            end_program(1);
         }
         bool done;
         bool new_frame;
@@ -256,7 +244,7 @@ int WindowHost::run(const std::function<int()>& program) {
         if (done) break;
         // A window that could not be opened is not tried again: the program ends.
         if (new_frame && window_ == nullptr && !window_failed_ && !open_window()) end_program(1);
-        if (window_ != nullptr && (new_frame || redraw_)) present();
+        if (window_ != nullptr && (new_frame || redraw_ || sleep)) present();
     }
     program_thread.join();
     // The window goes as soon as the program ends.
@@ -272,7 +260,6 @@ bool WindowHost::open_window() {
     // Hidden until its renderer is settled: making an OpenGL renderer may make the
     // window again, and a close asked of the first one would be lost.
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                size.width, size.height, flags);
     if (window_ != nullptr) {
@@ -288,11 +275,7 @@ bool WindowHost::open_window() {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
     }
-    if (renderer_ != nullptr) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                     machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT);
-    }
-    if (texture_ == nullptr) {
+    if (renderer_ == nullptr) {
         std::cerr << "window: cannot be opened: " << SDL_GetError() << "\n";
         // Nothing half made stays: no hidden window, and nothing to present into.
         close_window();
@@ -300,16 +283,20 @@ bool WindowHost::open_window() {
         return false;
     }
     SDL_ShowWindow(window_);
+    if (options_.fullscreen) set_fullscreen(true);
     SDL_StartTextInput();
     return true;
 }
 
-// Its texture and renderer first.
+// Its textures and renderer first.
 void WindowHost::close_window() {
+    for (TextLayer* layer : {&display_layer_, &subtitle_layer_, &help_layer_, &hint_layer_})
+        layer->release();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     texture_ = nullptr;
+    texture_width_ = texture_height_ = 0;
     renderer_ = nullptr;
     window_ = nullptr;
 }
@@ -321,6 +308,14 @@ void WindowHost::end_program(int status) {
 }
 
 void WindowHost::handle(const SDL_Event& event) {
+    // Destroyed from outside, the window ends the program as closing it does. What is
+    // left of it goes at once: SDL would wake this thread through it.
+    if (window_lost(event, window_)) {
+        close_window();
+        window_failed_ = true;
+        end_program(0);
+        return;
+    }
     if (event.type == wake_event_) {
         if (event.user.code != 0) end_program(status_for_signal(event.user.code));
         return;
@@ -331,6 +326,9 @@ void WindowHost::handle(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_program(0);
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_ != nullptr &&
+                keep_size_bounded(window_))
+                break;
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 redraw_ = true;
@@ -342,7 +340,7 @@ void WindowHost::handle(const SDL_Event& event) {
             // Characters outside ASCII (any byte of a longer UTF-8 sequence) give none.
             for (const char* c = event.text.text; *c != '\0'; ++c) {
                 if (auto key = dos_key_for_character(static_cast<unsigned char>(*c)))
-                    queue_key(*key);
+                    key_typed(*key);
             }
             break;
         default:
@@ -351,23 +349,62 @@ void WindowHost::handle(const SDL_Event& event) {
 }
 
 void WindowHost::handle_key(const SDL_KeyboardEvent& key) {
-    switch (window_key(key.keysym)) {
-        case WindowKey::ToggleFullscreen:
-            if (!key.repeat) {
-                bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            }
-            return;
-        case WindowKey::Screenshot:
-            if (!key.repeat) {
-                screenshot_requested_ = true;
-                redraw_ = true;
-            }
-            return;
-        case WindowKey::None:
-            break;
+    if (auto action = window_action(key.keysym)) {
+        if (!key.repeat) act(*action);
+        return;
     }
-    if (auto named = named_key(key.keysym.sym)) queue_key(dos_key(*named));
+    // With Ctrl or Alt, a key is no control of the player's.
+    const bool modified = (key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
+    if (auto named = named_key(key.keysym.sym)) {
+        if (modified) {
+            queue_key(dos_key(*named));
+        } else {
+            key_typed(dos_key(*named));
+        }
+    }
+}
+
+void WindowHost::key_typed(DosKey key) {
+    std::optional<PlayerKey> control = player_ != nullptr ? player_key(key) : std::nullopt;
+    if (!control) {
+        queue_key(key);
+        return;
+    }
+    switch (control->action) {
+        case PlayerKeyAction::Help:
+            help_on_ = !help_on_;
+            redraw_ = true;
+            return;
+        case PlayerKeyAction::ToggleSubtitles:
+            subtitles_on_ = !subtitles_on_;
+            show_message(subtitles_on_ ? "subtitles on" : "subtitles off");
+            return;
+        case PlayerKeyAction::Control: {
+            std::lock_guard lock(mutex_);
+            controls_.push_back(control->control);
+            program_wake_.notify_all();
+        }
+            show_message("");
+            return;
+    }
+}
+
+void WindowHost::act(WindowAction action) {
+    switch (action) {
+        case WindowAction::ToggleFullscreen:
+            if (window_ != nullptr) set_fullscreen(!fullscreen_);
+            return;
+        case WindowAction::Screenshot:
+            screenshot_requested_ = true;
+            redraw_ = true;
+            return;
+        case WindowAction::Quit:
+            end_program(0);
+            return;
+        case WindowAction::Interrupt:
+            end_program(status_for_signal(SIGINT));
+            return;
+    }
 }
 
 void WindowHost::queue_key(DosKey key) {
@@ -376,55 +413,42 @@ void WindowHost::queue_key(DosKey key) {
     program_wake_.notify_all();
 }
 
-void WindowHost::present() {
-    uint32_t border;
-    // A screenshot's unscaled picture is the frame that is drawn now, taken with it:
-    // the program may hand over a newer one as soon as the lock is let go.
-    std::unique_ptr<machine::Frame> unscaled;
-    if (screenshot_requested_) unscaled = std::make_unique<machine::Frame>();
-    {
-        std::lock_guard lock(mutex_);
-        // A redraw of the same frame (the window exposed or resized) needs no upload.
-        if (frame_serial_ != presented_serial_) {
-            SDL_UpdateTexture(texture_, nullptr, frame_.data(), machine::SCREEN_WIDTH * 4);
-            presented_serial_ = frame_serial_;
+void WindowHost::set_fullscreen(bool full) {
+    // Without a window manager nobody answers SDL's request for full screen: the
+    // window takes the display's place itself, without a frame, and its own back.
+    const bool managed = window_manager_running(window_);
+    if (full) {
+        if (!windowed_) {
+            SDL_Rect place{};
+            SDL_GetWindowPosition(window_, &place.x, &place.y);
+            SDL_GetWindowSize(window_, &place.w, &place.h);
+            windowed_ = place;
         }
-        border = border_;
-        if (unscaled) *unscaled = frame_;
+        SDL_Rect display{};
+        int index = SDL_GetWindowDisplayIndex(window_);
+        if (managed) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) == 0) {
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+            SDL_RaiseWindow(window_);
+        }
+        fullscreen_ = true;
+    } else {
+        if (managed) {
+            SDL_SetWindowFullscreen(window_, 0);
+        } else {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+        }
+        if (windowed_) {
+            SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
+            SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+        }
+        windowed_.reset();
+        fullscreen_ = false;
     }
-    redraw_ = false;
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    Placement place = fit_screen(width, height, options_.integer_scale);
-    SDL_Rect shown{place.x, place.y, place.width, place.height};
-    SDL_Color colour = colour_of(border);
-    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 0xFF);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &shown);
-    if (unscaled) {
-        screenshot_requested_ = false;
-        save_screenshots(*unscaled, shown);
-    }
-    SDL_RenderPresent(renderer_);
-}
-
-void WindowHost::save_screenshots(const machine::Frame& unscaled, const SDL_Rect& shown) {
-    std::string error;
-    int number = free_screenshot_number();
-    std::string name = numbered_name("screen", number);
-    if (!write_rgba_png(name, machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, unscaled, error,
-                        {Existing::Keep}))
-        std::cerr << name << ": cannot be written: " << error << "\n";
-    std::vector<uint32_t> scaled(static_cast<size_t>(shown.w) * shown.h);
-    if (SDL_RenderReadPixels(renderer_, &shown, SDL_PIXELFORMAT_RGBA32, scaled.data(),
-                             shown.w * 4) != 0) {
-        std::cerr << "window: cannot read the window back: " << SDL_GetError() << "\n";
-        return;
-    }
-    name = numbered_name("window", number);
-    if (!write_rgba_png(name, shown.w, shown.h, scaled, error, {Existing::Keep}))
-        std::cerr << name << ": cannot be written: " << error << "\n";
+    redraw_ = true;
 }
 
 }  // namespace host

@@ -1,16 +1,20 @@
 // Shows the machine in a window (SDL2) while the program runs on a thread of its own.
 //
 // The window's thread owns everything of SDL: it opens the window when the first frame
-// arrives, presents a frame whenever the screen or its colours changed (in step with the
-// display's refresh), and turns key events into DOS keystrokes. The program's thread
-// only renders the screen into a shared frame when it changed, hands it over and sleeps
-// through its waits, so presenting never slows the drawing. Closing the window, or
-// SIGINT, SIGTERM or SIGHUP, ends the program from its next wait.
+// arrives, presents a frame whenever the screen or its colours changed, lays the
+// player's display, subtitles and overlays over it from textures of their own, and
+// turns key events into DOS keystrokes or the player's controls. The program's thread
+// only renders the screen into a shared frame when it changed, hands it over, applies
+// the controls from inside its waits and sleeps through them, so presenting never
+// slows the drawing. Closing the window, Ctrl+Q, Ctrl+C, or SIGINT, SIGTERM or SIGHUP,
+// ends the program from its next wait.
 #pragma once
 
 #include <SDL.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,15 +22,30 @@
 #include <string>
 #include <vector>
 
+#include "host/common/crt_look.h"
 #include "host/common/dos_keys.h"
+#include "host/common/overlay_text.h"
+#include "host/common/player.h"
+#include "host/common/player_display.h"
+#include "host/common/screen_fit.h"
+#include "host/common/sharp_scale.h"
+#include "host/window/text_layer.h"
+#include "host/window/window_keys.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 
 namespace host {
 
+enum class Scaling { Sharp, Nearest, Crt };
+
 struct WindowOptions {
     bool fullscreen = false;
+    // Every screen row a whole number of the window's rows.
     bool integer_scale = false;
+    Scaling scaling = Scaling::Sharp;
+    PlayerShow show;
+    // Where F12 saves; none: the user's pictures directory.
+    std::optional<std::filesystem::path> screenshots;
 };
 
 class WindowHost final : public machine::Host {
@@ -37,8 +56,12 @@ class WindowHost final : public machine::Host {
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
+    // Gives the window the player's controls over the machine `player` drives.
+    void set_player(Player* player) { player_ = player; }
+
     // Runs `program` on its own thread while this thread shows the window. Returns the
-    // program's result; 0 when the window was closed, 128 + the signal after a signal.
+    // program's result; 0 when the window was closed or Ctrl+Q pressed, 130 for
+    // Ctrl+C, 128 + the signal after a signal.
     int run(const std::function<int()>& program);
 
     // The program's side.
@@ -46,31 +69,81 @@ class WindowHost final : public machine::Host {
     void await_key(machine::Machine& machine) override;
 
   private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    // What the player shows beside the screen, as the program's thread last saw it.
+    struct Status {
+        machine::Cycles position = 0;
+        TimePoint at{};
+        machine::Cycles length = 0;
+        bool paused = false;
+        std::optional<int> caption;
+        std::optional<TimePoint> awaiting_since;
+        int plays = 0;
+        friend bool operator==(const Status&, const Status&) = default;
+    };
+
     explicit WindowHost(const WindowOptions& options);
 
     // Program's thread.
     void publish(machine::Machine& machine);
+    Status status_of(const machine::Machine& machine) const;
     void take_keys(machine::Machine& machine);
+    // Applies the controls that came; a seek throws out of the wait.
+    void take_controls(machine::Machine& machine, std::unique_lock<std::mutex>& lock);
+    void wake_window();
 
-    // Window's thread.
+    // Window's thread: window_host.cpp.
     bool open_window();
     void close_window();
     void handle(const SDL_Event& event);
     void handle_key(const SDL_KeyboardEvent& key);
+    void act(WindowAction action);
+    // The player's key, or the program's.
+    void key_typed(DosKey key);
     void queue_key(DosKey key);
     void end_program(int status);
+    void set_fullscreen(bool full);
+    // Window's thread: window_view.cpp.
     void present();
-    void save_screenshots(const machine::Frame& unscaled, const SDL_Rect& shown);
+    void draw_picture(const Placement& place, bool new_frame);
+    void draw_overlays(const Placement& place, int width, int height, TimePoint now);
+    void take_screenshot(const Placement& place);
+    // How long the window may sleep before an overlay changes; none: until an event.
+    std::optional<std::chrono::milliseconds> next_change(TimePoint now) const;
+    void show_message(std::string message);
 
     WindowOptions options_;
+    Player* player_ = nullptr;
     uint32_t wake_event_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    int texture_width_ = 0;
+    int texture_height_ = 0;
     bool window_failed_ = false;
     bool redraw_ = false;
     bool screenshot_requested_ = false;
     uint64_t presented_serial_ = 0;
+    bool fullscreen_ = false;
+    std::optional<SDL_Rect> windowed_;  // the window's place before full screen
+
+    // Window's thread: the picture and what lies over it.
+    machine::Frame shown_frame_{};
+    uint32_t shown_border_ = 0;
+    Status shown_status_;
+    SharpScaler scaler_;
+    CrtLook crt_;
+    std::vector<uint32_t> scaled_;
+    OverlayFont font_;
+    bool subtitles_on_ = false;
+    bool help_on_ = false;
+    std::optional<TimePoint> display_since_;
+    std::string message_;
+    TextLayer display_layer_;
+    TextLayer subtitle_layer_;
+    TextLayer help_layer_;
+    TextLayer hint_layer_;
 
     // Shared between the threads, under `mutex_`.
     std::mutex mutex_;
@@ -78,13 +151,18 @@ class WindowHost final : public machine::Host {
     machine::Frame frame_{};
     uint32_t border_ = 0;
     uint64_t frame_serial_ = 0;
+    Status status_;
+    std::optional<OverlayFont> new_font_;
     std::vector<DosKey> keys_;
+    std::vector<PlayerControl> controls_;
     std::optional<int> ending_;
     bool program_done_ = false;
 
     // Program's thread only.
     machine::Frame scratch_{};
     std::optional<machine::VgaVersion> published_;
+    int published_plays_ = -1;
+    std::optional<TimePoint> awaiting_since_;
 };
 
 }  // namespace host

@@ -13,7 +13,8 @@
 
 // The 8,192 bytes of the font file, or nothing with `error` saying where and why
 // ("line 12: a glyph row has 7 characters, it needs 8").
-std::optional<std::vector<uint8_t>> compile_glyph_art(std::string_view art, std::string& error);
+[[nodiscard]] std::optional<std::vector<uint8_t>> compile_glyph_art(std::string_view art,
+                                                                    std::string& error);
 
 // Glyph art of a font file's bytes: every glyph with ink, in code order. A shorter
 // file gives blank glyphs past its end, as the loader does.

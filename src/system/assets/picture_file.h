@@ -23,7 +23,8 @@ std::string pixels_short_fault(size_t got, size_t needed);
 // A picture file's bytes: the header, then the pixel rows.
 std::vector<uint8_t> picture_file_bytes(const Picture& picture);
 // A conforming picture file; bytes past the pixel data are ignored, as the loader does.
-std::optional<Picture> parse_picture_file(std::span<const uint8_t> bytes, std::string& error);
+[[nodiscard]] std::optional<Picture> parse_picture_file(std::span<const uint8_t> bytes,
+                                                        std::string& error);
 
 // One byte per pixel, 0 to 15, rows top to bottom, 8 x row_bytes wide.
 std::vector<uint8_t> picture_values(const Picture& picture);

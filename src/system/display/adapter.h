@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/platform.h"
+
 // Sixteen colour-table entries of red, green and blue, 0 to 63 each.
 using DacPalette = std::array<uint8_t, 48>;
 
@@ -15,8 +17,8 @@ inline constexpr DacPalette black_palette{};
 inline constexpr std::array<uint8_t, 17> identity_palette_registers = {
     0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
 
-inline constexpr uint8_t MODE_PLANAR_320X200 = 0x0D;
-inline constexpr uint8_t MODE_TEXT_80X25 = 0x03;
+using platform::MODE_PLANAR_320X200;
+using platform::MODE_TEXT_80X25;
 
 void set_video_mode(int16_t mode);
 void set_palette_registers(std::span<const uint8_t, 17> table);

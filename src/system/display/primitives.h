@@ -5,6 +5,8 @@
 #include <cstdint>
 
 inline constexpr int16_t VIEW_LEFT = 32;
+// The view's width: logical x 0 to 255.
+inline constexpr int16_t VIEW_WIDTH = 256;
 // Bytes of video memory per screen row in mode 0Dh: 320 pixels, 8 to a byte.
 inline constexpr int SCREEN_ROW_BYTES = 40;
 

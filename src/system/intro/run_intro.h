@@ -8,10 +8,10 @@ inline constexpr const char* FONT_NAME = "opfont.fnt";
 
 // Reads the font and the twelve pictures and checks that every frame picture holds
 // what the timeline cuts from it. False when `load_faults` has any entry.
-bool load_data();
+[[nodiscard]] bool load_data();
 // After a successful load: the timer raised, mode 0Dh with every colour black, and the
 // whole timeline played, up to its last frame. What run_intro plays, for the tools
 // that watch or record the presentation without its ending.
 void play_to_last_frame();
 // 0 after the presentation, 1 when the data could not be used (nothing was touched).
-int16_t run_intro();
+[[nodiscard]] int16_t run_intro();

@@ -29,7 +29,7 @@ void scene1() {
     wait_ticks(48);
     draw_caption(shown(caption1_text));
     wait_ticks(120);
-    clear_box(0, 166, 256, 32);
+    clear_box(0, CAPTION_BAND_TOP, VIEW_WIDTH, CAPTION_BAND_HEIGHT);
     wait_ticks(48);
     for (int k = 1; k <= 7; ++k) {
         set_dac_block(0, 16, scene1_palettes[k]);
@@ -38,10 +38,10 @@ void scene1() {
     wait_ticks(48);
     draw_caption(shown(caption2_text));
     wait_ticks(240);
-    clear_box(0, 166, 256, 32);
+    clear_box(0, CAPTION_BAND_TOP, VIEW_WIDTH, CAPTION_BAND_HEIGHT);
     draw_caption(shown(caption3_text));
     wait_ticks(240);
-    clear_box(0, 166, 256, 32);
+    clear_box(0, CAPTION_BAND_TOP, VIEW_WIDTH, CAPTION_BAND_HEIGHT);
     wait_ticks(60);
     for (int k = 7; k >= 0; --k) {
         set_dac_block(0, 16, scene1_palettes[k]);

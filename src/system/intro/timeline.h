@@ -7,7 +7,8 @@
 void play_timeline();
 
 // The part of each frame picture that the timeline cuts frames from, in logical
-// coordinates with the ends excluded.
+// coordinates with the ends excluded. Kept by hand beside the blits above; a test of
+// the timeline fails when the two part.
 struct FrameArea {
     int16_t picture;
     int16_t x_end;

@@ -9,10 +9,8 @@ void show_text_card(GlyphText text) {
     StepScope step("show_text_card", {text.data()});
     clear_screen();
     set_dac_register(TEXT_COLOUR, 0, 0, 0);
-    int16_t columns = 0;
-    int16_t lines = 0;
-    measure_text(text, columns, lines);
-    draw_text(text, centred_x0(columns), card_y0(lines));
+    const TextSize size = measure_text(text);
+    draw_text(text, centred_x0(size.columns), card_y0(size.lines));
     for (int16_t level = 0; level <= CARD_FULL_LEVEL; ++level) {
         set_dac_register(TEXT_COLOUR, level, level, level);
     }
@@ -24,8 +22,5 @@ void show_text_card(GlyphText text) {
 
 void draw_caption(GlyphText text) {
     StepScope step("draw_caption", {text.data()});
-    int16_t columns = 0;
-    int16_t lines = 0;
-    measure_text(text, columns, lines);
-    draw_text(text, centred_x0(columns), CAPTION_TOP);
+    draw_text(text, centred_x0(measure_text(text).columns), CAPTION_TOP);
 }

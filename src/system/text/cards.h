@@ -7,7 +7,12 @@
 #include "system/text/glyph_text.h"
 
 inline constexpr int16_t CARD_BASE_LINE = 88;
+// A caption's first line of glyphs.
 inline constexpr int16_t CAPTION_TOP = 168;
+// The band at the foot of the view that captions are drawn in and cleared from: from
+// the marks over a caption's first line to the view's last row.
+inline constexpr int16_t CAPTION_BAND_TOP = CAPTION_TOP - MARK_OFFSET;
+inline constexpr int16_t CAPTION_BAND_HEIGHT = 32;
 inline constexpr uint16_t CARD_HOLD_TICKS = 168;
 inline constexpr int16_t CARD_FULL_LEVEL = 62;
 

@@ -1,0 +1,115 @@
+#include "host/play/data_watch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+#include "host/common/player.h"
+#include "system/assets/font.h"
+#include "system/assets/load_faults.h"
+#include "system/assets/pictures.h"
+#include "system/intro/run_intro.h"
+
+namespace host {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto LOOK_EVERY = 250ms;
+// The longest slice of a wait between two looks, in the machine's time.
+constexpr machine::Cycles SLICE = machine::PIT_HZ / 10;
+
+}  // namespace
+
+DataWatch::DataWatch(machine::Host& shown_by, std::vector<std::filesystem::path> directories,
+                     WatchedTexts texts, std::ostream& err)
+    : shown_by_(shown_by),
+      directories_(std::move(directories)),
+      texts_(std::move(texts)),
+      err_(err) {
+    if (directories_.empty()) directories_.emplace_back(".");
+    playing_ = seen_ = stamps();
+    next_look_ = std::chrono::steady_clock::now() + LOOK_EVERY;
+}
+
+std::vector<DataWatch::Stamp> DataWatch::stamps() const {
+    std::vector<std::filesystem::path> files;
+    for (const auto& directory : directories_) {
+        files.push_back(directory / FONT_NAME);
+        for (const char* name : picture_names) files.push_back(directory / name);
+    }
+    if (!texts_.file.empty()) files.emplace_back(texts_.file);
+    std::vector<Stamp> found;
+    for (const auto& file : files) {
+        std::error_code error;
+        Stamp stamp;
+        stamp.exists = std::filesystem::is_regular_file(file, error);
+        if (stamp.exists) {
+            stamp.size = std::filesystem::file_size(file, error);
+            stamp.written = std::filesystem::last_write_time(file, error);
+        }
+        found.push_back(stamp);
+    }
+    return found;
+}
+
+// Loads the data on a machine of its own, the tables the presentation plays from
+// kept as they were.
+bool DataWatch::data_sound() {
+    const auto glyphs = font_glyphs;
+    const auto pictures = picture_table;
+    const auto faults = load_faults;
+    auto probe = machine::Machine::virtual_machine();
+    probe->set_data_directories(directories_);
+    bool sound;
+    {
+        machine::BoundMachine bound(*probe);
+        sound = load_data();
+    }
+    for (const LoadFault& fault : load_faults) {
+        err_ << probe->data_file_path(fault.file) << ": " << fault.message
+             << " (playing on with the data before)\n";
+    }
+    font_glyphs = glyphs;
+    picture_table = pictures;
+    load_faults = faults;
+    return sound;
+}
+
+void DataWatch::look(machine::Machine& machine) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_look_) return;
+    next_look_ = now + LOOK_EVERY;
+    std::vector<Stamp> current = stamps();
+    // A file being written is looked at again once it has stayed the same for a look.
+    const bool settled = current == seen_;
+    seen_ = current;
+    if (!settled || current == playing_) return;
+    playing_ = current;
+    if (!data_sound()) return;
+    if (texts_.reload && !texts_.reload()) return;
+    char moment[64];
+    std::snprintf(moment, sizeof moment, "play: the data changed; playing it again from %.1f s\n",
+                  machine::cycles_to_seconds(machine.now()));
+    err_ << moment;
+    throw Seek{machine.now()};
+}
+
+void DataWatch::idle(machine::Machine& machine, machine::Cycles deadline) {
+    while (machine.now() < deadline) {
+        const machine::Cycles before = machine.now();
+        shown_by_.idle(machine, std::min(deadline, before + SLICE));
+        look(machine);
+        if (machine.now() == before) return;  // a paused clock: the program asks again
+    }
+}
+
+void DataWatch::await_key(machine::Machine& machine) {
+    while (!machine.keyboard().has_character() && !machine.keyboard().input_ended()) {
+        shown_by_.idle(machine, machine.now() + SLICE);
+        look(machine);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,55 @@
+// play --watch: a host around the real one that looks at the data files (and the
+// texts file) between slices of every wait. When they change and stay so for a look,
+// it checks them without touching what is playing: data that loads restarts the
+// presentation at the same moment (a seek), and a fault is printed while the last
+// good data plays on.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace host {
+
+// A file of texts and how to put them in place (false after printing why not).
+struct WatchedTexts {
+    std::string file;
+    std::function<bool()> reload;
+};
+
+class DataWatch final : public machine::Host {
+  public:
+    DataWatch(machine::Host& shown_by, std::vector<std::filesystem::path> directories,
+              WatchedTexts texts, std::ostream& err);
+
+    void idle(machine::Machine& machine, machine::Cycles deadline) override;
+    // Waits in slices of idle, so that the files are looked at during the final wait.
+    void await_key(machine::Machine& machine) override;
+
+  private:
+    struct Stamp {
+        bool exists = false;
+        uintmax_t size = 0;
+        std::filesystem::file_time_type written{};
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    std::vector<Stamp> stamps() const;
+    // Throws a seek to the moment it is when the files changed and are sound.
+    void look(machine::Machine& machine);
+    bool data_sound();
+
+    machine::Host& shown_by_;
+    std::vector<std::filesystem::path> directories_;
+    WatchedTexts texts_;
+    std::ostream& err_;
+    std::vector<Stamp> playing_;  // the files as the presentation was started from them
+    std::vector<Stamp> seen_;     // the files at the last look
+    std::chrono::steady_clock::time_point next_look_;
+};
+
+}  // namespace host

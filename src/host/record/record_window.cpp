@@ -1,0 +1,34 @@
+#include "host/record/record_window.h"
+
+#include <limits>
+#include <ostream>
+
+#include "machine/vga.h"
+
+namespace host {
+
+machine::Cycles RecordWindow::from() const {
+    return machine::seconds_to_cycles(from_seconds);
+}
+
+machine::Cycles RecordWindow::to() const {
+    return to_seconds ? machine::seconds_to_cycles(*to_seconds)
+                      : std::numeric_limits<machine::Cycles>::max();
+}
+
+void print_window_past_end(std::ostream& err, double from_seconds, machine::Cycles end) {
+    err << "record: --from " << from_seconds << " is not before the end of the presentation ("
+        << machine::cycles_to_seconds(end) << " s)\n";
+}
+
+ScreenScaler::ScreenScaler(OutputSize size)
+    : size_(size),
+      scaler_(machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, size.width, size.height),
+      out_(static_cast<size_t>(size.width) * size.height) {}
+
+std::span<const uint32_t> ScreenScaler::scale(std::span<const uint32_t> screen) {
+    scaler_.scale(screen, out_, size_.width);
+    return out_;
+}
+
+}  // namespace host

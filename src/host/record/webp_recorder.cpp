@@ -1,0 +1,99 @@
+#include "host/record/webp_recorder.h"
+
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+#include <ostream>
+
+#include "host/common/presentation.h"
+
+namespace host {
+
+using machine::Cycles;
+
+AnimatedWebp::AnimatedWebp()
+    : timeline_(1000, MIN_WEBP_DURATION_MS,
+                [this](const IndexedScreen& screen, long start) { return add(screen, start); }) {}
+
+AnimatedWebp::~AnimatedWebp() {
+    if (encoder_ != nullptr) WebPAnimEncoderDelete(encoder_);
+}
+
+bool AnimatedWebp::open(const std::string& path, OutputSize size, std::string& error) {
+    file_ = OutputFile::create(path, error);
+    if (!file_) return false;
+    WebPAnimEncoderOptions options;
+    if (!WebPAnimEncoderOptionsInit(&options)) {
+        error = "libwebp is not the version it was built with";
+        return false;
+    }
+    options.anim_params.loop_count = 0;  // for ever
+    // Each frame against the one before only: no key frames, which would cost a
+    // whole picture each.
+    options.kmax = 0;
+    options.allow_mixed = 0;
+    options.minimize_size = 0;
+    encoder_ = WebPAnimEncoderNew(size.width, size.height, &options);
+    if (encoder_ == nullptr) {
+        error = "libwebp cannot make an animation of that size";
+        return false;
+    }
+    scaler_.emplace(size);
+    return true;
+}
+
+bool AnimatedWebp::add(const IndexedScreen& screen, long start_ms) {
+    if (previous_ && changed_rectangle(*previous_, screen).empty()) return false;
+    previous_ = screen;
+    if (!failure_.empty()) return true;
+    machine::Frame rgba;
+    screen.render(rgba);
+    std::span<const uint32_t> picture = scaler_->scale(rgba);
+    const OutputSize size = scaler_->size();
+    WebPConfig config;
+    WebPPicture frame;
+    if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, 0) ||
+        !WebPPictureInit(&frame)) {
+        failure_ = "libwebp is not the version it was built with";
+        return true;
+    }
+    frame.use_argb = 1;
+    frame.width = size.width;
+    frame.height = size.height;
+    if (!WebPPictureImportRGBA(&frame, reinterpret_cast<const uint8_t*>(picture.data()),
+                               size.width * 4) ||
+        !WebPAnimEncoderAdd(encoder_, &frame, static_cast<int>(start_ms), &config)) {
+        failure_ = WebPAnimEncoderGetError(encoder_);
+        if (failure_.empty()) failure_ = "libwebp ran out of memory";
+    }
+    WebPPictureFree(&frame);
+    ++frames_;
+    return true;
+}
+
+bool AnimatedWebp::finish(Cycles end, std::string& error) {
+    const long end_ms = timeline_.finish(end);
+    WebPData data;
+    WebPDataInit(&data);
+    if (failure_.empty() &&
+        (!WebPAnimEncoderAdd(encoder_, nullptr, static_cast<int>(end_ms), nullptr) ||
+         !WebPAnimEncoderAssemble(encoder_, &data)))
+        failure_ = WebPAnimEncoderGetError(encoder_);
+    if (failure_.empty()) {
+        file_->write(data.bytes, data.size);
+    } else {
+        file_->fail(failure_);
+    }
+    WebPDataClear(&data);
+    const bool written = file_->commit(error);
+    file_.reset();
+    return written;
+}
+
+std::optional<Recording> record_webp(machine::Machine& machine, const std::string& path,
+                                     const RecordWindow& window, OutputSize size,
+                                     std::ostream& err) {
+    return record_animation<AnimatedWebp>(machine, path, window, size, err);
+}
+
+}  // namespace host

@@ -1,0 +1,61 @@
+// Recording the presentation as an animated WebP: lossless frames, one for each
+// change of the screen, enlarged to the animation's size; libwebp's animation
+// encoder keeps of each only the rectangle that changed. Frames are timed like the
+// GIF's (frame_timeline.h), in milliseconds, and by the GIF's rule: a screen seen for
+// less than 20 ms gives way to the next, so both animations show the same screens
+// (a fade at 60 Hz steps at 30), and each costs half the encoding it would.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "host/formats/output_file.h"
+#include "host/record/frame_timeline.h"
+#include "host/record/gif_recorder.h"
+#include "host/record/record_window.h"
+
+struct WebPAnimEncoder;
+
+namespace host {
+
+inline constexpr int MIN_WEBP_DURATION_MS = 20;
+
+class AnimatedWebp {
+  public:
+    AnimatedWebp();
+    ~AnimatedWebp();
+    AnimatedWebp(const AnimatedWebp&) = delete;
+    AnimatedWebp& operator=(const AnimatedWebp&) = delete;
+
+    // False, with the reason, when the file cannot be created.
+    [[nodiscard]] bool open(const std::string& path, OutputSize size, std::string& error);
+    void show(const IndexedScreen& screen, machine::Cycles at) { timeline_.show(screen, at); }
+    void show_last(const IndexedScreen& screen, machine::Cycles end) {
+        timeline_.show_last(screen, end);
+    }
+    // The last screen is seen until `end`. False, with the reason, when encoding or
+    // writing failed.
+    [[nodiscard]] bool finish(machine::Cycles end, std::string& error);
+
+    long frames() const { return frames_; }
+
+  private:
+    bool add(const IndexedScreen& screen, long start_ms);
+
+    FrameTimeline timeline_;
+    std::optional<OutputFile> file_;
+    std::optional<ScreenScaler> scaler_;
+    WebPAnimEncoder* encoder_ = nullptr;
+    std::optional<IndexedScreen> previous_;
+    std::string failure_;
+    long frames_ = 0;
+};
+
+// record_animation as an animated WebP.
+[[nodiscard]] std::optional<Recording> record_webp(machine::Machine& machine,
+                                                   const std::string& path,
+                                                   const RecordWindow& window, OutputSize size,
+                                                   std::ostream& err);
+
+}  // namespace host

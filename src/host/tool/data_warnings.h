@@ -1,0 +1,22 @@
+// What check warns of: data that plays but will not look as its maker meant.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace host {
+
+struct DataWarning {
+    std::string file;  // as the user should see it
+    std::string message;
+};
+
+// The warnings of the data loaded on the bound machine (and the texts it shows):
+// a short font or blank glyphs that texts use, frames that change nothing on screen,
+// pixels other than colour 0 where scene 1's captions are drawn, backgrounds smaller
+// than the view. Plays the presentation on the machine's virtual clock to find them.
+std::vector<DataWarning> data_warnings(const machine::Machine& machine);
+
+}  // namespace host

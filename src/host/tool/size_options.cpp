@@ -1,0 +1,77 @@
+#include "host/tool/size_options.h"
+
+#include <charconv>
+
+#include "host/record/gif_recorder.h"
+#include "host/tool/tool_support.h"
+
+namespace host {
+
+namespace {
+
+std::optional<OutputSize> parse_size(const std::string& text) {
+    OutputSize size;
+    const char* end = text.data() + text.size();
+    auto [after_width, width_fault] = std::from_chars(text.data(), end, size.width);
+    if (width_fault != std::errc() || after_width == end || *after_width != 'x')
+        return std::nullopt;
+    auto [after_height, height_fault] = std::from_chars(after_width + 1, end, size.height);
+    if (height_fault != std::errc() || after_height != end) return std::nullopt;
+    return size;
+}
+
+std::string size_text(OutputSize size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+}  // namespace
+
+void add_size_options(CLI::App& command, SizeOptions& options) {
+    command
+        .add_option("--aspect", options.aspect,
+                    "4:3: square pixels at the shape a monitor showed; stored: the 320x200\n"
+                    "screen as it is kept, each pixel a square")
+        ->check(CLI::IsMember({"4:3", "stored"}));
+    auto* size = command.add_option(
+        "--size", options.size,
+        "pixels across and down: at 4:3 such as 640x480, 960x720, 1440x1080, or\n"
+        "1600x1200 (exact 5x6 blocks); stored, a whole multiple of 320x200");
+    size->type_name("WxH");
+    command
+        .add_option("--scale", options.scale, "N times 320x240 at 4:3, or 320x200 stored (1 to 8)")
+        ->excludes(size);
+}
+
+OutputSize resolve_size(const SizeOptions& options, Aspect default_aspect, OutputSize four_three) {
+    const Aspect aspect = !options.aspect            ? default_aspect
+                          : *options.aspect == "4:3" ? Aspect::FourThree
+                                                     : Aspect::Stored;
+    const OutputSize unit =
+        aspect == Aspect::FourThree ? OutputSize{320, 240} : OutputSize{320, 200};
+    if (options.scale) {
+        if (*options.scale < 1 || *options.scale > MAX_RECORD_SCALE)
+            usage_error("--scale must be 1 to " + std::to_string(MAX_RECORD_SCALE) + ", not " +
+                        std::to_string(*options.scale));
+        return {unit.width * *options.scale, unit.height * *options.scale};
+    }
+    if (!options.size) return aspect == Aspect::FourThree ? four_three : unit;
+    std::optional<OutputSize> size = parse_size(*options.size);
+    if (!size) usage_error("--size is pixels across and down, as 640x480, not " + *options.size);
+    const OutputSize largest{unit.width * MAX_RECORD_SCALE, unit.height * MAX_RECORD_SCALE};
+    const bool in_range = size->width >= unit.width && size->height >= unit.height &&
+                          size->width <= largest.width && size->height <= largest.height;
+    if (aspect == Aspect::FourThree) {
+        // Even both ways, as the video's 4:2:0 colour needs.
+        if (!in_range || size->width * 3 != size->height * 4 || size->height % 2 != 0)
+            usage_error("--size " + *options.size +
+                        " is not 4:3 with an even height from 320x240 to " + size_text(largest) +
+                        ", such as 640x480, 1440x1080 or 1600x1200");
+    } else if (!in_range || size->width % unit.width != 0 || size->height % unit.height != 0 ||
+               size->width / unit.width != size->height / unit.height) {
+        usage_error("--size " + *options.size + " is not a whole multiple of 320x200 up to " +
+                    size_text(largest) + ", as the stored screen needs");
+    }
+    return *size;
+}
+
+}  // namespace host

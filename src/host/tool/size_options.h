@@ -1,0 +1,28 @@
+// --aspect, --size and --scale: the size of the pictures record and snapshot make of
+// the screen.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+#include "host/record/record_window.h"
+
+namespace host {
+
+enum class Aspect { FourThree, Stored };
+
+struct SizeOptions {
+    std::optional<std::string> aspect;  // "4:3" or "stored"
+    std::optional<std::string> size;    // "WxH"
+    std::optional<int> scale;
+};
+
+void add_size_options(CLI::App& command, SizeOptions& options);
+
+// The size asked for: without --size or --scale, `four_three` at 4:3 and 320x200 as
+// stored. A size that does not fit the aspect is a usage error.
+OutputSize resolve_size(const SizeOptions& options, Aspect default_aspect, OutputSize four_three);
+
+}  // namespace host

@@ -1,0 +1,42 @@
+// A block of text lines drawn in our font into a texture of its own, which the window
+// lays over its picture: the picture's texture, and so its screenshots, never hold it.
+// The texture is made again only when the text or its size changes.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "host/common/overlay_text.h"
+
+namespace host {
+
+class TextLayer {
+  public:
+    TextLayer() = default;
+    ~TextLayer();
+    TextLayer(const TextLayer&) = delete;
+    TextLayer& operator=(const TextLayer&) = delete;
+
+    // Sets the lines (each drawn at `scale`, on a translucent dark ground when `ground`).
+    void set(SDL_Renderer* renderer, const OverlayFont& font, const std::vector<std::string>& lines,
+             int scale, bool ground);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Draws it with its top left at (x, y), `alpha` 0 to 255.
+    void draw(SDL_Renderer* renderer, int x, int y, int alpha) const;
+    // Lets go of the texture, before its renderer goes.
+    void release();
+
+  private:
+    SDL_Texture* texture_ = nullptr;
+    std::vector<std::string> lines_;
+    int scale_ = 0;
+    bool ground_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint32_t> pixels_;
+};
+
+}  // namespace host

@@ -1,0 +1,25 @@
+// The window destroyed, or the display's connection closed, from outside. Xlib's own
+// answer to either is to print the error and exit 1; here the first is an end like
+// closing the window, and the second ends the program at once with one line.
+#pragma once
+
+#include <SDL.h>
+
+namespace host {
+
+// Before SDL's video starts, which keeps the handlers it finds and puts them back when
+// it ends: Xlib's error handlers become ours.
+void take_over_x_errors();
+// After SDL's video has started, on the X11 driver: SDL reports the window system's
+// events, among them the window's destruction.
+void watch_for_window_loss();
+// Whether `event` tells of the window's destruction.
+bool window_lost(const SDL_Event& event, SDL_Window* window);
+
+// A window made larger than its displays, or than eight times the picture if that is
+// larger, is set back to that size: what the window holds (its surface, a read-back
+// for a screenshot) stays bounded by the picture, not by whatever size it is given.
+// True when the window was too large.
+bool keep_size_bounded(SDL_Window* window);
+
+}  // namespace host
