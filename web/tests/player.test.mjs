@@ -99,6 +99,7 @@ async function openPage(hash = "", options = {}) {
   const errors = collectErrors(page);
   await page.goto(server.url + hash);
   await page.waitForFunction(() => window.introPlayer?.state === "playing");
+  references.length = await page.evaluate(() => introPlayer.length);
   return { page, errors };
 }
 
