@@ -17,18 +17,38 @@ const clockTicks = Number(execFileSync("getconf", ["CLK_TCK"]).toString());
 const asked = process.argv.slice(2);
 const wants = what => asked.length === 0 || asked.includes(what);
 
-// Processor seconds of Chromium's processes, by process type.
-function chromiumSeconds() {
-  const byType = {};
+// Our Chromium is the one started with this switch, which it ignores; its helpers are
+// its descendants. Other browsers on the machine are not counted.
+const TAG = `--intro-measure=${process.pid}`;
+
+function processes() {
+  const all = [];
   for (const pid of readdirSync("/proc").filter(name => /^\d+$/.test(name))) {
     try {
       // Chromium rewrites its children's command lines into one string.
       const command = readFileSync(`/proc/${pid}/cmdline`, "latin1").replaceAll("\0", " ");
-      if (!/^\S*chrom/.test(command)) continue;
       const fields = readFileSync(`/proc/${pid}/stat`, "latin1").split(") ")[1].split(" ");
-      const type = (command.match(/--type=([a-z-]+)/) || [null, "browser"])[1];
-      byType[type] = (byType[type] || 0) + (Number(fields[11]) + Number(fields[12])) / clockTicks;
+      all.push({ pid: Number(pid), parent: Number(fields[1]), command, fields });
     } catch {}
+  }
+  return all;
+}
+
+// Processor seconds of our Chromium's processes, by process type.
+function chromiumSeconds() {
+  const all = processes();
+  const ours = new Set(all.filter(p => p.command.includes(TAG)).map(p => p.pid));
+  for (let grown = true; grown; ) {
+    grown = false;
+    for (const p of all) {
+      if (!ours.has(p.pid) && ours.has(p.parent)) ours.add(p.pid), (grown = true);
+    }
+  }
+  const byType = {};
+  for (const p of all.filter(p => ours.has(p.pid))) {
+    const type = (p.command.match(/--type=([a-z-]+)/) || [null, "browser"])[1];
+    const used = (Number(p.fields[11]) + Number(p.fields[12])) / clockTicks;
+    byType[type] = (byType[type] || 0) + used;
   }
   return byType;
 }
@@ -51,17 +71,33 @@ async function cpuOver(seconds, during) {
 
 if (wants("cpu")) {
   const server = await serveDirectory(SITE_DIR);
-  const browser = await launchChromium();
-  const page = await browser.newPage({ viewport: { width: 960, height: 760 } });
-  const whole = await cpuOver(0, async () => {
-    await page.goto(server.url);
-    await page.waitForFunction(() => introPlayer.state === "awaiting key", null, {
-      timeout: 300_000,
-      polling: 1000,
+  const browser = await launchChromium([TAG]);
+  const context = await browser.newContext({ viewport: { width: 960, height: 760 } });
+  let page;
+  // The first visit also loads the site into the service worker's cache; the second
+  // loads nothing.
+  for (const visit of ["first", "second"]) {
+    await page?.close();
+    page = await context.newPage();
+    const whole = await cpuOver(0, async () => {
+      await page.goto(server.url);
+      await page.waitForFunction(() => introPlayer.state === "awaiting key", null, {
+        timeout: 300_000,
+        polling: 1000,
+      });
     });
-  });
-  console.log(`whole presentation: ${whole}`);
-  console.log(`frames presented: ${await page.evaluate(() => introPlayer.presented)}`);
+    console.log(`whole presentation, ${visit} visit: ${whole}`);
+    console.log(`frames presented: ${await page.evaluate(() => introPlayer.presented)}`);
+    if (visit === "first") {
+      await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.ready;
+        const cache = await caches.open(`intro-${INTRO_SITE.version}`);
+        while ((await cache.keys()).length < INTRO_SITE.files.length + 1 || !registration.active) {
+          await new Promise(resolve => setTimeout(resolve, 100));
+        }
+      });
+    }
+  }
   await page.evaluate(() => (location.hash = "#t=30"));
   await page.waitForFunction(() => introPlayer.state === "playing" && introPlayer.seconds() > 30.5);
   await page.getByRole("button", { name: "Pause", exact: true }).click();

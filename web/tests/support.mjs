@@ -91,8 +91,9 @@ function findOnPath(names) {
   throw new Error(`none of ${names.join(", ")} is on PATH`);
 }
 
-export function launchChromium() {
+export function launchChromium(extraArgs = []) {
   const args = [
+    ...extraArgs,
     "--headless",
     "--disable-gpu",
     "--no-first-run",
