@@ -427,7 +427,9 @@
 
   function refreshClock() {
     clockRefreshed = performance.now();
-    const seconds = player.state === "loading" || player.state === "failed" ? 0 : player.seconds();
+    // A program behind the virtual clock reaches the end a little after its length.
+    const seconds = player.state === "loading" || player.state === "failed"
+      ? 0 : Math.min(player.seconds(), player.length ?? Infinity);
     const total = player.length === null ? "–:––.–" : formatTime(player.length);
     const running = player.state === "playing" && !player.paused;
     timeText.textContent = `${formatTime(seconds)} / ${total}`;
