@@ -6,6 +6,7 @@
 #include "fuzz_support.h"
 #include "host/formats/picture_png.h"
 #include "system/assets/picture_file.h"
+#include "system/intro/palettes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
@@ -29,5 +30,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(
         std::all_of(image->indexes.begin(), image->indexes.end(), [](uint8_t i) { return i < 16; }),
         "a colour above 15 was taken");
+
+    // By colour, as pack and png2scr read it: every pixel becomes an entry of its colour.
+    host::PictureConversion how;
+    how.palette = &scene1_palettes[0];
+    how.palette_name = "scene1_palettes[0]";
+    for (const DacPalette& later : scene1_palettes) how.later_palettes.push_back(&later);
+    how.origin_required = "say it";
+    auto matched = host::picture_from_png({data, size}, how, error);
+    if (!matched) {
+        fuzz::require(!error.empty() && error.find('\n') == std::string::npos,
+                      "a refusal by colour without one plain line");
+        return 0;
+    }
+    fuzz::require(image->origin.has_value(), "a PNG without an offset taken without an origin");
+    const std::vector<uint8_t> values = picture_values(*matched);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto& colour = image->palette.at(image->indexes[i]);
+        for (int c = 0; c < 3; ++c) {
+            fuzz::require(scene1_palettes[0][3 * values[i] + c] == (colour[c] * 63 + 127) / 255,
+                          "a pixel became an entry of another colour");
+        }
+    }
     return 0;
 }

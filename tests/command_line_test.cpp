@@ -138,11 +138,13 @@ TEST_F(CommandLineTest, BothProgramsSayTheirVersion) {
     ProcessResult intro = run_command(std::string(INTRO_PATH) + " --version 2>&1");
     EXPECT_EQ(intro.status, 0);
     EXPECT_EQ(intro.out, "intro" + tool_version.out.substr(tool_version.out.find(' ')));
-    ProcessResult refused = run_command(std::string(INTRO_PATH) + " --fullscreen 2>&1");
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.out,
-              "intro: takes no arguments, it plays the data in the current directory; see 'intro "
-              "--help'\n");
+    // Any other argument is ignored: in a folder without data it ends as a bare run does.
+    const std::string intro_here = "cd " + directory_.string() + " && " + INTRO_PATH;
+    ProcessResult bare = run_command(intro_here + " </dev/null 2>&1");
+    ProcessResult with_argument = run_command(intro_here + " --fullscreen </dev/null 2>&1");
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_EQ(with_argument.status, bare.status);
+    EXPECT_EQ(with_argument.out, bare.out);
 }
 
 TEST_F(CommandLineTest, HelpFitsEightyColumns) {

@@ -393,8 +393,10 @@ TEST(UntrustedPng, TextChunksCostNothingAndTheSizeIsCheckedBeforeAnyRow) {
 TEST(Display, AWindowNeedsADisplayServer) {
     testing_support::ScratchDirectory place;
     synthetic::write_data_set(place.path(), 5);
-    // A display that nobody serves, and no Wayland compositor to look for.
-    const std::string environment = "env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:59999 ";
+    // A display that nobody serves, and no Wayland compositor to look for. (SDL's
+    // session bus library keeps memory to the end, as under a window test.)
+    const std::string environment =
+        "env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:59999 ASAN_OPTIONS=detect_leaks=0 ";
     const std::string play = std::string(INTRO_TOOL_PATH) + " play --data " + place.string();
     ProcessResult window = run_command(environment + play + " --window 2>&1");
     EXPECT_EQ(window.status, 1);

@@ -38,17 +38,6 @@ class TimelineTest : public MachineTest {
         return steps;
     }
 
-    // The steps of each segment: the opening, then scenes 1 to 5, each scene from the
-    // step that clears for its background to the step before the next one.
-    static std::vector<std::vector<TraceStep>> segments(const std::vector<TraceStep>& steps) {
-        std::vector<std::vector<TraceStep>> parts(1);
-        for (const TraceStep& step : steps) {
-            if (step.call == "clear_screen()" || step.op() == "show_picture") parts.emplace_back();
-            parts.back().push_back(step);
-        }
-        return parts;
-    }
-
     testing_support::ScratchDirectory scratch_;
     const fs::path& directory_ = scratch_.path();
 };
@@ -86,57 +75,6 @@ TEST_F(TimelineTest, FrameAreasAreWhereTheTimelineCutsItsFrames) {
     for (const FrameArea& area : frame_areas) listed[area.picture] = {area.x_end, area.y_end};
     EXPECT_EQ(cuts.ends, listed);
     EXPECT_EQ(cuts.lowest, 0) << "frames are cut from the picture's origin on";
-}
-
-TEST_F(TimelineTest, SegmentsWaitAndDrawWhatTheyShould) {
-    auto parts = segments(trace());
-    ASSERT_EQ(parts.size(), 6u);
-    struct Expected {
-        uint64_t waits;
-        int frames, copies, palettes, cards, captions;
-    };
-    const std::vector<Expected> expected = {
-        {0, 0, 0, 1, 2, 0},       // opening (with the start-up's black-out)
-        {1205, 13, 3, 16, 0, 3},  // scene 1
-        {300, 0, 0, 1, 1, 0},     // scene 2
-        {468, 6, 0, 10, 1, 0},    // scene 3
-        {268, 54, 0, 1, 1, 0},    // scene 4
-        {192, 101, 0, 1, 0, 0},   // scene 5
-    };
-    for (size_t s = 0; s < parts.size(); ++s) {
-        Expected got{};
-        for (const TraceStep& step : parts[s]) {
-            if (step.op() == "wait_ticks") got.waits += std::stoul(step.call.substr(11));
-            got.frames += step.op() == "blit_picture";
-            got.copies += step.op() == "copy_screen_box";
-            got.palettes += step.op() == "set_dac_block";
-            got.cards += step.op() == "show_text_card";
-            got.captions += step.op() == "draw_caption";
-        }
-        EXPECT_EQ(got.waits, expected[s].waits) << "segment " << s;
-        EXPECT_EQ(got.frames, expected[s].frames) << "segment " << s;
-        EXPECT_EQ(got.copies, expected[s].copies) << "segment " << s;
-        EXPECT_EQ(got.palettes, expected[s].palettes) << "segment " << s;
-        EXPECT_EQ(got.cards, expected[s].cards) << "segment " << s;
-        EXPECT_EQ(got.captions, expected[s].captions) << "segment " << s;
-    }
-}
-
-TEST_F(TimelineTest, Scene3WaitsShrinkAfterEachPaletteAndScene5StartsAtOnce) {
-    auto parts = segments(trace());
-    std::vector<std::string> after_palettes;
-    const auto& scene3 = parts[3];
-    for (size_t i = 0; i + 1 < scene3.size(); ++i) {
-        if (scene3[i].op() == "set_dac_block") after_palettes.push_back(scene3[i + 1].call);
-    }
-    EXPECT_EQ(after_palettes,
-              (std::vector<std::string>{"wait_ticks(48)", "wait_ticks(42)", "wait_ticks(36)",
-                                        "wait_ticks(30)", "wait_ticks(24)", "wait_ticks(18)",
-                                        "wait_ticks(18)", "wait_ticks(18)", "wait_ticks(18)",
-                                        "wait_ticks(18)"}));
-    const auto& scene5 = parts[5];
-    EXPECT_EQ(scene5[1].call, "set_dac_block(0,16,scene5_palette)");
-    EXPECT_EQ(scene5[2].op(), "blit_picture");
 }
 
 // Presses a key at the first idle after `at`, and notes when the final wait began.

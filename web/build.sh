@@ -40,9 +40,9 @@ if [[ ! -w /usr/share/emscripten/cache ]]; then
 fi
 
 # The native build draws the default data set, and its intro-tool renders the
-# reference screens of the page's tests.
+# reference screens of the page's tests, which also play a synthetic data set.
 cmake --preset release >/dev/null
-cmake --build --preset release --target intro-tool intro-data
+cmake --build --preset release --target intro-tool intro-data make-synthetic-data
 data=$(realpath "${INTRO_WEB_DATA_DIR:-build/release/data}")
 
 cmake --preset web -DINTRO_WEB_DATA_DIR="$data" >/dev/null

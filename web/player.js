@@ -14,7 +14,11 @@
   // With motion reduced, the page starts paused here: the first card, faded in.
   const FIRST_CARD_SECONDS = 2;
   const CURSOR_HIDE_MS = 2000;
-  const CLOCK_REFRESH_MS = 200;
+  // The time beside the slider is brought up to date with the frames that change the
+  // screen, at most this often, and on its own, on a still screen, this often: every
+  // change of the page costs the browser a frame of its own.
+  const CLOCK_WITH_FRAMES_MS = 100;
+  const CLOCK_ALONE_MS = 1000;
 
   const $ = id => document.getElementById(id);
   const stage = $("stage");
@@ -131,8 +135,8 @@
 
   class FetchFault extends Error {}
 
-  // The body of `url`, or a FetchFault naming it and what went wrong.
-  async function fetchBytes(url) {
+  // The answer for `url`, or a FetchFault naming it and what went wrong.
+  async function fetchOk(url) {
     let response;
     try {
       response = await fetch(url);
@@ -143,9 +147,29 @@
       const reason = response.statusText ? ` (${response.statusText})` : "";
       throw new FetchFault(`${url}: the server answered HTTP ${response.status}${reason}`);
     }
-    const bytes = new Uint8Array(await response.arrayBuffer());
+    return response;
+  }
+
+  async function fetchBytes(url) {
+    const bytes = new Uint8Array(await (await fetchOk(url)).arrayBuffer());
     countLoaded();
     return bytes;
+  }
+
+  // The module compiled as it downloads, where the server names its type.
+  async function compileProgram() {
+    const response = await fetchOk("intro.wasm");
+    const streams = WebAssembly.compileStreaming &&
+      /^application\/wasm\b/.test(response.headers.get("Content-Type") || "");
+    try {
+      const compiled = streams
+        ? await WebAssembly.compileStreaming(response)
+        : await WebAssembly.compile(await response.arrayBuffer());
+      countLoaded();
+      return compiled;
+    } catch (error) {
+      throw new FetchFault(`intro.wasm: is damaged or not a WebAssembly module (${error.message})`);
+    }
   }
 
   // The program's code, compiled once for all its plays.
@@ -164,11 +188,7 @@
             document.head.append(script);
           }),
       ),
-      fetchBytes("intro.wasm").then(bytes =>
-        WebAssembly.compile(bytes).catch(error => {
-          throw new FetchFault(`intro.wasm: is damaged or not a WebAssembly module (${error.message})`);
-        }),
-      ),
+      compileProgram(),
     ]);
     return {factory, compiled};
   }
@@ -293,23 +313,60 @@
     requestAnimationFrame(present);
   }
 
+  const shownPixels = new Uint32Array(image.data.buffer);
+
+  // The rows and columns in which `fresh` differs from the screen on the canvas, or
+  // null. Only they are drawn again: during a card's fade only its text changes, and
+  // the browser then repaints only that part of the page.
+  function changedBox(fresh) {
+    let top = -1;
+    let bottom = -1;
+    let left = SCREEN_WIDTH;
+    let right = -1;
+    for (let y = 0; y < SCREEN_HEIGHT; y++) {
+      const row = y * SCREEN_WIDTH;
+      let x = 0;
+      while (x < SCREEN_WIDTH && fresh[row + x] === shownPixels[row + x]) x++;
+      if (x === SCREEN_WIDTH) continue;
+      let end = SCREEN_WIDTH - 1;
+      while (fresh[row + end] === shownPixels[row + end]) end--;
+      if (top < 0) top = y;
+      bottom = y;
+      left = Math.min(left, x);
+      right = Math.max(right, end);
+    }
+    if (top < 0) return null;
+    return {x: left, y: top, width: right - left + 1, height: bottom - top + 1};
+  }
+
+  function draw(box) {
+    if (canvas.width === SCREEN_WIDTH && canvas.height === SCREEN_HEIGHT) {
+      context.putImageData(image, 0, 0, box.x, box.y, box.width, box.height);
+      return;
+    }
+    const across = canvas.width / SCREEN_WIDTH;
+    const down = canvas.height / SCREEN_HEIGHT;
+    sourceContext.putImageData(image, 0, 0, box.x, box.y, box.width, box.height);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, box.x, box.y, box.width, box.height,
+                      box.x * across, box.y * down, box.width * across, box.height * down);
+  }
+
+  const WHOLE_SCREEN = {x: 0, y: 0, width: SCREEN_WIDTH, height: SCREEN_HEIGHT};
+
   function present() {
     framePending = false;
     if (!current?.ready) return;
     const module = current.module;
     const pointer = module._web_frame();
     if (pointer === 0) return;
-    image.data.set(module.HEAPU8.subarray(pointer, pointer + image.data.length));
-    if (canvas.width === SCREEN_WIDTH && canvas.height === SCREEN_HEIGHT) {
-      context.putImageData(image, 0, 0);
-    } else {
-      sourceContext.putImageData(image, 0, 0);
-      context.imageSmoothingEnabled = false;
-      context.drawImage(source, 0, 0, canvas.width, canvas.height);
-    }
+    const fresh = new Uint32Array(module.HEAPU8.buffer, pointer, SCREEN_WIDTH * SCREEN_HEIGHT);
+    const box = player.presented === 0 ? WHOLE_SCREEN : changedBox(fresh);
+    shownPixels.set(fresh);
+    if (box) draw(box);
     player.presented += 1;
     player.shownSeconds = module._web_frame_seconds();
-    if (player.paused) refreshClock();
+    if (player.paused || performance.now() - clockRefreshed >= CLOCK_WITH_FRAMES_MS) refreshClock();
     if (player.firstContentMs === null && hasContent(image.data)) {
       player.firstContentMs = performance.now();
     }
@@ -323,29 +380,23 @@
   }
 
   // Sharp pixels: where the canvas's size on the screen is a whole number of device
-  // pixels per screen pixel both ways, the browser enlarges it by whole blocks; else
-  // the canvas is enlarged by whole blocks to just over that size and the browser
-  // brings it down smoothly, so each pixel stays sharp and rows keep one height.
+  // pixels per screen pixel both ways, the browser enlarges it by whole blocks. Else
+  // the canvas is enlarged by whole blocks, as large as fits (twice at the least), and
+  // the browser brings it to its size smoothly: each pixel stays one sharp block, with
+  // a blend only where two meet, and rows keep one height.
   function fitCanvas(deviceWidth, deviceHeight) {
     const across = deviceWidth / SCREEN_WIDTH;
     const down = deviceHeight / SCREEN_HEIGHT;
     const whole = Number.isInteger(across) && Number.isInteger(down);
-    const width = whole ? SCREEN_WIDTH : SCREEN_WIDTH * Math.max(1, Math.ceil(across));
-    const height = whole ? SCREEN_HEIGHT : SCREEN_HEIGHT * Math.max(1, Math.ceil(down));
+    const block = scale => Math.max(2, Math.floor(scale));
+    const width = whole ? SCREEN_WIDTH : SCREEN_WIDTH * block(across);
+    const height = whole ? SCREEN_HEIGHT : SCREEN_HEIGHT * block(down);
     canvas.classList.toggle("sharp", !whole);
     if (canvas.width === width && canvas.height === height) return;
     canvas.width = width;
     canvas.height = height;
     // The last screen again, at the new size.
-    if (player.presented) {
-      sourceContext.putImageData(image, 0, 0);
-      if (whole) {
-        context.putImageData(image, 0, 0);
-      } else {
-        context.imageSmoothingEnabled = false;
-        context.drawImage(source, 0, 0, width, height);
-      }
-    }
+    if (player.presented) draw(WHOLE_SCREEN);
   }
 
   new ResizeObserver(([entry]) => {
@@ -370,15 +421,26 @@
 
   let clockTimer = 0;
 
+  // The slider's thumb moves every second while playing.
+  let sliderSecond = null;
+  let clockRefreshed = 0;
+
   function refreshClock() {
-    const seconds = player.state === "loading" || player.state === "failed" ? 0 : player.seconds();
+    clockRefreshed = performance.now();
+    // A program behind the virtual clock reaches the end a little after its length.
+    const seconds = player.state === "loading" || player.state === "failed"
+      ? 0 : Math.min(player.seconds(), player.length ?? Infinity);
     const total = player.length === null ? "–:––.–" : formatTime(player.length);
-    timeText.textContent = `${formatTime(seconds)} / ${total}`;
-    if (!position.matches(":active")) position.value = String(seconds);
-    position.setAttribute("aria-valuetext", `${formatTime(seconds)} of ${total}`);
     const running = player.state === "playing" && !player.paused;
+    timeText.textContent = `${formatTime(seconds)} / ${total}`;
+    const second = running ? Math.floor(seconds) : seconds;
+    if (second !== sliderSecond && !position.matches(":active")) {
+      sliderSecond = second;
+      position.value = String(seconds);
+      position.setAttribute("aria-valuetext", `${formatTime(seconds)} of ${total}`);
+    }
     clearTimeout(clockTimer);
-    if (running) clockTimer = setTimeout(refreshClock, CLOCK_REFRESH_MS);
+    if (running) clockTimer = setTimeout(refreshClock, CLOCK_ALONE_MS);
   }
 
   function sendKey(key) {

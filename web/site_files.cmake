@@ -1,9 +1,21 @@
 # Writes site.js: the names of the site's files and of its data files, and a digest
 # of them all that names the offline cache, so that every build with other contents
-# is a new version for the service worker.
-#   cmake -DSITE_DIR=... -DFILES=a,b -DDATA_FILES=x,y -P site_files.cmake
+# is a new version for the service worker. Writes index.html from PAGE with a preload
+# of the program and of each data file, so that the browser fetches them with the page.
+#   cmake -DSITE_DIR=... -DPAGE=index.html -DFILES=a,b -DDATA_FILES=x,y -P site_files.cmake
 string(REPLACE "," ";" FILES "${FILES}")
 string(REPLACE "," ";" DATA_FILES "${DATA_FILES}")
+set(preloads "<link rel=\"preload\" href=\"intro.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>\n")
+string(APPEND preloads "<link rel=\"preload\" href=\"intro.js\" as=\"fetch\" crossorigin>\n")
+foreach(file IN LISTS DATA_FILES)
+  string(APPEND preloads "<link rel=\"preload\" href=\"data/${file}\" as=\"fetch\" crossorigin>\n")
+endforeach()
+file(READ ${PAGE} page)
+string(REPLACE "<!-- preloads -->\n" "${preloads}" page "${page}")
+file(WRITE ${SITE_DIR}/index.html.new "${page}")
+file(COPY_FILE ${SITE_DIR}/index.html.new ${SITE_DIR}/index.html ONLY_IF_DIFFERENT)
+file(REMOVE ${SITE_DIR}/index.html.new)
+
 set(digests "")
 foreach(file IN LISTS FILES)
   file(SHA256 ${SITE_DIR}/${file} digest)

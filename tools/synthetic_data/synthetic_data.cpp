@@ -6,6 +6,7 @@
 
 #include "system/assets/font.h"
 #include "system/assets/picture_file.h"
+#include "system/intro/run_intro.h"
 #include "system/intro/timeline.h"
 
 namespace synthetic {
@@ -65,7 +66,7 @@ void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& b
 
 void write_data_set(const std::filesystem::path& directory, uint32_t seed) {
     std::filesystem::create_directories(directory);
-    write_file(directory / "opfont.fnt", random_font(seed));
+    write_file(directory / FONT_NAME, random_font(seed));
     std::vector<Picture> pictures = random_pictures(seed);
     for (int index = 0; index < PICTURE_COUNT; ++index) {
         const Picture& p = pictures[index];

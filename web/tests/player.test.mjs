@@ -99,6 +99,7 @@ async function openPage(hash = "", options = {}) {
   const errors = collectErrors(page);
   await page.goto(server.url + hash);
   await page.waitForFunction(() => window.introPlayer?.state === "playing");
+  references.length = await page.evaluate(() => introPlayer.length);
   return { page, errors };
 }
 
@@ -266,9 +267,19 @@ describe("the page", { concurrency: true }, () => {
     await page.close();
   });
 
-  test("a key pressed during the presentation ends the final wait when it comes", async () => {
-    const { page, errors } = await openPage("#t=55");
-    await page.keyboard.press("Enter");
+  test("a key pressed while loading or playing ends the final wait when it comes", async () => {
+    const page = await browser.newPage();
+    const errors = collectErrors(page);
+    await page.goto(`${server.url}#t=55`, { waitUntil: "commit" });
+    // A key on the stage as soon as the page can take one, while it still loads.
+    const stateThen = await page.evaluate(async () => {
+      while (!window.introPlayer) await new Promise(resolve => setTimeout(resolve, 1));
+      const state = introPlayer.state;
+      const key = new KeyboardEvent("keydown", { key: "Enter", bubbles: true });
+      document.getElementById("stage").dispatchEvent(key);
+      return state;
+    });
+    assert.equal(stateThen, "loading");
     await waitForState(page, "over");
     const history = await page.evaluate(() => introPlayer.history);
     assert.deepEqual(states(history), ["playing", "over"]);

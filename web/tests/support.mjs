@@ -124,10 +124,12 @@ export function collectErrors(page) {
 
 const run = promisify(execFile);
 
-// The reference screen at `seconds` of the virtual clock, as RGBA bytes.
+// The reference screen at `seconds` of the virtual clock, as RGBA bytes. Once `length`
+// is set (the presentation's, from the page), a later moment is the last frame's.
 export class ReferenceScreens {
   constructor(dataDirectory) {
     this.dataDirectory = dataDirectory;
+    this.length = Infinity;
     this.folder = mkdtempSync(join(tmpdir(), "intro-web-"));
     this.cache = new Map();
     this.count = 0;
@@ -136,7 +138,9 @@ export class ReferenceScreens {
   }
 
   at(seconds) {
-    const key = Math.max(0, seconds).toFixed(6);
+    // Rounded down, the length itself is still inside the presentation.
+    const last = Math.floor(this.length * 1e6) / 1e6;
+    const key = Math.min(Math.max(0, seconds), last).toFixed(6);
     if (!this.cache.has(key)) this.cache.set(key, this.render(key));
     return this.cache.get(key);
   }

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include "host/formats/png_errors.h"
 #include "host/formats/png_file.h"
 
 #include <csetjmp>
@@ -12,18 +13,6 @@
 namespace host {
 
 namespace {
-
-struct ErrorSink {
-    char message[256] = "";
-};
-
-void on_error(png_structp png, png_const_charp message) {
-    auto* sink = static_cast<ErrorSink*>(png_get_error_ptr(png));
-    std::snprintf(sink->message, sizeof sink->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
 
 struct Reader {
     std::span<const uint8_t> bytes;
@@ -41,7 +30,7 @@ void read_bytes(png_structp png, png_bytep out, png_size_t count) {
 // before the jump point, so no destructor is skipped.
 struct Decoding {
     Reader reader;
-    ErrorSink sink;
+    PngError sink;
     png_uint_32 width = 0, height = 0;
     int bit_depth = 0, colour_type = 0;
     std::vector<uint8_t> rows;
@@ -114,7 +103,8 @@ std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes, s
     Decoding d;
     d.reader.bytes = bytes;
     if (check_size) d.check_size = &check_size;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d.sink, on_error, on_warning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &d.sink, keep_png_error, drop_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info && decode(png, info, d);
     std::optional<IndexedImage> image;

@@ -6,7 +6,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "host/formats/png_errors.h"
+
 namespace host {
+
+void keep_png_error(png_structp png, png_const_charp message) {
+    auto* kept = static_cast<PngError*>(png_get_error_ptr(png));
+    std::snprintf(kept->message, sizeof kept->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void drop_png_warning(png_structp, png_const_charp) {}
 
 namespace {
 
@@ -14,17 +24,9 @@ namespace {
 // before the jump point, so no destructor is skipped.
 struct Encoding {
     OutputFile* file = nullptr;
-    char message[256] = "";
+    PngError error;
     std::vector<png_color> palette;
 };
-
-void on_error(png_structp png, png_const_charp message) {
-    auto* e = static_cast<Encoding*>(png_get_error_ptr(png));
-    std::snprintf(e->message, sizeof e->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
 
 void write_bytes(png_structp png, png_bytep data, png_size_t size) {
     auto* e = static_cast<Encoding*>(png_get_io_ptr(png));
@@ -69,11 +71,13 @@ bool write_png(const std::string& path, const PngPicture& picture, std::string& 
     e.file = &*file;
     for (const auto& colour : picture.palette)
         e.palette.push_back({colour[0], colour[1], colour[2]});
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e, on_error, on_warning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &e.error, keep_png_error, drop_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     const bool encoded = png && info && encode(png, info, picture, e);
     png_destroy_write_struct(&png, &info);
-    if (!encoded && !file->failed()) file->fail(e.message[0] ? e.message : "out of memory");
+    if (!encoded && !file->failed())
+        file->fail(e.error.message[0] ? e.error.message : "out of memory");
     return file->commit(error);
 }
 

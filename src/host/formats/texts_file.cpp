@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "host/formats/file_bytes.h"
+#include "system/assets/load_faults.h"
 #include "system/text/text_limits.h"
 
 namespace host {
@@ -106,6 +107,11 @@ std::optional<std::vector<TextEntry>> parse_texts_json(std::string_view json,
         faults.push_back("is not JSON (at byte " + std::to_string(error.byte) +
                          "): a JSON object of text name -> text is expected");
         return std::nullopt;
+    } catch (const Json::exception&) {
+        // A number out of range, for one.
+        faults.push_back("is not JSON that can be read: a JSON object of text name -> text is "
+                         "expected");
+        return std::nullopt;
     }
     if (!texts.is_object()) {
         faults.push_back("is not a JSON object of text name -> text");
@@ -116,7 +122,8 @@ std::optional<std::vector<TextEntry>> parse_texts_json(std::string_view json,
     for (const auto& [name, value] : texts.items()) {
         auto index = text_index(name);
         if (!index) {
-            faults.push_back("there is no text \"" + name + "\"; the texts are " + names_list());
+            faults.push_back("there is no text " + ::quoted(name) + "; the texts are " +
+                             names_list());
             continue;
         }
         if (!value.is_string()) {

@@ -1,6 +1,6 @@
 // The intro itself: reads its thirteen files from the current directory, plays in
-// real time and ends after the first key. It takes no command line but --help and
-// --version, which say what it is without playing.
+// real time and ends after the first key. It takes no command line: --help and
+// --version alone say what it is without playing, and any other argument is ignored.
 #include <iostream>
 #include <string_view>
 
@@ -23,11 +23,6 @@ int main(int argc, char** argv) {
                      "  -h,--help    print this help and exit\n"
                      "  --version    print the version and exit\n";
         return std::cout.flush() ? 0 : 1;
-    }
-    if (argc > 1) {
-        std::cerr << "intro: takes no arguments, it plays the data in the current directory; "
-                     "see 'intro --help'\n";
-        return 2;
     }
     return host::play_intro(host::PlayOptions{});
 }

@@ -29,8 +29,8 @@ void print_window_past_end(std::ostream& err, double from_seconds, machine::Cycl
 // Pixels across and down of a recording: the 320x200 screen at 4:3 with square pixels
 // (640x480, 1440x1080...), or as stored, a whole multiple of 320x200.
 struct OutputSize {
-    int width = 320;
-    int height = 200;
+    int width = machine::SCREEN_WIDTH;
+    int height = machine::SCREEN_HEIGHT;
     friend bool operator==(const OutputSize&, const OutputSize&) = default;
 };
 

@@ -12,8 +12,10 @@
 #include "system/assets/load_faults.h"
 #include "system/assets/picture_file.h"
 #include "system/assets/pictures.h"
+#include "system/display/primitives.h"
 #include "system/display/step_hook.h"
 #include "system/intro/run_intro.h"
+#include "system/text/cards.h"
 #include "system/text/glyph_text.h"
 #include "system/text/texts.h"
 
@@ -23,10 +25,9 @@ namespace {
 
 // The view every scene shows and the band scene 1's first caption is drawn over, in
 // logical coordinates, ends excluded.
-constexpr int VIEW_WIDTH = 256;
-constexpr int VIEW_HEIGHT = 200;
-constexpr int BAND_TOP = 166;
-constexpr int BAND_END = 198;
+constexpr int VIEW_HEIGHT = machine::SCREEN_HEIGHT;
+constexpr int BAND_TOP = CAPTION_BAND_TOP;
+constexpr int BAND_END = CAPTION_BAND_TOP + CAPTION_BAND_HEIGHT;
 constexpr int SCENE1_BACKGROUND = 0;
 // Drawn whole over the scene 2 background, so it need not cover the view.
 constexpr int SCENE2_PANEL = 4;

@@ -50,18 +50,20 @@ std::optional<Json> read_manifest(const fs::path& path, int& faults) {
 
 Remembered remembered(const std::optional<Json>& manifest, const char* picture) {
     Remembered what;
-    if (!manifest || !manifest->contains("pictures")) return what;
-    const Json& entry = (*manifest)["pictures"].value(picture, Json::object());
-    if (!entry.is_object()) return what;
-    const Json origin = entry.value("origin", Json());
-    if (origin.is_array() && origin.size() == 2 && origin[0].is_number_integer() &&
-        origin[1].is_number_integer()) {
-        auto x = origin[0].get<long long>(), y = origin[1].get<long long>();
+    if (!manifest) return what;
+    const auto pictures = manifest->find("pictures");
+    if (pictures == manifest->end() || !pictures->is_object()) return what;
+    const auto entry = pictures->find(picture);
+    if (entry == pictures->end() || !entry->is_object()) return what;
+    const auto origin = entry->find("origin");
+    if (origin != entry->end() && origin->is_array() && origin->size() == 2 &&
+        (*origin)[0].is_number_integer() && (*origin)[1].is_number_integer()) {
+        auto x = (*origin)[0].get<long long>(), y = (*origin)[1].get<long long>();
         if (x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767)
             what.origin = Origin{static_cast<int16_t>(x), static_cast<int16_t>(y)};
     }
-    const Json palette = entry.value("png_palette", Json());
-    if (palette.is_string()) what.palette = palette.get<std::string>();
+    const auto palette = entry->find("png_palette");
+    if (palette != entry->end() && palette->is_string()) what.palette = palette->get<std::string>();
     return what;
 }
 

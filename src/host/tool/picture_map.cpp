@@ -6,6 +6,8 @@
 #include "host/tool/tool_support.h"
 #include "machine/render.h"
 #include "system/assets/picture_file.h"
+#include "system/display/primitives.h"
+#include "system/text/cards.h"
 
 namespace host {
 
@@ -31,8 +33,8 @@ const uint32_t OUTLINES[] = {rgb(255, 80, 80),  rgb(80, 230, 80),   rgb(90, 170,
 struct Box {
     int x, y, width, height;
 };
-constexpr Box VIEW{0, 0, 256, 200};
-constexpr Box CAPTION_BAND{0, 166, 256, 32};
+constexpr Box VIEW{0, 0, VIEW_WIDTH, machine::SCREEN_HEIGHT};
+constexpr Box CAPTION_BAND{0, CAPTION_BAND_TOP, VIEW_WIDTH, CAPTION_BAND_HEIGHT};
 
 std::string pair_text(int a, int b, char between) {
     return std::to_string(a) + between + std::to_string(b);

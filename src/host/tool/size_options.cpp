@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "host/common/screen_fit.h"
 #include "host/record/gif_recorder.h"
 #include "host/tool/tool_support.h"
 
@@ -47,7 +48,7 @@ OutputSize resolve_size(const SizeOptions& options, Aspect default_aspect, Outpu
                           : *options.aspect == "4:3" ? Aspect::FourThree
                                                      : Aspect::Stored;
     const OutputSize unit =
-        aspect == Aspect::FourThree ? OutputSize{320, 240} : OutputSize{320, 200};
+        aspect == Aspect::FourThree ? OutputSize{ASPECT_WIDTH, ASPECT_HEIGHT} : OutputSize{};
     if (options.scale) {
         if (*options.scale < 1 || *options.scale > MAX_RECORD_SCALE)
             usage_error("--scale must be 1 to " + std::to_string(MAX_RECORD_SCALE) + ", not " +

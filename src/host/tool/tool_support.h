@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/player_display.h"
 #include "host/common/presentation.h"
 #include "host/formats/output_file.h"
 #include "host/formats/texts_file.h"
@@ -25,15 +26,6 @@ namespace host {
 inline int fail(const std::string& path, const std::string& message) {
     std::cerr << path << ": " << message << "\n";
     return 1;
-}
-
-// A moment of the presentation as a clock shows it: "1:04.3".
-inline std::string clock_text(machine::Cycles at) {
-    double seconds = machine::cycles_to_seconds(at);
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%04.1f", static_cast<int>(seconds) / 60,
-                  seconds - 60 * (static_cast<int>(seconds) / 60));
-    return text;
 }
 
 // What to say of a palette name that names none.

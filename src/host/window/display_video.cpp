@@ -38,6 +38,8 @@ bool start_display_video(std::string& error) {
                 (x11 != nullptr && wayland != nullptr ? " or " : "") +
                 (wayland != nullptr ? std::string("WAYLAND_DISPLAY=") + wayland : std::string()) +
                 " (" + SDL_GetError() + ")";
+        // What SDL did start (its session bus connection) goes with it.
+        SDL_Quit();
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();

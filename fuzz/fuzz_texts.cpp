@@ -1,0 +1,48 @@
+// Any bytes as the texts file of --texts: either texts that keep the layout limits of
+// those they replace and read back the same once written out, or a refusal of one
+// plain line per fault.
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "host/formats/texts_file.h"
+#include "system/text/text_limits.h"
+#include "system/text/texts.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::string> faults;
+    auto entries =
+        host::parse_texts_json(std::string_view(reinterpret_cast<const char*>(data), size), faults);
+    if (!entries) {
+        fuzz::require(!faults.empty(), "a refusal without a fault");
+        for (const std::string& fault : faults)
+            fuzz::require(!fault.empty() && fault.find('\n') == std::string::npos,
+                          "a fault that is not one plain line");
+        return 0;
+    }
+    fuzz::require(faults.empty(), "texts and faults");
+    for (auto& replaced : replaced_texts) replaced.clear();
+    for (const host::TextEntry& entry : *entries) {
+        size_t index = 0;
+        while (index < built_in_texts.size() && built_in_texts[index].name != entry.name) ++index;
+        fuzz::require(index < built_in_texts.size(), "a text of no built-in name");
+        fuzz::require(text_layout_faults(entry.codes, text_use(index)).empty(),
+                      "a text past the limits taken");
+        replaced_texts[index] = entry.codes;
+        replaced_texts[index].push_back(TEXT_END);
+    }
+    // What is written of them reads back as the same texts.
+    const std::string written = host::texts_json();
+    auto again = host::parse_texts_json(written, faults);
+    fuzz::require(again.has_value(), "the texts written out are refused");
+    for (const host::TextEntry& entry : *again) {
+        size_t index = 0;
+        while (built_in_texts[index].name != entry.name) ++index;
+        GlyphText shown_text =
+            shown(GlyphText(built_in_texts[index].bytes, built_in_texts[index].size));
+        fuzz::require(std::vector<uint8_t>(shown_text.begin(), shown_text.end() - 1) == entry.codes,
+                      "a text written out reads back changed");
+    }
+    for (auto& replaced : replaced_texts) replaced.clear();
+    return 0;
+}
