@@ -264,6 +264,12 @@ bool WindowHost::open_window() {
                                size.width, size.height, flags);
     if (window_ != nullptr) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        // Asked for by name, the software renderer draws into the window itself too,
+        // not through an OpenGL surface that the processor would draw again.
+        const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (named != nullptr && std::string_view(named) == "software" &&
+            SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ != nullptr && rasterised_in_software(renderer_)) {
