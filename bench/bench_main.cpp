@@ -17,6 +17,7 @@
 #include "bench_data.h"
 #include "ratio_table.h"
 #include "synthetic_data.h"
+#include "temporary_directory.h"
 #include "text_chunk_png.h"
 
 namespace {
@@ -68,9 +69,8 @@ bool print_trace_memory(std::ostream& out) {
 // png2scr on a 7.6 MB PNG whose 990 compressed text chunks would each unpack to 7.9 MB:
 // it may cost a few times the file's size beyond what a plain PNG costs, no more.
 bool print_png2scr_memory(std::ostream& out) {
-    const std::filesystem::path directory =
-        std::filesystem::temp_directory_path() / ("intro-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory);
+    const synthetic::TemporaryDirectory scratch("intro-bench-png2scr-");
+    const std::filesystem::path& directory = scratch.path();
     const std::string plain = (directory / "plain.png").string();
     const std::string hostile = (directory / "text.png").string();
     // Named as a picture, in whose scene's colours the pixels are read.
@@ -81,7 +81,6 @@ bool print_png2scr_memory(std::ostream& out) {
     synthetic::write_file(hostile, hostile_bytes);
     const long plain_kb = tool_peak_kb({"png2scr", plain, out_path, "--origin", "0,0"});
     const long hostile_kb = tool_peak_kb({"png2scr", hostile, out_path, "--origin", "0,0"});
-    std::filesystem::remove_all(directory);
     const long file_kb = static_cast<long>(hostile_bytes.size() / 1024);
     return print_memory_line(out, "png2scr, 7.6 MB of text chunks, peak resident memory",
                              hostile_kb, plain_kb < 0 ? 0 : plain_kb + 3 * file_kb);

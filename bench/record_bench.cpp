@@ -2,7 +2,6 @@
 // presentation's own length: the work of `intro-tool record OUT.gif`, `OUT.webp` and
 // `OUT.mp4` once the process has started. The video needs ffmpeg on $PATH.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -13,6 +12,7 @@
 #include "host/record/gif_recorder.h"
 #include "host/record/video_recorder.h"
 #include "host/record/webp_recorder.h"
+#include "temporary_directory.h"
 
 namespace {
 
@@ -25,9 +25,8 @@ using Recorder = std::function<std::optional<Recorded>(machine::Machine&, const 
                                                        std::ostream& err)>;
 
 void record_whole(benchmark::State& state, const char* extension, const Recorder& recorder) {
-    const std::filesystem::path out =
-        std::filesystem::temp_directory_path() /
-        ("intro-bench-record-" + std::to_string(::getpid()) + extension);
+    const synthetic::TemporaryDirectory scratch("intro-bench-record-");
+    const std::filesystem::path out = scratch.path() / (std::string("recording") + extension);
     Recorded recorded;
     for (auto _ : state) {
         bench::BoundSession session;
@@ -43,7 +42,6 @@ void record_whole(benchmark::State& state, const char* extension, const Recorder
     state.counters["frames"] = static_cast<double>(recorded.frames);
     std::error_code ignored;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out, ignored));
-    std::filesystem::remove(out, ignored);
 }
 
 template <auto record_animation>

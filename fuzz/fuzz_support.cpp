@@ -1,7 +1,5 @@
 #include "fuzz_support.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,22 +8,11 @@
 #include "system/assets/load_faults.h"
 #include "system/assets/pictures.h"
 #include "system/intro/run_intro.h"
+#include "temporary_directory.h"
 
 namespace fuzz {
 
 namespace {
-
-struct Scratch {
-    Scratch() {
-        path = std::filesystem::temp_directory_path() / ("intro-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
 
 bool is_data_file(const std::string& name) {
     if (name == FONT_NAME) return true;
@@ -38,8 +25,8 @@ bool is_data_file(const std::string& name) {
 }  // namespace
 
 const std::filesystem::path& scratch_directory() {
-    static const Scratch scratch;
-    return scratch.path;
+    static const synthetic::TemporaryDirectory scratch("intro-fuzz-");
+    return scratch.path();
 }
 
 void write_file(const std::string& name, std::span<const uint8_t> bytes) {

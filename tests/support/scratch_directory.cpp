@@ -1,9 +1,6 @@
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <stdexcept>
 #include <string>
 
 namespace testing_support {
@@ -31,16 +28,6 @@ std::string prefix() {
 
 }  // namespace
 
-ScratchDirectory::ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix() + "XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a scratch directory from " + pattern);
-    path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
+ScratchDirectory::ScratchDirectory() : TemporaryDirectory(prefix()) {}
 
 }  // namespace testing_support

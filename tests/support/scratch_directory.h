@@ -7,24 +7,19 @@
 #include <filesystem>
 #include <string>
 
+#include "temporary_directory.h"
+
 namespace testing_support {
 
-class ScratchDirectory {
+class ScratchDirectory : public synthetic::TemporaryDirectory {
   public:
     ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::filesystem::path& name) const {
-        return path_ / name;
+        return path() / name;
     }
     // The path as text, for command lines.
-    std::string string() const { return path_.string(); }
-
-  private:
-    std::filesystem::path path_;
+    std::string string() const { return path().string(); }
 };
 
 }  // namespace testing_support

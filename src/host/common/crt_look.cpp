@@ -29,12 +29,13 @@ CrtLook::CrtLook(int source_height, int width, int height)
     }
 }
 
-void CrtLook::apply(RgbaImage image) const {
-    const int rows = std::min<int>(image.height, static_cast<int>(row_gain_.size()));
+void CrtLook::apply(RgbaImage image, int first_row) const {
+    const int rows =
+        std::min<int>(image.height, static_cast<int>(row_gain_.size()) - std::max(first_row, 0));
     const int columns = std::min<int>(image.width, static_cast<int>(column_gain_.size()));
     for (int y = 0; y < rows; ++y) {
         uint32_t* line = image.pixels.data() + static_cast<size_t>(y) * image.stride;
-        const uint32_t row = row_gain_[y];
+        const uint32_t row = row_gain_[static_cast<size_t>(y + std::max(first_row, 0))];
         for (int x = 0; x < columns; ++x) {
             const auto& gain = column_gain_[x];
             uint32_t p = line[x];

@@ -17,7 +17,8 @@ class CrtLook {
     CrtLook() = default;
     // For a picture of `width` x `height` showing `source_height` screen rows.
     CrtLook(int source_height, int width, int height);
-    void apply(RgbaImage image) const;
+    // `image` holds the picture's rows from `first_row` on.
+    void apply(RgbaImage image, int first_row = 0) const;
 
   private:
     std::vector<uint16_t> row_gain_;  // in 256ths

@@ -27,6 +27,7 @@ std::vector<AxisTap> sharp_axis(int source_size, int output_size) {
 
 SharpScaler::SharpScaler(int source_width, int source_height, int width, int height)
     : source_width_(source_width),
+      source_height_(source_height),
       columns_(sharp_axis(source_width, width)),
       rows_(sharp_axis(source_height, height)),
       wide_a_(columns_.size()),
@@ -44,13 +45,21 @@ void scale_row(const uint32_t* source, std::span<const AxisTap> columns, uint32_
 }  // namespace
 
 void SharpScaler::scale(std::span<const uint32_t> source, std::span<uint32_t> out, int out_stride) {
-    const size_t width = columns_.size();
-    if (width == 0 || rows_.empty() || out_stride < static_cast<int>(width) ||
-        out.size() < (rows_.size() - 1) * static_cast<size_t>(out_stride) + width)
+    if (columns_.empty() || rows_.empty() || out_stride < width() ||
+        out.size() < (rows_.size() - 1) * static_cast<size_t>(out_stride) + columns_.size())
         return;
+    scale_rows(source, 0, height(), out.data(), out_stride);
+}
+
+void SharpScaler::scale_rows(std::span<const uint32_t> source, int first, int end, uint32_t* out,
+                             int out_stride) {
+    const size_t width = columns_.size();
+    if (source.size() < static_cast<size_t>(source_width_) * source_height_) return;
+    first = std::max(first, 0);
+    end = std::min(end, height());
     int a_row = -1;
     int b_row = -1;
-    for (size_t y = 0; y < rows_.size(); ++y) {
+    for (int y = first; y < end; ++y) {
         const AxisTap tap = rows_[y];
         if (tap.source != a_row) {
             // Moving down one screen row: the row below, if scaled already, becomes it.
@@ -62,7 +71,7 @@ void SharpScaler::scale(std::span<const uint32_t> source, std::span<uint32_t> ou
             }
             a_row = tap.source;
         }
-        uint32_t* line = out.data() + y * out_stride;
+        uint32_t* line = out + static_cast<size_t>(y - first) * out_stride;
         if (tap.weight == 0) {
             std::memcpy(line, wide_a_.data(), width * sizeof(uint32_t));
             continue;
@@ -73,6 +82,20 @@ void SharpScaler::scale(std::span<const uint32_t> source, std::span<uint32_t> ou
         }
         for (size_t x = 0; x < width; ++x) line[x] = blend_rgba(wide_a_[x], wide_b_[x], tap.weight);
     }
+}
+
+std::pair<int, int> SharpScaler::rows_showing(int first, int end) const {
+    int from = height();
+    int to = 0;
+    for (int y = 0; y < height(); ++y) {
+        const AxisTap tap = rows_[y];
+        bool shows = (tap.source >= first && tap.source < end) ||
+                     (tap.weight != 0 && tap.source + 1 >= first && tap.source + 1 < end);
+        if (!shows) continue;
+        from = std::min(from, y);
+        to = y + 1;
+    }
+    return from < to ? std::pair{from, to} : std::pair{0, 0};
 }
 
 Placement fit_whole_rows(int width, int height) {

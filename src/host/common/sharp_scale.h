@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "host/common/screen_fit.h"
@@ -38,9 +39,16 @@ class SharpScaler {
     // `out` holds height() rows of `out_stride` pixels; `source` is the screen's
     // source_width x source_height pixels, row after row.
     void scale(std::span<const uint32_t> source, std::span<uint32_t> out, int out_stride);
+    // Only output rows [first, end), into `out` whose first row is output row `first`:
+    // for a frame that changed in some rows only.
+    void scale_rows(std::span<const uint32_t> source, int first, int end, uint32_t* out,
+                    int out_stride);
+    // The output rows [first, end) that show screen rows [first, end); {0, 0} for none.
+    std::pair<int, int> rows_showing(int first, int end) const;
 
   private:
     int source_width_ = 0;
+    int source_height_ = 0;
     std::vector<AxisTap> columns_;
     std::vector<AxisTap> rows_;
     // Each screen row scaled across, kept between the output rows that share it.

@@ -227,10 +227,22 @@ void TerminalHost::read_input(machine::Machine& machine) {
     keys_.feed(std::span<const uint8_t>(bytes, static_cast<size_t>(got)), keys);
     escape_deadline_.reset();
     if (keys_.pending()) escape_deadline_ = std::chrono::steady_clock::now() + ESCAPE_WAIT;
-    for (DosKey key : keys) key_typed(machine, key);
+    typed_.insert(typed_.end(), keys.begin(), keys.end());
+    take_typed(machine);
+}
+
+void TerminalHost::take_typed(machine::Machine& machine) {
+    // Each key leaves the queue before it acts: a seek unwinds from here, and the keys
+    // typed after it act after it.
+    while (!typed_.empty()) {
+        DosKey key = typed_.front();
+        typed_.pop_front();
+        key_typed(machine, key);
+    }
 }
 
 void TerminalHost::wait(machine::Machine& machine, std::optional<TimePoint> until) {
+    take_typed(machine);
     if (escape_deadline_ && (!until || *escape_deadline_ < *until)) until = escape_deadline_;
     pollfd fds[2] = {{signals_->read_fd(), POLLIN, 0}, {input_fd_, POLLIN, 0}};
     // A full buffer would drop what comes: endless input is then read once a wait.
@@ -255,7 +267,8 @@ void TerminalHost::wait(machine::Machine& machine, std::optional<TimePoint> unti
         escape_deadline_.reset();
         std::vector<DosKey> keys;
         keys_.flush(keys);
-        for (DosKey key : keys) key_typed(machine, key);
+        typed_.insert(typed_.end(), keys.begin(), keys.end());
+        take_typed(machine);
     }
 }
 

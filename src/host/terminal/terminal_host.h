@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,7 @@ class TerminalHost final : public machine::Host {
     // Sleeps until input, a signal or `until` (none: no limit), and acts on what came.
     void wait(machine::Machine& machine, std::optional<TimePoint> until);
     void read_input(machine::Machine& machine);
+    void take_typed(machine::Machine& machine);
     void handle_signal(int signal_number);
     void suspend();
     // The player's key, or the program's.
@@ -74,6 +76,7 @@ class TerminalHost final : public machine::Host {
     std::unique_ptr<SignalPipe> signals_;
     std::unique_ptr<CellCanvas> canvas_;
     TerminalKeys keys_;
+    std::deque<DosKey> typed_;  // read, and yet to act
     std::optional<TimePoint> escape_deadline_;
     bool input_open_ = true;
     bool redraw_ = true;

@@ -12,6 +12,7 @@ void add_play_command(CLI::App& app) {
         bool window = false;
         bool terminal = false;
         bool headless = false;
+        bool no_osd = false;
         PlayOptions options;
     };
     auto flags = std::make_shared<Flags>();
@@ -43,10 +44,16 @@ void add_play_command(CLI::App& app) {
         ->option_text("sharp|nearest|crt");
     command->add_flag("--subtitles", flags->options.window.show.subtitles,
                       "show the captions' meanings in English (S switches them)");
-    command->add_flag("!--no-osd", flags->options.window.show.osd,
+    command->add_flag("--no-osd", flags->no_osd,
                       "show no on-screen display, controls overlay or hint");
-    command->add_option("--screenshots", flags->options.window.screenshots,
-                        "where F12 saves (default: your pictures directory)");
+    command
+        ->add_option("--screenshots", flags->options.window.screenshots,
+                     "where F12 saves (default: your pictures directory)")
+        ->option_text("DIR");
+    command->footer(
+        "Keys: Space pause, Left/Right 5 s back/on, Home from the start, . a frame on\n"
+        "(paused), S subtitles, F1 or ? the controls, F11 full screen, F12 screenshot,\n"
+        "Ctrl+Q quit; every other key goes to the intro.");
     auto* virtual_clock = command->add_flag("--virtual-clock", flags->options.virtual_clock,
                                             "let every wait end at once (for previews and tests)");
     add_moment_option(*command, "--from", flags->options.from_seconds,
@@ -62,6 +69,7 @@ void add_play_command(CLI::App& app) {
         if (!use_texts(flags->data)) exit_with(1);
         PlayOptions options = flags->options;
         options.controls = true;
+        options.window.show.osd = !flags->no_osd;
         options.data_directories = flags->data.directories;
         options.verbose = flags->data.verbose;
         options.texts_file = flags->data.texts;

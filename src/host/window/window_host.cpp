@@ -264,6 +264,12 @@ bool WindowHost::open_window() {
                                size.width, size.height, flags);
     if (window_ != nullptr) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        // Asked for by name, the software renderer draws into the window itself too,
+        // not through an OpenGL surface that the processor would draw again.
+        const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (named != nullptr && std::string_view(named) == "software" &&
+            SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ != nullptr && rasterised_in_software(renderer_)) {
@@ -282,6 +288,9 @@ bool WindowHost::open_window() {
         window_failed_ = true;
         return false;
     }
+    SDL_RendererInfo info{};
+    keeps_contents_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && std::string_view(info.name) == "software";
     SDL_ShowWindow(window_);
     if (options_.fullscreen) set_fullscreen(true);
     SDL_StartTextInput();
@@ -305,150 +314,6 @@ void WindowHost::end_program(int status) {
     std::lock_guard lock(mutex_);
     if (!ending_) ending_ = status;
     program_wake_.notify_all();
-}
-
-void WindowHost::handle(const SDL_Event& event) {
-    // Destroyed from outside, the window ends the program as closing it does. What is
-    // left of it goes at once: SDL would wake this thread through it.
-    if (window_lost(event, window_)) {
-        close_window();
-        window_failed_ = true;
-        end_program(0);
-        return;
-    }
-    if (event.type == wake_event_) {
-        if (event.user.code != 0) end_program(status_for_signal(event.user.code));
-        return;
-    }
-    switch (event.type) {
-        case SDL_QUIT:
-            end_program(0);
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_program(0);
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_ != nullptr &&
-                keep_size_bounded(window_))
-                break;
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                redraw_ = true;
-            break;
-        case SDL_KEYDOWN:
-            handle_key(event.key);
-            break;
-        case SDL_TEXTINPUT:
-            // Characters outside ASCII (any byte of a longer UTF-8 sequence) give none.
-            for (const char* c = event.text.text; *c != '\0'; ++c) {
-                if (auto key = dos_key_for_character(static_cast<unsigned char>(*c)))
-                    key_typed(*key);
-            }
-            break;
-        default:
-            break;
-    }
-}
-
-void WindowHost::handle_key(const SDL_KeyboardEvent& key) {
-    if (auto action = window_action(key.keysym)) {
-        if (!key.repeat) act(*action);
-        return;
-    }
-    // With Ctrl or Alt, a key is no control of the player's.
-    const bool modified = (key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
-    if (auto named = named_key(key.keysym.sym)) {
-        if (modified) {
-            queue_key(dos_key(*named));
-        } else {
-            key_typed(dos_key(*named));
-        }
-    }
-}
-
-void WindowHost::key_typed(DosKey key) {
-    std::optional<PlayerKey> control = player_ != nullptr ? player_key(key) : std::nullopt;
-    if (!control) {
-        queue_key(key);
-        return;
-    }
-    switch (control->action) {
-        case PlayerKeyAction::Help:
-            help_on_ = !help_on_;
-            redraw_ = true;
-            return;
-        case PlayerKeyAction::ToggleSubtitles:
-            subtitles_on_ = !subtitles_on_;
-            show_message(subtitles_on_ ? "subtitles on" : "subtitles off");
-            return;
-        case PlayerKeyAction::Control: {
-            std::lock_guard lock(mutex_);
-            controls_.push_back(control->control);
-            program_wake_.notify_all();
-        }
-            show_message("");
-            return;
-    }
-}
-
-void WindowHost::act(WindowAction action) {
-    switch (action) {
-        case WindowAction::ToggleFullscreen:
-            if (window_ != nullptr) set_fullscreen(!fullscreen_);
-            return;
-        case WindowAction::Screenshot:
-            screenshot_requested_ = true;
-            redraw_ = true;
-            return;
-        case WindowAction::Quit:
-            end_program(0);
-            return;
-        case WindowAction::Interrupt:
-            end_program(status_for_signal(SIGINT));
-            return;
-    }
-}
-
-void WindowHost::queue_key(DosKey key) {
-    std::lock_guard lock(mutex_);
-    keys_.push_back(key);
-    program_wake_.notify_all();
-}
-
-void WindowHost::set_fullscreen(bool full) {
-    // Without a window manager nobody answers SDL's request for full screen: the
-    // window takes the display's place itself, without a frame, and its own back.
-    const bool managed = window_manager_running(window_);
-    if (full) {
-        if (!windowed_) {
-            SDL_Rect place{};
-            SDL_GetWindowPosition(window_, &place.x, &place.y);
-            SDL_GetWindowSize(window_, &place.w, &place.h);
-            windowed_ = place;
-        }
-        SDL_Rect display{};
-        int index = SDL_GetWindowDisplayIndex(window_);
-        if (managed) {
-            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        } else if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) == 0) {
-            SDL_SetWindowBordered(window_, SDL_FALSE);
-            SDL_SetWindowPosition(window_, display.x, display.y);
-            SDL_SetWindowSize(window_, display.w, display.h);
-            SDL_RaiseWindow(window_);
-        }
-        fullscreen_ = true;
-    } else {
-        if (managed) {
-            SDL_SetWindowFullscreen(window_, 0);
-        } else {
-            SDL_SetWindowBordered(window_, SDL_TRUE);
-        }
-        if (windowed_) {
-            SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
-            SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
-        }
-        windowed_.reset();
-        fullscreen_ = false;
-    }
-    redraw_ = true;
 }
 
 }  // namespace host

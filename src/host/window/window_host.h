@@ -106,7 +106,9 @@ class WindowHost final : public machine::Host {
     void set_fullscreen(bool full);
     // Window's thread: window_view.cpp.
     void present();
-    void draw_picture(const Placement& place, bool new_frame);
+    // `rows`: the screen rows that changed; `whole`: the whole picture is drawn again.
+    void draw_picture(const Placement& place, bool new_frame, std::pair<int, int> rows, bool whole);
+    bool overlays_shown(TimePoint now) const;
     void draw_overlays(const Placement& place, int width, int height, TimePoint now);
     void take_screenshot(const Placement& place);
     // How long the window may sleep before an overlay changes; none: until an event.
@@ -130,11 +132,14 @@ class WindowHost final : public machine::Host {
 
     // Window's thread: the picture and what lies over it.
     machine::Frame shown_frame_{};
+    machine::Frame previous_frame_{};
+    bool keeps_contents_ = false;  // the renderer draws into the window, which keeps it
+    bool had_overlays_ = false;
+    Placement drawn_place_;
     uint32_t shown_border_ = 0;
     Status shown_status_;
     SharpScaler scaler_;
     CrtLook crt_;
-    std::vector<uint32_t> scaled_;
     OverlayFont font_;
     bool subtitles_on_ = false;
     bool help_on_ = false;

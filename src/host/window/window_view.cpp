@@ -1,13 +1,15 @@
 // The window's picture and what lies over it: the screen scaled as chosen, then the
 // subtitles, the player's display, the controls overlay and the hint, each from a
-// texture of its own.
+// texture of its own; and full screen, which gives the picture the display.
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 
 #include "host/common/player_display.h"
 #include "host/common/subtitles.h"
 #include "host/window/screenshots.h"
 #include "host/window/window_host.h"
+#include "host/window/window_manager.h"
 
 namespace host {
 
@@ -35,12 +37,32 @@ constexpr auto CLOCK_FRAME = std::chrono::milliseconds(100);
 
 }  // namespace
 
+namespace {
+
+// The screen rows [first, end) in which two frames differ; {0, 0} when none do.
+std::pair<int, int> changed_rows(const machine::Frame& before, const machine::Frame& after) {
+    auto row_differs = [&](int y) {
+        const size_t at = static_cast<size_t>(y) * machine::SCREEN_WIDTH;
+        return std::memcmp(before.data() + at, after.data() + at,
+                           machine::SCREEN_WIDTH * sizeof(uint32_t)) != 0;
+    };
+    int first = 0;
+    while (first < machine::SCREEN_HEIGHT && !row_differs(first)) ++first;
+    if (first == machine::SCREEN_HEIGHT) return {0, 0};
+    int end = machine::SCREEN_HEIGHT;
+    while (end > first && !row_differs(end - 1)) --end;
+    return {first, end};
+}
+
+}  // namespace
+
 void WindowHost::present() {
     bool new_frame = false;
     {
         std::lock_guard lock(mutex_);
         // A redraw of the same frame (the window exposed or resized) needs no upload.
         if (frame_serial_ != presented_serial_) {
+            previous_frame_ = shown_frame_;
             shown_frame_ = frame_;
             presented_serial_ = frame_serial_;
             new_frame = true;
@@ -52,26 +74,49 @@ void WindowHost::present() {
             new_font_.reset();
         }
     }
-    redraw_ = false;
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     Placement place =
         options_.integer_scale ? fit_whole_rows(width, height) : fit_screen(width, height, false);
-    SDL_Color colour = colour_of(shown_border_);
-    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 0xFF);
-    SDL_RenderClear(renderer_);
-    draw_picture(place, new_frame);
+    const auto now = std::chrono::steady_clock::now();
+    // SDL's software renderer draws straight into the window, which keeps what it
+    // holds: when only some rows of the screen changed and nothing lies over the
+    // picture, only those rows are drawn again.
+    const bool overlays = overlays_shown(now);
+    const bool whole = redraw_ || !keeps_contents_ || overlays || had_overlays_ ||
+                       screenshot_requested_ || place != drawn_place_;
+    redraw_ = false;
+    had_overlays_ = overlays;
+    drawn_place_ = place;
+    std::pair<int, int> rows{0, machine::SCREEN_HEIGHT};
+    if (new_frame && !whole) rows = changed_rows(previous_frame_, shown_frame_);
+    if (whole) {
+        SDL_Color colour = colour_of(shown_border_);
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 0xFF);
+        // The border only: the picture covers the rest.
+        const SDL_Rect borders[4] = {
+            {0, 0, width, std::max(place.y, 0)},
+            {0, place.y + place.height, width, height - place.y - place.height},
+            {0, place.y, std::max(place.x, 0), place.height},
+            {place.x + place.width, place.y, width - place.x - place.width, place.height},
+        };
+        for (const SDL_Rect& border : borders) {
+            if (border.w > 0 && border.h > 0) SDL_RenderFillRect(renderer_, &border);
+        }
+    }
+    draw_picture(place, new_frame, rows, whole);
     // Read back before anything is laid over the picture.
     if (screenshot_requested_) {
         screenshot_requested_ = false;
         take_screenshot(place);
     }
-    draw_overlays(place, width, height, std::chrono::steady_clock::now());
+    draw_overlays(place, width, height, now);
     SDL_RenderPresent(renderer_);
 }
 
-void WindowHost::draw_picture(const Placement& place, bool new_frame) {
+void WindowHost::draw_picture(const Placement& place, bool new_frame, std::pair<int, int> rows,
+                              bool whole) {
     const bool nearest = options_.scaling == Scaling::Nearest;
     const int want_width = nearest ? machine::SCREEN_WIDTH : std::max(place.width, 1);
     const int want_height = nearest ? machine::SCREEN_HEIGHT : std::max(place.height, 1);
@@ -86,37 +131,60 @@ void WindowHost::draw_picture(const Placement& place, bool new_frame) {
             scaler_ =
                 SharpScaler(machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, want_width, want_height);
             crt_ = CrtLook(machine::SCREEN_HEIGHT, want_width, want_height);
-            scaled_.assign(static_cast<size_t>(want_width) * want_height, 0);
         }
         new_frame = true;
+        rows = {0, machine::SCREEN_HEIGHT};
+        whole = true;
     }
-    if (new_frame) {
+    // The texture's rows that show the screen rows that changed.
+    std::pair<int, int> band{0, want_height};
+    if (!nearest) band = scaler_.rows_showing(rows.first, rows.second);
+    if (new_frame && band.second > band.first) {
         if (nearest) {
             SDL_UpdateTexture(texture_, nullptr, shown_frame_.data(), machine::SCREEN_WIDTH * 4);
         } else {
-            scaler_.scale(shown_frame_, scaled_, want_width);
-            if (options_.scaling == Scaling::Crt)
-                crt_.apply(RgbaImage{scaled_, want_width, want_height, want_width});
-            SDL_UpdateTexture(texture_, nullptr, scaled_.data(), want_width * 4);
+            // Scaled straight into the texture: no copy of the picture in between.
+            SDL_Rect locked{0, band.first, want_width, band.second - band.first};
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture_, &locked, &pixels, &pitch) == 0) {
+                auto* out = static_cast<uint32_t*>(pixels);
+                const int stride = pitch / 4;
+                scaler_.scale_rows(shown_frame_, band.first, band.second, out, stride);
+                if (options_.scaling == Scaling::Crt) {
+                    std::span<uint32_t> area(out, static_cast<size_t>(locked.h) * stride);
+                    crt_.apply(RgbaImage{area, want_width, locked.h, stride}, band.first);
+                }
+                SDL_UnlockTexture(texture_);
+            }
         }
     }
     SDL_Rect shown{place.x, place.y, place.width, place.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &shown);
+    if (whole || nearest) {
+        SDL_RenderCopy(renderer_, texture_, nullptr, &shown);
+    } else if (new_frame && band.second > band.first) {
+        SDL_Rect from{0, band.first, want_width, band.second - band.first};
+        SDL_Rect to{place.x, place.y + band.first, place.width, band.second - band.first};
+        SDL_RenderCopy(renderer_, texture_, &from, &to);
+    }
+}
+
+bool WindowHost::overlays_shown(TimePoint now) const {
+    if (subtitles_on_ && shown_status_.caption) return true;
+    if (!options_.show.osd) return false;
+    if (display_since_ && now - *display_since_ < DISPLAY_SHOWN) return true;
+    if (help_on_ && player_ != nullptr) return true;
+    return player_ != nullptr && shown_status_.awaiting_since &&
+           now - *shown_status_.awaiting_since >= HINT_AFTER;
 }
 
 void WindowHost::take_screenshot(const Placement& place) {
-    std::vector<uint32_t> read_back;
-    std::span<const uint32_t> shown = scaled_;
-    if (options_.scaling == Scaling::Nearest ||
-        scaled_.size() != static_cast<size_t>(place.width) * place.height) {
-        read_back.resize(static_cast<size_t>(place.width) * place.height);
-        SDL_Rect rect{place.x, place.y, place.width, place.height};
-        if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, read_back.data(),
-                                 place.width * 4) != 0) {
-            std::cerr << "window: cannot read the window back: " << SDL_GetError() << "\n";
-            return;
-        }
-        shown = read_back;
+    std::vector<uint32_t> shown(static_cast<size_t>(place.width) * place.height);
+    SDL_Rect rect{place.x, place.y, place.width, place.height};
+    if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, shown.data(),
+                             place.width * 4) != 0) {
+        std::cerr << "window: cannot read the window back: " << SDL_GetError() << "\n";
+        return;
     }
     std::filesystem::path directory =
         options_.screenshots ? *options_.screenshots : default_screenshot_directory();
@@ -210,6 +278,44 @@ std::optional<std::chrono::milliseconds> WindowHost::next_change(TimePoint now) 
         }
     }
     return sleep;
+}
+
+void WindowHost::set_fullscreen(bool full) {
+    // Without a window manager nobody answers SDL's request for full screen: the
+    // window takes the display's place itself, without a frame, and its own back.
+    const bool managed = window_manager_running(window_);
+    if (full) {
+        if (!windowed_) {
+            SDL_Rect place{};
+            SDL_GetWindowPosition(window_, &place.x, &place.y);
+            SDL_GetWindowSize(window_, &place.w, &place.h);
+            windowed_ = place;
+        }
+        SDL_Rect display{};
+        int index = SDL_GetWindowDisplayIndex(window_);
+        if (managed) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) == 0) {
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+            SDL_RaiseWindow(window_);
+        }
+        fullscreen_ = true;
+    } else {
+        if (managed) {
+            SDL_SetWindowFullscreen(window_, 0);
+        } else {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+        }
+        if (windowed_) {
+            SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
+            SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+        }
+        windowed_.reset();
+        fullscreen_ = false;
+    }
+    redraw_ = true;
 }
 
 }  // namespace host
