@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "host/common/crt_look.h"
 #include "host/common/sharp_scale.h"
 
 namespace {
@@ -117,6 +118,39 @@ TEST(SharpScale, WholeRowsFitEveryScreenRowInKRowsAt4To3) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(host::fit_whole_rows(c.width, c.height), c.want) << c.width << "x" << c.height;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CrtLook, DarkensTheFootOfEveryScreenRowAndMasksColumnsOnlyWhereRowsAreTallEnough) {
+    struct Case {
+        int height;  // for 200 screen rows
+        bool gaps;
+    };
+    for (Case c : {Case{600, true}, Case{1000, true}, Case{200, false}, Case{300, false}}) {
+        const int width = 6;
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * c.height, 0xFFFFFFFFu);
+        host::CrtLook look(200, width, c.height);
+        look.apply(host::RgbaImage{pixels, width, c.height, width});
+        std::vector<int> dark(200);
+        std::vector<int> bright(200);
+        for (int y = 0; y < c.height; ++y) {
+            // Column 0 keeps its red, columns 1 and 2 their green and blue.
+            uint32_t p0 = pixels[static_cast<size_t>(y) * width];
+            uint32_t p1 = pixels[static_cast<size_t>(y) * width + 1];
+            ASSERT_EQ(p0 >> 24, 0xFFu) << "alpha stays";
+            ASSERT_GT(p0 & 0xFF, (p0 >> 8) & 0xFF) << "red column at " << y;
+            ASSERT_GT((p1 >> 8) & 0xFF, p1 & 0xFF) << "green column at " << y;
+            ((p0 & 0xFF) < 0xFF ? dark : bright)[y * 200 / c.height] += 1;
+        }
+        // With gaps, the foot of every screen row is darker, and less than its half.
+        for (int row = 0; row < 200; ++row) {
+            EXPECT_EQ(dark[row] > 0, c.gaps) << c.height << ", row " << row;
+            EXPECT_GT(bright[row], dark[row]) << c.height << ", row " << row;
+        }
     }
 }
 

@@ -113,6 +113,9 @@ void TerminalHost::handle_signal(int signal_number) {
         case SIGCONT:
             mode_.take_over();
             fit_to_terminal();
+            if (resume_on_continue_ && player_ != nullptr && player_->paused())
+                player_->apply(PlayerControl::TogglePause);
+            resume_on_continue_ = false;
             return;
         default:
             throw ProgramEnded{status_for_signal(signal_number)};
@@ -120,6 +123,12 @@ void TerminalHost::handle_signal(int signal_number) {
 }
 
 void TerminalHost::suspend() {
+    // The player's clock stands still while the process is stopped, so that it goes
+    // on from the same moment.
+    if (player_ != nullptr && !player_->paused()) {
+        player_->apply(PlayerControl::TogglePause);
+        resume_on_continue_ = true;
+    }
     mode_.give_back();
     raise(SIGSTOP);
     // The SIGCONT that continued the process takes the terminal again.

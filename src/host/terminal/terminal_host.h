@@ -87,6 +87,7 @@ class TerminalHost final : public machine::Host {
     int shown_plays_ = 0;
     int terminal_rows_ = 0;
     bool help_on_ = false;
+    bool resume_on_continue_ = false;
     std::optional<TimePoint> display_since_;
     std::string message_;
     std::optional<TimePoint> awaiting_since_;
