@@ -282,3 +282,35 @@ TEST_F(WindowPlayerTest, SubtitlesShowBesideThePictureOnlyWithTheirCaptionAndNev
 }
 
 }  // namespace
+
+namespace {
+
+// The window's size once it is `width` x `height` (up to five seconds), or as it is then.
+std::pair<int, int> window_size_when(Display* x, int width, int height) {
+    std::pair<int, int> size{0, 0};
+    for (int i = 0; i < 500 && size != std::pair{width, height}; ++i) {
+        std::this_thread::sleep_for(10ms);
+        std::vector<Window> windows = windows_named(x, "intro");
+        XWindowAttributes attributes{};
+        if (windows.size() == 1 && XGetWindowAttributes(x, windows[0], &attributes))
+            size = {attributes.width, attributes.height};
+    }
+    return size;
+}
+
+TEST_F(WindowPlayerTest, FullScreenTakesTheDisplayAndGivesItBackWithoutAWindowManager) {
+    auto player = start_player(5 * PIT_HZ, {"--fullscreen"});
+    ASSERT_TRUE(player);
+    const std::pair display{DISPLAY_WIDTH, DISPLAY_HEIGHT};
+    EXPECT_EQ(window_size_when(x_, DISPLAY_WIDTH, DISPLAY_HEIGHT), display);
+    const host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
+    type_key(x_, XK_F11);
+    EXPECT_EQ(window_size_when(x_, opened.width, opened.height),
+              std::pair(opened.width, opened.height));
+    type_key(x_, XK_F11);
+    EXPECT_EQ(window_size_when(x_, DISPLAY_WIDTH, DISPLAY_HEIGHT), display);
+    type_key(x_, XK_q, true);
+    EXPECT_EQ(player->wait_for_exit(5s), 0);
+}
+
+}  // namespace

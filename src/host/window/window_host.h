@@ -143,6 +143,7 @@ class WindowHost final : public machine::Host {
     OverlayFont font_;
     bool subtitles_on_ = false;
     bool help_on_ = false;
+    bool key_repeating_ = false;
     std::optional<TimePoint> display_since_;
     std::string message_;
     TextLayer display_layer_;

@@ -50,6 +50,8 @@ void WindowHost::handle(const SDL_Event& event) {
 }
 
 void WindowHost::handle_key(const SDL_KeyboardEvent& key) {
+    // The text a held key types comes after its repeated press.
+    key_repeating_ = key.repeat != 0;
     if (auto action = window_action(key.keysym)) {
         if (!key.repeat) act(*action);
         return;
@@ -71,6 +73,10 @@ void WindowHost::key_typed(DosKey key) {
         queue_key(key);
         return;
     }
+    // Held down, only seeks and frame steps repeat: a switch would flicker on and off.
+    const bool switches = control->action != PlayerKeyAction::Control ||
+                          control->control == PlayerControl::TogglePause;
+    if (key_repeating_ && switches) return;
     switch (control->action) {
         case PlayerKeyAction::Help:
             help_on_ = !help_on_;
