@@ -543,7 +543,7 @@
   // ---- keys and taps on the stage -------------------------------------------------
 
   // Keys the page leaves to the browser even on the stage.
-  const BROWSER_KEYS = new Set(["Tab", "F5", "F6", "Escape"]);
+  const BROWSER_KEYS = new Set(["Tab", "F5", "F6"]);
 
   stage.addEventListener("keydown", event => {
     if (event.target !== stage) return;  // the notice's buttons keep their keys
