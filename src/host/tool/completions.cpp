@@ -61,16 +61,41 @@ std::string single_quoted(const std::string& text) {
     return out;
 }
 
-// What a value of this type completes to in bash: directories, files of its
+// What a value of a type completes to in any shell: directories, files of its
 // extensions, any file, or nothing (numbers, names).
+struct ValueCompletion {
+    enum Kind { Nothing, Directories, AnyFile, FilesEnding } kind = Nothing;
+    std::vector<std::string> extensions;  // ".png", for FilesEnding
+    // The extensions without their dots, for glob patterns.
+    std::string globs(const std::string& between) const {
+        std::vector<std::string> bare;
+        for (const std::string& extension : extensions) bare.push_back(extension.substr(1));
+        return join(bare, between);
+    }
+};
+
+ValueCompletion value_completion(const std::string& type_name) {
+    if (type_name == "DIR") return {ValueCompletion::Directories, {}};
+    if (type_name.rfind("FILE", 0) != 0) return {};
+    std::vector<std::string> extensions = type_extensions(type_name);
+    const auto kind = extensions.empty() ? ValueCompletion::AnyFile : ValueCompletion::FilesEnding;
+    return {kind, std::move(extensions)};
+}
+
 std::string bash_values(const std::string& type_name) {
-    if (type_name == "DIR") return "compgen -d -- \"$cur\"";
-    if (type_name.rfind("FILE", 0) != 0) return "";
-    const auto extensions = type_extensions(type_name);
-    if (extensions.empty()) return "compgen -f -- \"$cur\"";
-    std::vector<std::string> globs;
-    for (const std::string& extension : extensions) globs.push_back(extension.substr(1));
-    return "compgen -d -- \"$cur\"; compgen -f -X '!*.@(" + join(globs, "|") + ")' -- \"$cur\"";
+    const ValueCompletion values = value_completion(type_name);
+    switch (values.kind) {
+        case ValueCompletion::Directories:
+            return "compgen -d -- \"$cur\"";
+        case ValueCompletion::AnyFile:
+            return "compgen -f -- \"$cur\"";
+        case ValueCompletion::FilesEnding:
+            return "compgen -d -- \"$cur\"; compgen -f -X '!*.@(" + values.globs("|") +
+                   ")' -- \"$cur\"";
+        case ValueCompletion::Nothing:
+            break;
+    }
+    return "";
 }
 
 std::string bash_script(const CLI::App& app) {
@@ -157,14 +182,19 @@ std::string bash_script(const CLI::App& app) {
 
 // zsh: one _arguments specification per command.
 std::string zsh_action(const std::string& type_name) {
-    if (type_name == "DIR") return "_files -/";
-    if (type_name.rfind("FILE", 0) != 0) return " ";
-    const auto extensions = type_extensions(type_name);
-    if (extensions.empty()) return "_files";
-    std::vector<std::string> globs;
-    for (const std::string& extension : extensions) globs.push_back(extension.substr(1));
-    // The trailing (-.) keeps the group from being read as glob qualifiers.
-    return "_files -g \"*.(" + join(globs, "|") + ")(-.)\"";
+    const ValueCompletion values = value_completion(type_name);
+    switch (values.kind) {
+        case ValueCompletion::Directories:
+            return "_files -/";
+        case ValueCompletion::AnyFile:
+            return "_files";
+        case ValueCompletion::FilesEnding:
+            // The trailing (-.) keeps the group from being read as glob qualifiers.
+            return "_files -g \"*.(" + values.globs("|") + ")(-.)\"";
+        case ValueCompletion::Nothing:
+            break;
+    }
+    return " ";
 }
 
 std::string zsh_function_name(const std::string& path) {
@@ -256,11 +286,18 @@ std::string fish_condition(const CLI::App& app, const CommandEntry& entry) {
 }
 
 std::string fish_values(const std::string& type_name) {
-    if (type_name == "DIR") return " -xa '(__fish_complete_directories)'";
-    if (type_name.rfind("FILE", 0) != 0) return " -x";
-    const auto extensions = type_extensions(type_name);
-    if (extensions.empty()) return " -rF";
-    return " -xa '(__fish_complete_suffix " + join(extensions) + ")'";
+    const ValueCompletion values = value_completion(type_name);
+    switch (values.kind) {
+        case ValueCompletion::Directories:
+            return " -xa '(__fish_complete_directories)'";
+        case ValueCompletion::AnyFile:
+            return " -rF";
+        case ValueCompletion::FilesEnding:
+            return " -xa '(__fish_complete_suffix " + join(values.extensions) + ")'";
+        case ValueCompletion::Nothing:
+            break;
+    }
+    return " -x";
 }
 
 std::string fish_script(const CLI::App& app) {
