@@ -100,7 +100,7 @@ class ScriptedHost final : public machine::Host {
 };
 
 TEST_F(PlayerTest, SeeksLandOnTheScreenOfTheirMomentAndFrameStepsMoveAPausedClock) {
-    const Cycles length = host::presentation_length({directory_});
+    const Cycles length = host::presentation_length();
     ASSERT_GT(length, 60 * PIT_HZ);
     const Cycles start = 20 * PIT_HZ;
     const std::vector<Cycles> targets = {start, start + host::SEEK_STEP,

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "host/common/step_trace.h"
-#include "system/intro/run_intro.h"
 
 namespace host {
 
@@ -89,30 +88,6 @@ void Player::apply(PlayerControl control) {
     } else if (control == PlayerControl::FrameStep) {
         clock_->step(FRAME_STEP);
     }
-}
-
-namespace {
-
-// Notes when the final wait begins and ends it at once.
-class LengthProbe final : public machine::Host {
-  public:
-    void await_key(machine::Machine& machine) override {
-        if (!length) length = machine.now();
-        machine.keyboard().end_input();
-    }
-    std::optional<machine::Cycles> length;
-};
-
-}  // namespace
-
-machine::Cycles presentation_length(const std::vector<std::filesystem::path>& directories) {
-    auto machine = machine::Machine::virtual_machine();
-    machine->set_data_directories(directories);
-    LengthProbe probe;
-    machine->set_host(&probe);
-    machine::BoundMachine bound(*machine);
-    if (run_intro() != 0) return 0;  // data that cannot be used has no length
-    return probe.length.value_or(0);
 }
 
 }  // namespace host

@@ -73,8 +73,4 @@ class Player {
     int plays_ = 0;
 };
 
-// When the presentation on the data of `directories` reaches its final wait, measured
-// by playing it on the virtual clock; 0 when its data does not load.
-machine::Cycles presentation_length(const std::vector<std::filesystem::path>& directories);
-
 }  // namespace host

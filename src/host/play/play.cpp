@@ -60,7 +60,7 @@ int play_intro(const PlayOptions& options) {
     std::optional<Player> player;
     auto make_player = [&] {
         if ((options.controls || options.watch) && !options.virtual_clock)
-            player.emplace(*machine, presentation_length(options.data_directories));
+            player.emplace(*machine, presentation_length());
     };
     auto play_on = [&](machine::Host& host) {
         std::optional<DataWatch> watch;

@@ -80,7 +80,7 @@ int main() {
     const host::PlayRequest request = host::play_request();
     if (request.need_length) {
         host::report_length(
-            machine::cycles_to_seconds(host::presentation_length({request.directory})));
+            machine::cycles_to_seconds(host::presentation_length()));
     }
     // They live as long as the instance: the page still shows the screen after the end.
     auto clock = std::make_unique<machine::PlayerClock>(
