@@ -16,13 +16,15 @@
 
 #include "crane.h"
 #include "scenes.h"
+#include "system/text/cards.h"
 
 namespace picture_art {
 
 namespace {
 
 constexpr int HORIZON = 138;
-constexpr int CAPTION_TOP = 166;
+// The sea and the headland end where the band the captions are drawn in begins.
+constexpr int PICTURE_FOOT = CAPTION_BAND_TOP;
 constexpr double SUN_X = 214;
 
 bool copy_zone(int x, int y) {
@@ -63,8 +65,8 @@ void draw_sun_and_sea(Canvas& c) {
     c.fill_ellipse(SUN_X, HORIZON + 2, 15, 15, solid(8));
     c.fill_ellipse(SUN_X, HORIZON + 2, 12.5, 12.5, solid(6));
     // The sea: dark water that picks up the glow in streaks and the sun in a column of glints.
-    for (int y = HORIZON; y < CAPTION_TOP; ++y) {
-        const double depth = static_cast<double>(y - HORIZON) / (CAPTION_TOP - HORIZON);
+    for (int y = HORIZON; y < PICTURE_FOOT; ++y) {
+        const double depth = static_cast<double>(y - HORIZON) / (PICTURE_FOOT - HORIZON);
         for (int x = 0; x < VIEW_WIDTH; ++x) {
             uint8_t colour = dither_on(x, y, static_cast<int>(depth * 14)) ? 1 : 15;
             const int streak = (x * 7 + y * 13 + (x / 9) * 5) % 23;
@@ -78,13 +80,13 @@ void draw_sun_and_sea(Canvas& c) {
 }
 
 void draw_headland(Canvas& c) {
-    const Point land[] = {{-1, 104},     {10, 102},          {26, 110},        {40, 126},
-                          {47, HORIZON}, {176, HORIZON},     {184, 144},       {192, 152},
-                          {200, 160},    {212, CAPTION_TOP}, {-1, CAPTION_TOP}};
+    const Point land[] = {{-1, 104},     {10, 102},           {26, 110},         {40, 126},
+                          {47, HORIZON}, {176, HORIZON},      {184, 144},        {192, 152},
+                          {200, 160},    {212, PICTURE_FOOT}, {-1, PICTURE_FOOT}};
     c.fill_polygon(land, solid(0));
     // Its top edge faces the sunrise.
     for (int x = 0; x < 200; ++x)
-        for (int y = 100; y < CAPTION_TOP; ++y)
+        for (int y = 100; y < PICTURE_FOOT; ++y)
             if (c.at(x, y) == 0 && c.at(x, y - 1) != 0 && c.at(x, y - 1) != 8) {
                 c.set(x, y, x > 30 ? 8 : 7);
                 break;
@@ -217,7 +219,7 @@ Canvas background() {
     draw_sky(c);
     draw_sun_and_sea(c);
     draw_headland(c);
-    c.fill_rect(0, CAPTION_TOP, VIEW_WIDTH, VIEW_HEIGHT - CAPTION_TOP, solid(0));
+    c.fill_rect(0, PICTURE_FOOT, VIEW_WIDTH, VIEW_HEIGHT - PICTURE_FOOT, solid(0));
     return c;
 }
 
