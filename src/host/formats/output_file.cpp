@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,23 @@ void install_signal_cleanup() {
     if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
         ::signal(SIGXFSZ, SIG_IGN);
 }
+
+// Holds back SIGINT, SIGTERM and SIGHUP on this thread while it lives.
+class EndingSignalsHeld {
+  public:
+    EndingSignalsHeld() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int signal_number : ENDING_SIGNALS) sigaddset(&ending, signal_number);
+        ::pthread_sigmask(SIG_BLOCK, &ending, &before_);
+    }
+    ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+  private:
+    sigset_t before_;
+};
 
 PendingSlot* register_pending(const std::string& path) {
     if (path.size() >= PATH_MAX) return nullptr;
@@ -170,6 +188,9 @@ std::optional<OutputFile> OutputFile::create(const std::string& target, std::str
     state->durability = durability;
     for (int attempt = 0; attempt < 100 && state->fd < 0; ++attempt) {
         std::string name = temporary_name(target);
+        // The signals that end the program wait while the file is made and named to
+        // their handler, so that none can come between and leave it behind.
+        const EndingSignalsHeld held;
         const int fd =
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
