@@ -296,6 +296,27 @@ TEST_F(TerminalTest, ThePlayersControlsUseTheStatusLineAndCtrlZSuspendsAndCtrlQQ
     EXPECT_EQ(settings_after(before), before);
 }
 
+TEST_F(TerminalTest, WatchedDataSaysWhatChangedInTheStatusLineNotOverThePicture) {
+    testing_support::ScratchDirectory mod;
+    Tmux tmux(player("--watch --data " + mod.path().string() + " --from 20"));
+    ASSERT_GT(player_pid(), 0);
+    ASSERT_EQ(tmux.awaited_format("#{alternate_on}", "1"), "1");
+    // A picture laid over the data: the player plays on from the same moment and says so.
+    fs::copy_file(*dir_ / "data" / "op2001.scr", mod.path() / "op2001.scr");
+    std::string row;
+    EXPECT_TRUE(eventually([&] {
+        row = tmux.last_row();
+        return row.find("the data changed; playing it again from") != std::string::npos;
+    })) << row;
+    std::istringstream rows(tmux.capture_with_colours());
+    std::string line;
+    int saying = 0;
+    while (std::getline(rows, line)) saying += line.find("the data changed") != std::string::npos;
+    EXPECT_EQ(saying, 1) << "the message is written over the picture too";
+    tmux.send_keys("C-q");
+    EXPECT_EQ(status(), 0);
+}
+
 TEST_F(TerminalTest, TerminalRefusesWhenStandardOutputIsNoTerminal) {
     testing_support::ProcessResult result = testing_support::run_command(
         std::string(INTRO_TOOL_PATH) + " play --terminal --data " + (*dir_ / "data").string() +

@@ -62,11 +62,11 @@ int play_intro(const PlayOptions& options) {
         if ((options.controls || options.watch) && !options.virtual_clock)
             player.emplace(*machine, presentation_length());
     };
-    auto play_on = [&](machine::Host& host) {
+    auto play_on = [&](machine::Host& host, std::ostream& messages) {
         std::optional<DataWatch> watch;
         if (options.watch) {
             watch.emplace(host, options.data_directories,
-                          WatchedTexts{options.texts_file, options.reload_texts}, std::cerr);
+                          WatchedTexts{options.texts_file, options.reload_texts}, messages);
         }
         machine::Host& shown = watch ? static_cast<machine::Host&>(*watch) : host;
         if (!player) return run_on(*machine, shown);
@@ -79,7 +79,7 @@ int play_intro(const PlayOptions& options) {
         if (auto window = WindowHost::start(options.window, error)) {
             make_player();
             if (player) window->set_player(&*player);
-            return window->run([&] { return play_on(*window); });
+            return window->run([&] { return play_on(*window, std::cerr); });
         }
         if (front_end == FrontEnd::Window) {
             std::cerr << "play: no window can be opened: " << error << "\n";
@@ -93,14 +93,14 @@ int play_intro(const PlayOptions& options) {
         make_player();
         if (player) terminal.set_player(&*player);
         try {
-            return play_on(terminal);
+            return play_on(terminal, terminal.messages());
         } catch (const ProgramEnded& end) {
             return end.status;
         }
     }
     HeadlessHost headless;
     if (options.watch) make_player();
-    return play_on(headless);
+    return play_on(headless, std::cerr);
 }
 
 }  // namespace host

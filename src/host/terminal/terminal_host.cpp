@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 
 #include "host/common/program_end.h"
@@ -162,6 +163,26 @@ void TerminalHost::key_typed(machine::Machine& machine, DosKey key) {
             player_->apply(control->control);
             return;
     }
+}
+
+int TerminalHost::LineSink::overflow(int c) {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    if (c == '\n') {
+        host_.notice(line_);
+        line_.clear();
+    } else {
+        line_ += static_cast<char>(c);
+    }
+    return c;
+}
+
+void TerminalHost::notice(const std::string& line) {
+    if (player_ == nullptr || !show_.osd) {
+        std::cerr << line << "\n";
+        return;
+    }
+    message_ = line;
+    display_since_ = std::chrono::steady_clock::now();
 }
 
 std::string TerminalHost::status_text(const machine::Machine& machine, TimePoint now) const {

@@ -16,6 +16,8 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,26 @@ class TerminalHost final : public machine::Host {
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
     void await_key(machine::Machine& machine) override;
 
+    // Where the player's own messages go while the terminal shows the picture: each
+    // line into the status line for a while (written to standard error there would land
+    // on the picture). Without the player's display they go to standard error.
+    std::ostream& messages() { return messages_; }
+
   private:
+    // Hands each whole line written to it on.
+    class LineSink final : public std::streambuf {
+      public:
+        explicit LineSink(TerminalHost& host) : host_(host) {}
+
+      protected:
+        int overflow(int c) override;
+
+      private:
+        TerminalHost& host_;
+        std::string line_;
+    };
+    void notice(const std::string& line);
+
     using TimePoint = std::chrono::steady_clock::time_point;
 
     void start();
@@ -93,6 +114,8 @@ class TerminalHost final : public machine::Host {
     std::optional<TimePoint> awaiting_since_;
     std::optional<std::string> status_shown_;
     machine::Frame frame_{};
+    LineSink sink_{*this};
+    std::ostream messages_{&sink_};
 };
 
 }  // namespace host
