@@ -299,8 +299,7 @@ bool WindowHost::open_window() {
 
 // Its textures and renderer first.
 void WindowHost::close_window() {
-    for (TextLayer* layer : {&display_layer_, &subtitle_layer_, &help_layer_, &hint_layer_})
-        layer->release();
+    release_text_layers();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -308,6 +307,11 @@ void WindowHost::close_window() {
     texture_width_ = texture_height_ = 0;
     renderer_ = nullptr;
     window_ = nullptr;
+}
+
+void WindowHost::release_text_layers() {
+    for (TextLayer* layer : {&display_layer_, &subtitle_layer_, &help_layer_, &hint_layer_})
+        layer->release();
 }
 
 void WindowHost::end_program(int status) {

@@ -96,6 +96,7 @@ class WindowHost final : public machine::Host {
     // Window's thread: window_host.cpp.
     bool open_window();
     void close_window();
+    void release_text_layers();
     void handle(const SDL_Event& event);
     void handle_key(const SDL_KeyboardEvent& key);
     void act(WindowAction action);

@@ -58,6 +58,7 @@ std::pair<int, int> changed_rows(const machine::Frame& before, const machine::Fr
 
 void WindowHost::present() {
     bool new_frame = false;
+    bool new_font = false;
     {
         std::lock_guard lock(mutex_);
         // A redraw of the same frame (the window exposed or resized) needs no upload.
@@ -72,8 +73,11 @@ void WindowHost::present() {
         if (new_font_) {
             font_ = *new_font_;
             new_font_.reset();
+            new_font = true;
         }
     }
+    // The text already drawn in the old font is drawn again in the new one.
+    if (new_font) release_text_layers();
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
