@@ -52,10 +52,13 @@ const std::filesystem::path& Machine::data_directory_of(std::string_view name) c
     return data_directories_.back();
 }
 
-std::string Machine::data_file_path(std::string_view name) const {
-    const std::filesystem::path& directory = data_directory_of(name);
+std::string shown_data_path(const std::filesystem::path& directory, std::string_view name) {
     if (directory.empty() || directory == ".") return std::string(name);
     return (directory / name).string();
+}
+
+std::string Machine::data_file_path(std::string_view name) const {
+    return shown_data_path(data_directory_of(name), name);
 }
 
 void Machine::idle_until(Cycles deadline) {

@@ -48,6 +48,10 @@ class Host {
     virtual void await_key(Machine& machine);
 };
 
+// `name` in `directory` as a user should see it: bare in the current directory
+// ("opfont.fnt" in ".").
+std::string shown_data_path(const std::filesystem::path& directory, std::string_view name);
+
 class Machine {
   public:
     explicit Machine(std::unique_ptr<Clock> clock);
@@ -75,7 +79,7 @@ class Machine {
     // The directory the data file `name` is read from: the first that has it, else
     // the last (where a missing file is then reported).
     const std::filesystem::path& data_directory_of(std::string_view name) const;
-    // `name` in that directory, as a user should see it ("opfont.fnt" in ".").
+    // `name` in that directory, as a user should see it.
     std::string data_file_path(std::string_view name) const;
 
     void idle_until(Cycles deadline);

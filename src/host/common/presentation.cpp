@@ -12,14 +12,9 @@
 
 namespace host {
 
-std::string data_path(const std::filesystem::path& directory, const std::string& file) {
-    if (directory.empty() || directory == ".") return file;
-    return (directory / file).string();
-}
-
 void print_load_faults(std::ostream& err, const std::filesystem::path& directory) {
     for (const LoadFault& fault : load_faults) {
-        err << data_path(directory, fault.file) << ": " << fault.message << "\n";
+        err << machine::shown_data_path(directory, fault.file) << ": " << fault.message << "\n";
     }
 }
 

@@ -10,9 +10,7 @@
 
 namespace host {
 
-// `file` as the user should see it: inside `directory` unless that is ".".
-std::string data_path(const std::filesystem::path& directory, const std::string& file);
-// One line per load fault on `err`, each naming its file.
+// One line per load fault on `err`, each naming its file in `directory`.
 void print_load_faults(std::ostream& err, const std::filesystem::path& directory);
 // The same, each file named in the directory of `machine` it was read from.
 void print_load_faults(std::ostream& err, const machine::Machine& machine);
