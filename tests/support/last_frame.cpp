@@ -9,15 +9,24 @@
 
 namespace testing_support {
 
+namespace {
+
+// Plays the presentation of `data` on `machine` to its last frame; false, with the
+// faults on stderr, when the data does not load.
+bool play_to_end(machine::Machine& machine, const std::filesystem::path& data) {
+    machine.set_data_directory(data);
+    machine::BoundMachine bound(machine);
+    if (!host::load_presentation(std::cerr)) return false;
+    play_to_last_frame();
+    return true;
+}
+
+}  // namespace
+
 machine::Frame last_frame(const std::filesystem::path& data, uint32_t* border) {
     auto machine = machine::Machine::virtual_machine();
-    machine->set_data_directory(data);
-    machine::BoundMachine bound(*machine);
     machine::Frame frame{};
-    if (host::load_presentation(std::cerr)) {
-        play_to_last_frame();
-        machine::render_screen(machine->vga(), frame);
-    }
+    if (play_to_end(*machine, data)) machine::render_screen(machine->vga(), frame);
     if (border != nullptr) *border = machine::border_colour(machine->vga());
     return frame;
 }
@@ -36,32 +45,23 @@ machine::Frame screen_at(const std::filesystem::path& data, machine::Cycles at) 
     } capture;
     capture.at = at;
     auto machine = machine::Machine::virtual_machine();
-    machine->set_data_directory(data);
     machine->set_host(&capture);
-    machine::BoundMachine bound(*machine);
     machine::Frame frame{};
-    if (host::load_presentation(std::cerr)) {
-        play_to_last_frame();
-        machine::render_screen(machine->vga(), frame);
-    }
+    if (play_to_end(*machine, data)) machine::render_screen(machine->vga(), frame);
     return capture.frame.value_or(frame);
 }
 
 std::vector<host::CaptionCue> caption_cues(const std::filesystem::path& data) {
     auto machine = machine::Machine::virtual_machine();
-    machine->set_data_directory(data);
-    machine::BoundMachine bound(*machine);
     host::CaptionWatcher captions(*machine);
     host::WatchSteps watch(captions);
-    if (host::load_presentation(std::cerr)) play_to_last_frame();
+    play_to_end(*machine, data);
     return captions.cues();
 }
 
 double presentation_seconds(const std::filesystem::path& data) {
     auto machine = machine::Machine::virtual_machine();
-    machine->set_data_directory(data);
-    machine::BoundMachine bound(*machine);
-    if (host::load_presentation(std::cerr)) play_to_last_frame();
+    play_to_end(*machine, data);
     return machine::cycles_to_seconds(machine->now());
 }
 
