@@ -576,15 +576,21 @@ TEST_F(RecordTest, FfmpegChildPassesOnTheFramesItReportsWritten) {
     EXPECT_EQ(first, "-nostats");
 }
 
-TEST_F(RecordTest, VideoThatFfmpegFailsToFinishIsRemoved) {
+TEST_F(RecordTest, VideoThatFfmpegFailsToFinishLeavesTheTargetAsItWas) {
     fs::path fake =
-        fake_ffmpeg(directory_ / "failing-ffmpeg", "echo partial > \"$last\"\nexit 1\n");
-    fs::path out = directory_ / "failed.mp4";
+        fake_ffmpeg(directory_ / "failing" / "ffmpeg", "echo partial > \"$last\"\nexit 1\n");
+    fs::path out = directory_ / "failing" / "failed.mp4";
+    std::ofstream(out) << "old";
     host::Session session(DATA);
     std::ostringstream err;
     EXPECT_FALSE(host::record_video(*session.machine, fake, out, {10.0, 11.0}, {}, err));
     EXPECT_EQ(err.str(), "record: ffmpeg could not write " + out.string() + " (exit status 1)\n");
-    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(file_bytes(out), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    // What ffmpeg wrote went to the temporary, which is gone.
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out.parent_path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"failed.mp4", "ffmpeg", "ffmpeg.args"}));
 }
 
 // The names of the top-level boxes of an MP4 file, in order.

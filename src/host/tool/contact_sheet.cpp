@@ -86,11 +86,12 @@ bool find_moments(const DataOptions& data, std::vector<Cycles>& moments) {
 
 constexpr uint32_t GROUND = machine::pack_rgba(40, 40, 48);
 
-void draw_label(std::vector<uint32_t>& sheet, int width, int x0, int y0, const std::string& text) {
+void draw_label(std::vector<uint32_t>& sheet, int width, const OverlayFont& font, int x0, int y0,
+                const std::string& text) {
     const int height = static_cast<int>(sheet.size()) / width;
     // Labels sit on the ground: a shadow of the ground's colour is none.
-    OverlayFont::from_loaded_font().draw({sheet, width, height, width}, x0, y0, text, 1,
-                                         machine::pack_rgba(230, 230, 230), GROUND);
+    font.draw({sheet, width, height, width}, x0, y0, text, 1, machine::pack_rgba(230, 230, 230),
+              GROUND);
 }
 
 int run_contact_sheet(const DataOptions& data, const std::string& out) {
@@ -109,6 +110,7 @@ int run_contact_sheet(const DataOptions& data, const std::string& out) {
     const int width = COLUMNS * CELL_WIDTH + (COLUMNS + 1) * GAP;
     const int height = rows * CELL_HEIGHT + (rows + 1) * GAP;
     std::vector<uint32_t> sheet(static_cast<size_t>(width) * height, GROUND);
+    const OverlayFont font = OverlayFont::from_loaded_font();
     for (int i = 0; i < MOMENT_COUNT; ++i) {
         int x0 = GAP + (i % COLUMNS) * (CELL_WIDTH + GAP);
         int y0 = GAP + (i / COLUMNS) * (CELL_HEIGHT + GAP);
@@ -119,7 +121,7 @@ int run_contact_sheet(const DataOptions& data, const std::string& out) {
         }
         char number[8];
         std::snprintf(number, sizeof number, "%02d ", i + 1);
-        draw_label(sheet, width, x0, y0 + machine::SCREEN_HEIGHT + 4,
+        draw_label(sheet, width, font, x0, y0 + machine::SCREEN_HEIGHT + 4,
                    number + clock_text(moments[static_cast<size_t>(i)]) + "  " + MOMENTS[i].label);
     }
     std::string error;
