@@ -15,6 +15,8 @@ else
   packages+=(
     # The tests, the benchmarks, the windows and terminals they drive.
     libx11-dev libxtst-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tmux
+    # The sources' layout check.
+    clang-format
     # The fuzzers and memory checkers.
     clang libclang-rt-14-dev valgrind
     # The install's tests: the .deb, and the checkers of its files.
