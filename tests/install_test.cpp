@@ -124,6 +124,39 @@ TEST_F(InstallTest, InstalledToolPlaysTheInstalledDataFromAnyDirectory) {
     EXPECT_EQ(version.out.rfind("intro 0.", 0), 0u) << version.out;
 }
 
+TEST_F(InstallTest, InstalledIntroPlaysTheInstalledDataFromAnyDirectory) {
+    // Still playing when interrupted, with nothing said: it found all thirteen files.
+    const ProcessResult played = elsewhere(
+        "env -u DISPLAY -u WAYLAND_DISPLAY timeout "
+        "--preserve-status -s INT 2 " +
+        bin("intro") + " </dev/null");
+    EXPECT_EQ(played.status, 130) << played.err;
+    EXPECT_EQ(played.err, "");
+
+    // A copy of the installed tree whose picture is cut short: the fault names the copy's
+    // installed file, so that is what it read.
+    const fs::path copy = *scratch_ / "moved";
+    fs::create_directories(copy);
+    fs::copy(usr(), copy / "usr", fs::copy_options::recursive);
+    const fs::path picture = copy / "usr/share/intro/data/op2001.scr";
+    fs::resize_file(picture, 10);
+    const ProcessResult broken = elsewhere((copy / "usr/bin/intro").string());
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.err.rfind(picture.string() + ": ", 0), 0u) << broken.err;
+    EXPECT_EQ(std::count(broken.err.begin(), broken.err.end(), '\n'), 1) << broken.err;
+}
+
+TEST_F(InstallTest, InstalledProgramsAreHardened) {
+    SKIP_UNLESS_TOOL(have("hardening-check"), "hardening-check (devscripts) is not installed");
+    // Control-flow protection is asked of the compiler, but the linker keeps its mark
+    // only when every object has it, and Debian 12's C start-up files do not.
+    const ProcessResult check =
+        run_program({"hardening-check", "--nocfprotection", bin("intro"), bin("intro-tool")});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    // Fortify that finds no checked call to count passes as unknown: both have some.
+    EXPECT_EQ(check.out.find("Fortify Source functions: unknown"), std::string::npos) << check.out;
+}
+
 TEST_F(InstallTest, DesktopEntryPlaysTheInstalledDataAndValidates) {
     SKIP_UNLESS_TOOL(have("desktop-file-validate"), "desktop-file-validate is not installed");
     const fs::path entry = usr() / "share/applications/intro.desktop";

@@ -109,8 +109,9 @@ std::optional<std::vector<TextEntry>> parse_texts_json(std::string_view json,
         return std::nullopt;
     } catch (const Json::exception&) {
         // A number out of range, for one.
-        faults.push_back("is not JSON that can be read: a JSON object of text name -> text is "
-                         "expected");
+        faults.push_back(
+            "is not JSON that can be read: a JSON object of text name -> text is "
+            "expected");
         return std::nullopt;
     }
     if (!texts.is_object()) {

@@ -230,20 +230,6 @@ CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
         ->check(moment_fault, "", "moment");
 }
 
-std::vector<std::filesystem::path> default_data_directories() {
-    std::error_code error;
-    const auto here = [&](const char* name) { return std::filesystem::exists(name, error); };
-    if (here(FONT_NAME) || std::any_of(picture_names.begin(), picture_names.end(), here))
-        return {"."};
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const auto installed =
-            (program.parent_path() / INTRO_INSTALLED_DATA_FROM_BIN).lexically_normal();
-        if (std::filesystem::is_directory(installed, error)) return {installed};
-    }
-    return {"."};
-}
-
 std::string data_directory_fault(const std::string& path) {
     std::error_code error;
     auto status = std::filesystem::status(path, error);

@@ -16,6 +16,7 @@
 #include "host/common/presentation.h"
 #include "host/formats/output_file.h"
 #include "host/formats/texts_file.h"
+#include "host/play/data_search.h"
 #include "host/record/record_window.h"
 #include "machine/machine.h"
 #include "machine/render.h"
@@ -121,12 +122,6 @@ inline bool use_texts(const DataOptions& data) {
 }
 
 enum class Verbose { Offered, NotOffered };
-
-// Where the data comes from without --data: the current directory when it holds any
-// of the data files, else the default data installed with the program
-// (share/intro/data beside its bin/), else the current directory again, whose
-// missing files are then the faults reported.
-std::vector<std::filesystem::path> default_data_directories();
 
 inline void add_data_option(CLI::App& command, DataOptions& data,
                             Verbose verbose = Verbose::Offered) {
