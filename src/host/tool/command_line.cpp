@@ -230,6 +230,28 @@ CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
         ->check(moment_fault, "", "moment");
 }
 
+CLI::Option* take_only_names(CLI::Option* option, const std::vector<std::string>& names) {
+    std::string type_name, listed;
+    for (size_t i = 0; i < names.size(); ++i) {
+        type_name += (i == 0 ? "" : "|") + names[i];
+        listed += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return option->type_name(type_name)->check(
+        [names, listed](const std::string& value) -> std::string {
+            if (std::find(names.begin(), names.end(), value) != names.end()) return {};
+            return listed + ", not " + value;
+        },
+        "", "choice");
+}
+
+std::vector<std::string> type_choices(const std::string& type_name) {
+    if (type_name.find('|') == std::string::npos || type_name.rfind("FILE", 0) == 0) return {};
+    std::vector<std::string> names;
+    std::istringstream list(type_name);
+    for (std::string name; std::getline(list, name, '|');) names.push_back(name);
+    return names;
+}
+
 std::string data_directory_fault(const std::string& path) {
     std::error_code error;
     auto status = std::filesystem::status(path, error);

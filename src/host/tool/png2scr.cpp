@@ -80,10 +80,12 @@ void add_png2scr_command(CLI::App& app) {
         "palette (or the one named), so an editor may reorder or trim the PNG's palette");
     add_input_argument(*png2scr, "in", options->in, "the PNG", ".png");
     add_output_argument(*png2scr, "out", options->out, "the picture to write", {".scr"});
-    png2scr->add_option(
-        "--palette", options->palette,
-        "the palette the PNG's colours are in, e.g. scene1_palettes[7] (default: the first of "
-        "the scene that shows the picture OUT, or IN, is named after)");
+    png2scr
+        ->add_option(
+            "--palette", options->palette,
+            "the palette the PNG's colours are in, e.g. scene1_palettes[7] (default: the first of "
+            "the scene that shows the picture OUT, or IN, is named after)")
+        ->type_name("NAME");
     png2scr
         ->add_option("--origin", options->origin,
                      "the picture's logical origin, whatever the PNG's offset says")

@@ -46,9 +46,11 @@ void add_scr2png_command(CLI::App& app) {
         app.add_subcommand("scr2png", "Write a picture as an indexed PNG in its scene's colours");
     add_input_argument(*scr2png, "in", options->in, "the picture", ".scr");
     add_output_argument(*scr2png, "out", options->out, "the PNG to write", {".png"});
-    scr2png->add_option(
-        "--palette", options->palette,
-        "the palette to show it in, e.g. scene1_palettes[4] (default: its scene's first)");
+    scr2png
+        ->add_option(
+            "--palette", options->palette,
+            "the palette to show it in, e.g. scene1_palettes[4] (default: its scene's first)")
+        ->type_name("NAME");
     scr2png->callback(
         [options] { exit_with(run_scr2png(options->in, options->out, options->palette)); });
 }

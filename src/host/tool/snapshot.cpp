@@ -70,6 +70,7 @@ void add_snapshot_command(CLI::App& app) {
     add_texts_option(*command, options->data);
     auto* step =
         command->add_option("--step", options->step, "the screen after trace line N (from 0)")
+            ->type_name("N")
             ->check(
                 [](const std::string& text) -> std::string {
                     // Checked here: a number too large to hold would otherwise be clamped.

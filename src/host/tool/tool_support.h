@@ -93,6 +93,33 @@ CLI::Option* add_moment_option(CLI::App& command, const std::string& name, doubl
 CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
                                std::optional<double>& seconds, const std::string& description);
 
+// An option that takes one of a few names. The names are its type name
+// ("sharp|nearest|crt"), which the help, the manual pages and the shells' completions
+// show and offer; anything else, another case included, is a usage error in the same
+// words ("--scaling: sharp, nearest or crt, not foo").
+CLI::Option* take_only_names(CLI::Option* option, const std::vector<std::string>& names);
+// The names of a type name that lists them, as take_only_names writes it; none for
+// another type (a file, a number).
+std::vector<std::string> type_choices(const std::string& type_name);
+
+// A choice option whose names stand for values: `target` takes the value of the name.
+template <typename T>
+CLI::Option* add_choice_option(CLI::App& command, const std::string& name, T& target,
+                               const std::string& description,
+                               const std::vector<std::pair<std::string, T>>& choices) {
+    std::vector<std::string> names;
+    for (const auto& choice : choices) names.push_back(choice.first);
+    return take_only_names(command.add_option_function<std::string>(
+                               name,
+                               [&target, choices](const std::string& value) {
+                                   for (const auto& [choice, meaning] : choices) {
+                                       if (choice == value) target = meaning;
+                                   }
+                               },
+                               description),
+                           names);
+}
+
 // The check of --data: a path that is not a directory is one line and exit status 1,
 // a fault in the data as a missing file is.
 std::string data_directory_fault(const std::string& path);
