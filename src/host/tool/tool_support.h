@@ -28,6 +28,10 @@ inline int fail(const std::string& path, const std::string& message) {
     std::cerr << path << ": " << message << "\n";
     return 1;
 }
+inline int fail(const Fault& fault) {
+    std::cerr << fault << "\n";
+    return 1;
+}
 
 // What to say of a palette name that names none.
 inline std::string unknown_palette_message(const std::string& name) {
