@@ -17,6 +17,7 @@
 #include "support/test_machine.h"
 #include "synthetic_data.h"
 #include "system/intro/run_intro.h"
+#include "system/system_state.h"
 #include "system/text/cards.h"
 
 namespace {

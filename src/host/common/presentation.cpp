@@ -1,7 +1,6 @@
 #include "host/common/presentation.h"
 
 #include <ostream>
-#include <utility>
 
 #include "system/assets/load_faults.h"
 #include "system/assets/pictures.h"
@@ -9,6 +8,7 @@
 #include "system/display/step_hook.h"
 #include "system/intro/run_intro.h"
 #include "system/intro/timeline.h"
+#include "system/system_state.h"
 
 namespace host {
 
@@ -42,9 +42,8 @@ machine::Cycles presentation_length() {
     static const machine::Cycles length = [] {
         auto machine = machine::Machine::virtual_machine();
         machine::BoundMachine bound(*machine);
-        StepWatcher* watching = std::exchange(step_watcher, nullptr);
+        SystemStateScope own_tables;
         play_to_last_frame();
-        step_watcher = watching;
         return machine->now();
     }();
     return length;

@@ -22,8 +22,8 @@ void print_data_sources(std::ostream& err, const machine::Machine& machine);
 [[nodiscard]] bool load_presentation(std::ostream& err);
 
 // How long the presentation runs on the virtual clock, to its last frame. The timeline's
-// waits do not depend on the data, so this plays it once, with whatever is loaded, on a
-// machine of its own, and remembers the answer.
+// waits do not depend on the data, so this plays it once, on a machine and tables of its
+// own (no data, no watcher), and remembers the answer.
 machine::Cycles presentation_length();
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include "system/assets/load_faults.h"
 #include "system/assets/pictures.h"
 #include "system/intro/run_intro.h"
+#include "system/system_state.h"
 
 namespace host {
 
@@ -54,12 +55,10 @@ std::vector<DataWatch::Stamp> DataWatch::stamps() const {
     return found;
 }
 
-// Loads the data on a machine of its own, the tables the presentation plays from
-// kept as they were.
+// Loads the data on a machine and tables of its own, so that the presentation plays on
+// from the tables it has.
 bool DataWatch::data_sound() {
-    const auto glyphs = font_glyphs;
-    const auto pictures = picture_table;
-    const auto faults = load_faults;
+    SystemStateScope own_tables;
     auto probe = machine::Machine::virtual_machine();
     probe->set_data_directories(directories_);
     bool sound;
@@ -71,9 +70,6 @@ bool DataWatch::data_sound() {
         err_ << probe->data_file_path(fault.file) << ": " << fault.message
              << " (playing on with the data before)\n";
     }
-    font_glyphs = glyphs;
-    picture_table = pictures;
-    load_faults = faults;
     return sound;
 }
 

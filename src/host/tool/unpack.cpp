@@ -21,6 +21,7 @@
 #include "system/assets/font_art.h"
 #include "system/assets/load_faults.h"
 #include "system/intro/run_intro.h"
+#include "system/system_state.h"
 
 namespace host {
 

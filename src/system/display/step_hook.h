@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "system/system_state.h"
+
 struct StepArg {
     int32_t value = 0;
     const void* table = nullptr;  // a constant table, named by the watcher
@@ -25,9 +27,6 @@ class StepWatcher {
     // Every completed `wait_ticks`, nested or not.
     virtual void ticks_waited(uint16_t ticks) = 0;
 };
-
-inline StepWatcher* step_watcher = nullptr;
-inline int step_depth = 0;
 
 class StepScope {
   public:
