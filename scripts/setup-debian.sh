@@ -20,7 +20,7 @@ else
     # The fuzzers and memory checkers.
     clang libclang-rt-14-dev valgrind
     # The install's tests: the .deb, and the checkers of its files.
-    dpkg-dev file lintian appstream desktop-file-utils man-db zsh fish
+    dpkg-dev file lintian devscripts reuse appstream desktop-file-utils man-db zsh fish
   )
 fi
 packages+=("$@")

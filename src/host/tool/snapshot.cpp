@@ -13,11 +13,10 @@
 namespace host {
 
 bool save_screen_png(const machine::Frame& frame, const std::string& path, OutputSize size) {
-    std::string error;
     ScreenScaler scaler(size);
-    if (write_rgba_png(path, size.width, size.height, scaler.scale(frame), error)) return true;
-    std::cerr << path << ": cannot be written: " << error << "\n";
-    return false;
+    auto written = write_rgba_png(path, size.width, size.height, scaler.scale(frame));
+    if (!written) fail(written.fault());
+    return written.ok();
 }
 
 namespace {
@@ -70,6 +69,7 @@ void add_snapshot_command(CLI::App& app) {
     add_texts_option(*command, options->data);
     auto* step =
         command->add_option("--step", options->step, "the screen after trace line N (from 0)")
+            ->type_name("N")
             ->check(
                 [](const std::string& text) -> std::string {
                     // Checked here: a number too large to hold would otherwise be clamped.
