@@ -52,6 +52,11 @@ int play_intro(const PlayOptions& options) {
     auto machine = machine_for(options);
     machine->set_data_directories(options.data_directories);
     if (options.verbose) print_data_sources(std::cerr, *machine);
+    // Read once and checked before anything is shown; every start after it, a seek's
+    // or a reload's, plays the same bytes, whatever becomes of the files.
+    auto files = read_sound_data(options.data_directories, std::cerr);
+    if (!files) return 1;
+    machine->hold_files(std::move(files));
     machine::BoundMachine bound(*machine);
 
     // The player's controls: every start, and each seek, plays from the start on the
