@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     host::add_record_command(app);
     host::add_unpack_command(app);
     host::add_pack_command(app);
+    host::add_why_command(app);
     host::add_generate_command(app);
     try {
         host::refuse_unknown_commands(app, argc, argv);
