@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     host::add_trace_command(app);
     host::add_snapshot_command(app);
+    host::add_why_command(app);
     host::add_texts_command(app);
     host::add_check_command(app);
     host::add_scr2png_command(app);
@@ -26,7 +27,6 @@ int main(int argc, char** argv) {
     host::add_record_command(app);
     host::add_unpack_command(app);
     host::add_pack_command(app);
-    host::add_why_command(app);
     host::add_generate_command(app);
     try {
         host::refuse_unknown_commands(app, argc, argv);
