@@ -34,12 +34,11 @@ class ModKitTest : public ::testing::Test {
         return run_command(std::string(INTRO_TOOL_PATH) + " " + args + " 2>&1");
     }
     static std::vector<uint8_t> bytes_of(const fs::path& path) {
-        std::string error;
-        return host::read_file_bytes(path.string(), error).value_or(std::vector<uint8_t>{});
+        return host::read_file_bytes(path.string()).value().value_or(std::vector<uint8_t>{});
     }
     static void write_png(const fs::path& path, const host::IndexedImage& image) {
-        std::string error;
-        ASSERT_TRUE(host::write_indexed_png(path.string(), image, error)) << error;
+        auto written = host::write_indexed_png(path.string(), image);
+        ASSERT_TRUE(written) << written.fault();
     }
     // The picture file `name` of the synthetic set as an image in `palette`.
     static host::IndexedImage image_of(const char* name, const DacPalette& palette) {

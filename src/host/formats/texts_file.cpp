@@ -109,8 +109,9 @@ std::optional<std::vector<TextEntry>> parse_texts_json(std::string_view json,
         return std::nullopt;
     } catch (const Json::exception&) {
         // A number out of range, for one.
-        faults.push_back("is not JSON that can be read: a JSON object of text name -> text is "
-                         "expected");
+        faults.push_back(
+            "is not JSON that can be read: a JSON object of text name -> text is "
+            "expected");
         return std::nullopt;
     }
     if (!texts.is_object()) {
@@ -141,10 +142,9 @@ std::optional<std::vector<TextEntry>> parse_texts_json(std::string_view json,
 }
 
 bool load_texts_file(const std::string& path, std::ostream& err) {
-    std::string error;
-    auto bytes = read_file_bytes(path, error);
+    auto bytes = read_file_bytes(path);
     if (!bytes) {
-        err << path << ": cannot be read: " << error << "\n";
+        err << bytes.fault() << "\n";
         return false;
     }
     std::vector<std::string> faults;

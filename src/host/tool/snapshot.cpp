@@ -11,11 +11,10 @@
 namespace host {
 
 bool save_screen_png(const machine::Frame& frame, const std::string& path, OutputSize size) {
-    std::string error;
     ScreenScaler scaler(size);
-    if (write_rgba_png(path, size.width, size.height, scaler.scale(frame), error)) return true;
-    std::cerr << path << ": cannot be written: " << error << "\n";
-    return false;
+    auto written = write_rgba_png(path, size.width, size.height, scaler.scale(frame));
+    if (!written) fail(written.fault());
+    return written.ok();
 }
 
 namespace {
