@@ -243,9 +243,7 @@ class CheckedCaptions final : public StepWatcher {
   public:
     CheckedCaptions(host::CaptionWatcher& watcher, const machine::Vga& vga)
         : watcher_(watcher), vga_(vga) {}
-    void step_begin(std::string_view op, std::span<const StepArg> args) override {
-        watcher_.step_begin(op, args);
-    }
+    void step_begin(const Step& step) override { watcher_.step_begin(step); }
     void step_end() override {
         bool ink = false;
         for (int y = CAPTION_TOP; y < CAPTION_TOP + 8; ++y) {

@@ -57,11 +57,11 @@ TEST_F(TimelineTest, FrameAreasAreWhereTheTimelineCutsItsFrames) {
     struct Cuts final : StepWatcher {
         std::map<int, std::pair<int, int>> ends;  // picture: x end, y end
         int lowest = 0;
-        void step_begin(std::string_view op, std::span<const StepArg> args) override {
-            if (op != "blit_picture") return;
-            const int x = args[0].value, y = args[1].value, width = args[4].value,
-                      height = args[5].value;
-            auto& [x_end, y_end] = ends[args[6].value];
+        void step_begin(const Step& step) override {
+            const auto* blit = std::get_if<steps::BlitPicture>(&step);
+            if (blit == nullptr) return;
+            const int x = blit->src_x, y = blit->src_y, width = blit->width, height = blit->height;
+            auto& [x_end, y_end] = ends[blit->picture];
             x_end = std::max(x_end, x + width);
             y_end = std::max(y_end, y + height);
             lowest = std::min({lowest, x, y});
@@ -119,7 +119,7 @@ TEST_F(TimelineTest, AKeyPressedDuringThePresentationEndsTheFinalWaitAtOnce) {
 TEST_F(TimelineTest, AScopeOfItsOwnLeavesTheSystemStateAsItWas) {
     struct CountSteps final : StepWatcher {
         int steps = 0;
-        void step_begin(std::string_view, std::span<const StepArg>) override { ++steps; }
+        void step_begin(const Step&) override { ++steps; }
         void step_end() override {}
         void ticks_waited(uint16_t) override {}
     } counted;
