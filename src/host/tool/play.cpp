@@ -70,7 +70,9 @@ void add_play_command(CLI::App& app) {
         options.verbose = flags->data.verbose;
         options.texts_file = flags->data.texts;
         if (!options.texts_file.empty())
-            options.reload_texts = [flags] { return use_texts(flags->data); };
+            options.reload_texts = [flags](std::ostream& err) {
+                return load_texts_file(flags->data.texts, err);
+            };
         if (flags->window) options.front_end = FrontEnd::Window;
         if (flags->terminal) options.front_end = FrontEnd::Terminal;
         if (flags->headless) options.front_end = FrontEnd::Headless;
