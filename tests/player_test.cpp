@@ -242,9 +242,7 @@ class CheckedCaptions final : public StepWatcher {
   public:
     CheckedCaptions(host::CaptionWatcher& watcher, const machine::Vga& vga)
         : watcher_(watcher), vga_(vga) {}
-    void step_begin(std::string_view op, std::span<const StepArg> args) override {
-        watcher_.step_begin(op, args);
-    }
+    void step_begin(const Step& step) override { watcher_.step_begin(step); }
     void step_end() override {
         bool ink = false;
         for (int y = CAPTION_TOP; y < CAPTION_TOP + 8; ++y) {
@@ -310,6 +308,65 @@ TEST_F(MachineTest, OverlayTextDrawsTheLoadedGlyphsScaledWithAShadowAndClipped) 
     for (uint32_t p : pixels) set += p != 0;
     EXPECT_EQ(set, 4 + 4) << "one 2x2 glyph pixel and its shadow";
     EXPECT_EQ(host::OverlayFont::text_width("AA", 2), 32);
+}
+
+}  // namespace
+
+namespace {
+
+// Seeks once, from the first wait in real time of the first play, to `target`; at the
+// first wait in real time after it, notes the caption the player says is shown.
+class SeekOnce final : public machine::Host {
+  public:
+    SeekOnce(host::Player& player, Cycles target) : player_(player), target_(target) {}
+
+    void idle(machine::Machine& machine, Cycles deadline) override {
+        if (player_.catching_up()) {
+            machine.clock().idle_until(deadline);
+            return;
+        }
+        if (player_.plays() == 1) throw host::Seek{target_};
+        landed_at = player_.position();
+        caption = player_.captions().showing();
+        throw host::ProgramEnded{0};
+    }
+
+    Cycles landed_at = 0;
+    std::optional<int> caption;
+
+  private:
+    host::Player& player_;
+    Cycles target_;
+};
+
+TEST_F(PlayerTest, ASeekFromAnyCardOrSceneFindsTheCaptionShownAtItsTarget) {
+    // From the dedication and title cards, scene 1 before, in and after its captions,
+    // each later scene and each credit card...
+    const double starts[] = {2, 6, 10, 12, 26, 31, 36, 42, 50, 53, 58, 62};
+    // ...into each caption, between the first two, and after the last.
+    struct Target {
+        double at;
+        std::optional<int> caption;
+    };
+    const Target targets[] = {
+        {12.2, 0}, {14.7, std::nullopt}, {18, 1}, {22, 2}, {31, std::nullopt}};
+    for (double start : starts) {
+        for (const Target& target : targets) {
+            host::Player player(machine(), host::presentation_length());
+            SeekOnce seek(player, machine::seconds_to_cycles(target.at));
+            machine().set_host(&seek);
+            try {
+                player.run(machine::seconds_to_cycles(start),
+                           [] { return static_cast<int>(run_intro()); });
+            } catch (const host::ProgramEnded&) {
+            }
+            const Cycles wanted = machine::seconds_to_cycles(target.at);
+            EXPECT_GE(seek.landed_at, wanted);
+            EXPECT_LT(seek.landed_at, wanted + PIT_HZ / 10);
+            EXPECT_EQ(seek.caption, target.caption)
+                << "from " << start << " s to " << target.at << " s";
+        }
+    }
 }
 
 }  // namespace
