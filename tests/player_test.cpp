@@ -22,6 +22,7 @@
 #include "synthetic_data.h"
 #include "system/assets/picture_file.h"
 #include "system/intro/run_intro.h"
+#include "system/system_state.h"
 #include "system/text/cards.h"
 
 namespace {
@@ -242,9 +243,7 @@ class CheckedCaptions final : public StepWatcher {
   public:
     CheckedCaptions(host::CaptionWatcher& watcher, const machine::Vga& vga)
         : watcher_(watcher), vga_(vga) {}
-    void step_begin(std::string_view op, std::span<const StepArg> args) override {
-        watcher_.step_begin(op, args);
-    }
+    void step_begin(const Step& step) override { watcher_.step_begin(step); }
     void step_end() override {
         bool ink = false;
         for (int y = CAPTION_TOP; y < CAPTION_TOP + 8; ++y) {

@@ -67,6 +67,7 @@ class Machine {
     Cycles now() const { return clock_->now(); }
 
     void set_host(Host* host) { host_ = host; }
+    Host* host() const { return host_; }
     // A machine as just switched on, on `clock`, for playing again from the start: the
     // adapter, the timer and the type-ahead buffer are reset (an ended input stays
     // ended); the host and the directory stay.

@@ -7,6 +7,7 @@
 
 #include "host/common/table_names.h"
 #include "host/formats/file_bytes.h"
+#include "host/formats/output_set.h"
 #include "host/formats/picture_png.h"
 #include "host/tool/mod_files.h"
 #include "host/tool/tool_support.h"
@@ -20,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-struct PackedFile {
-    std::string name;
-    std::vector<uint8_t> bytes;
-};
 
 // What the manifest says of a picture, when there is a manifest and it says it.
 struct Remembered {
@@ -69,7 +65,7 @@ Remembered remembered(const std::optional<Json>& manifest, const char* picture) 
     return what;
 }
 
-std::optional<PackedFile> pack_font(const fs::path& directory) {
+std::optional<NamedBytes> pack_font(const fs::path& directory) {
     const fs::path path = directory / FONT_ART_NAME;
     auto art = read_file_bytes(path.string());
     if (!art) {
@@ -83,10 +79,10 @@ std::optional<PackedFile> pack_font(const fs::path& directory) {
         fail(path.string(), error);
         return std::nullopt;
     }
-    return PackedFile{FONT_NAME, std::move(*font)};
+    return NamedBytes{FONT_NAME, std::move(*font)};
 }
 
-std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
+std::optional<NamedBytes> pack_picture(const fs::path& directory, int index,
                                        const std::optional<Json>& manifest) {
     const fs::path path = directory / png_name(index);
     const Remembered memory = remembered(manifest, picture_names[index]);
@@ -119,14 +115,14 @@ std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
                   << "the origin " << picture->origin_x << "," << picture->origin_y << " from "
                   << MANIFEST_NAME << "\n";
     }
-    return PackedFile{picture_names[index], picture_file_bytes(*picture)};
+    return NamedBytes{picture_names[index], picture_file_bytes(*picture)};
 }
 
 int run_pack(const std::string& in, const std::string& out) {
     int faults = 0;
     const std::optional<Json> manifest = read_manifest(fs::path(in) / MANIFEST_NAME, faults);
-    std::vector<PackedFile> files;
-    auto take = [&](std::optional<PackedFile> file) {
+    std::vector<NamedBytes> files;
+    auto take = [&](std::optional<NamedBytes> file) {
         if (file) {
             files.push_back(std::move(*file));
         } else {
@@ -137,14 +133,7 @@ int run_pack(const std::string& in, const std::string& out) {
     for (int index = 0; index < PICTURE_COUNT; ++index) take(pack_picture(in, index, manifest));
     if (faults > 0) return 1;
 
-    std::error_code made;
-    fs::create_directories(out, made);
-    if (made) return fail(out, "cannot be made: " + made.message());
-    for (const PackedFile& file : files) {
-        const std::string path = (fs::path(out) / file.name).string();
-        if (auto written = write_file_bytes(path, file.bytes); !written)
-            return fail(written.fault());
-    }
+    if (auto written = write_file_set(out, files); !written) return fail(written.fault());
     return 0;
 }
 
