@@ -66,6 +66,8 @@ int play_intro(const PlayOptions& options) {
     auto make_player = [&] {
         if ((options.controls || options.watch) && !options.virtual_clock)
             player.emplace(*machine, presentation_length());
+        // Paused, the files are looked at still, and a change shows at the same moment.
+        if (player && options.watch) player->set_hold_for(WATCH_LOOK_EVERY);
     };
     auto play_on = [&](machine::Host& host, std::ostream& messages) {
         std::optional<DataWatch> watch;

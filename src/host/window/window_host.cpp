@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 
+#include "host/common/player_wait.h"
 #include "host/common/program_end.h"
 #include "host/common/signal_pipe.h"
 #include "host/window/display_video.h"
@@ -158,8 +159,10 @@ void WindowHost::take_controls(machine::Machine& machine, std::unique_lock<std::
 }
 
 void WindowHost::idle(machine::Machine& machine, machine::Cycles deadline) {
+    machine::PlayerClock* clock = player_ != nullptr ? player_->clock() : nullptr;
+    const auto hold_for = player_ != nullptr ? player_->hold_for() : std::nullopt;
     // On the way to a moment sought, time only jumps; nothing is shown or taken.
-    if (player_ != nullptr && player_->catching_up()) {
+    if (next_wait_step(machine, clock, deadline).next == WaitNext::Jump) {
         machine.clock().idle_until(deadline);
         return;
     }
@@ -173,15 +176,15 @@ void WindowHost::idle(machine::Machine& machine, machine::Cycles deadline) {
             take_controls(machine, lock);
             continue;
         }
-        machine::Cycles left = deadline - machine.now();
-        if (left <= 0) break;
-        // Paused, the time stands still until a control comes.
-        if (player_ != nullptr && player_->paused()) {
+        const WaitStep step = next_wait_step(machine, clock, deadline, hold_for);
+        if (step.next == WaitNext::Over || step.next == WaitNext::Jump) break;
+        if (!step.left) {
             program_wake_.wait(lock);
-            continue;
+        } else if (program_wake_.wait_for(lock, *step.left) == std::cv_status::timeout &&
+                   step.next == WaitNext::Hold) {
+            // Held long enough: the program asks again, and what is around the host looks.
+            break;
         }
-        if (machine.clock().is_virtual()) break;
-        program_wake_.wait_for(lock, machine::cycles_to_duration(left));
     }
     lock.unlock();
     machine.clock().idle_until(deadline);
