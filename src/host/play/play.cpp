@@ -20,6 +20,14 @@ namespace host {
 
 namespace {
 
+bool named_display() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
 int run_on(machine::Machine& machine, machine::Host& host) {
     machine.set_host(&host);
     int status = run_intro();
@@ -93,6 +101,13 @@ int play_intro(const PlayOptions& options) {
             return 1;
         }
         front_end = isatty(STDOUT_FILENO) ? FrontEnd::Terminal : FrontEnd::Headless;
+        // A display that was named and does not answer is worth a word; none named is
+        // the usual way to the terminal.
+        if (named_display())
+            std::cerr << "play: " << error << "; playing "
+                      << (front_end == FrontEnd::Terminal ? "in the terminal"
+                                                          : "without showing it")
+                      << " instead\n";
     }
     if (front_end == FrontEnd::Terminal) {
         TerminalHost terminal(STDIN_FILENO, STDOUT_FILENO,
