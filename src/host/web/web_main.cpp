@@ -11,6 +11,7 @@
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/web/web_host.h"
+#include "host/web/web_inspect.h"
 #include "machine/machine.h"
 #include "machine/player_clock.h"
 #include "machine/render.h"
@@ -78,6 +79,7 @@ EMSCRIPTEN_KEEPALIVE void web_set_paused(int paused) {
 
 int main() {
     const host::PlayRequest request = host::play_request();
+    if (request.inspect) return host::run_inspect(request);
     if (request.need_length) {
         host::report_length(machine::cycles_to_seconds(host::presentation_length()));
     }
