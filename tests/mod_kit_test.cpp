@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "host/formats/file_bytes.h"
 #include "host/formats/indexed_png.h"
 #include "host/formats/picture_png.h"
+#include "host/record/ffmpeg_child.h"
 #include "support/child_process.h"
+#include "support/outside_tool.h"
 #include "support/scratch_directory.h"
 #include "synthetic_data.h"
 #include "system/assets/picture_file.h"
@@ -253,3 +256,99 @@ TEST_F(ModKitTest, TheMapsInTheDocsAreThoseOfTheDefaultPictures) {
 }
 
 }  // namespace
+
+// The paths a modder and a translator take, each from a freshly unpacked kit: the
+// edit, the command, and what it must say or make.
+TEST_F(ModKitTest, ModderPathsSayWhatHappensAndLoseNoWork) {
+    const std::string data = (root_ / "data").string();
+    auto replace_in = [](const fs::path& path, const std::string& from, const std::string& to) {
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << path << " lacks " << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(path) << text;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& kit)> edit;
+        std::string command;  // KIT, MOD and DATA stand for the directories
+        int status;
+        std::string said;  // what the command prints, in part
+        std::function<void(const fs::path& kit, const fs::path& mod)> after;
+    };
+    const std::vector<Case> cases = {
+        {"texts go through pack",
+         [&](const fs::path& kit) {
+             replace_in(kit / "texts.json", " STORY WRITTEN BY", " HISTOIRE PAR");
+         },
+         "pack KIT MOD && " + std::string(INTRO_TOOL_PATH) + " trace --verbose --data MOD", 0,
+         "texts: from ",
+         [&](const fs::path& kit, const fs::path& mod) {
+             EXPECT_EQ(bytes_of(mod / "texts.json"), bytes_of(kit / "texts.json"));
+         }},
+        {"unchanged texts stay out of the mod", [](const fs::path&) {}, "pack KIT MOD", 0, "",
+         [](const fs::path&, const fs::path& mod) {
+             EXPECT_FALSE(fs::exists(mod / "texts.json"));
+         }},
+        {"unpack over edits",
+         [](const fs::path& kit) { std::ofstream(kit / "opfont.txt", std::ios::app) << "\n"; },
+         "unpack DATA KIT", 1,
+         "holds op1001.png, op1001-map.png, op1002.png, op1002-map.png and 23 more already, "
+         "which unpack would replace with the data's; unpack into a new directory, or give "
+         "--force to replace them",
+         nullptr},
+        {"a letter the font lacks",
+         [&](const fs::path& kit) {
+             replace_in(kit / "texts.json", " STORY WRITTEN BY", " HISTOIRE \u00c9CRITE PAR");
+         },
+         "pack KIT MOD", 1,
+         "texts.json: story_credit_text, line 1: \"\u00c9\" (U+00C9) is not in the font; write E "
+         "in its place",
+         [](const fs::path&, const fs::path& mod) { EXPECT_FALSE(fs::exists(mod)); }},
+        {"check refuses it too",
+         [&](const fs::path& kit) {
+             replace_in(kit / "texts.json", " STORY WRITTEN BY", " HISTOIRE \u00c9CRITE PAR");
+         },
+         "check --strict --data DATA --texts KIT/texts.json", 1, "write E in its place", nullptr},
+        {"--data takes one directory", [](const fs::path&) {},
+         "snapshot --data DATA KIT/shot.png --at 5", 0, "",
+         [](const fs::path& kit, const fs::path&) { EXPECT_TRUE(fs::exists(kit / "shot.png")); }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const fs::path where = root_ / "paths" / std::to_string(i);
+        const fs::path kit = where / "kit", mod = where / "mod";
+        ASSERT_EQ(tool("unpack " + data + " " + kit.string()).status, 0) << c.name;
+        c.edit(kit);
+        const std::vector<uint8_t> font_art = bytes_of(kit / "opfont.txt");
+        std::string command = c.command;
+        for (const auto& [word, path] :
+             {std::pair{"KIT", kit.string()}, {"MOD", mod.string()}, {"DATA", data}}) {
+            for (size_t at; (at = command.find(word)) != std::string::npos;)
+                command.replace(at, std::string(word).size(), path);
+        }
+        ProcessResult run = tool(command);
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.out;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << c.name << ": " << run.out;
+        EXPECT_EQ(bytes_of(kit / "opfont.txt"), font_art) << c.name;
+        if (c.after) c.after(kit, mod);
+    }
+}
+
+TEST_F(ModKitTest, ATranslatedCaptionsOwnMeaningIsTheVideosSubtitle) {
+    SKIP_UNLESS_TOOL(!host::find_on_path("ffmpeg").empty(), "ffmpeg is not installed");
+    const fs::path texts = root_ / "meaning.json";
+    std::ofstream(texts) << R"json({"caption1_text": "LA LONGUE NUIT",
+                                   "caption1_meaning": "The long night (in French)"})json";
+    const fs::path out = root_ / "meaning.mp4";
+    // The first caption shows from 11.23 s.
+    ProcessResult recorded =
+        tool("record " + out.string() + " --from 11 --to 12 --scale 1 --data " +
+             (root_ / "data").string() + " --texts " + texts.string());
+    ASSERT_EQ(recorded.status, 0) << recorded.out;
+    ProcessResult track =
+        run_command("ffmpeg -v error -i " + out.string() + " -map 0:s -f webvtt - 2>&1");
+    EXPECT_NE(track.out.find("\nThe long night (in French)\n"), std::string::npos) << track.out;
+    EXPECT_EQ(track.out.find("drawing to its end"), std::string::npos) << track.out;
+}

@@ -16,9 +16,10 @@
 
 namespace host {
 
-// A file of texts and how to put them in place (false after printing why not).
+// The files texts may come from and how to put them in place (false after printing
+// why not).
 struct WatchedTexts {
-    std::string file;
+    std::vector<std::filesystem::path> files;
     std::function<bool()> reload;
 };
 

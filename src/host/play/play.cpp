@@ -66,7 +66,7 @@ int play_intro(const PlayOptions& options) {
         std::optional<DataWatch> watch;
         if (options.watch) {
             watch.emplace(host, options.data_directories,
-                          WatchedTexts{options.texts_file, options.reload_texts}, messages);
+                          WatchedTexts{options.texts_files, options.reload_texts}, messages);
         }
         machine::Host& shown = watch ? static_cast<machine::Host&>(*watch) : host;
         if (!player) return run_on(*machine, shown);

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "host/common/presentation.h"
+#include "host/tool/mod_files.h"
 #include "host/tool/tool_support.h"
 #include "system/assets/pictures.h"
 #include "system/intro/run_intro.h"
@@ -242,6 +243,26 @@ std::vector<std::filesystem::path> default_data_directories() {
         if (std::filesystem::is_directory(installed, error)) return {installed};
     }
     return {"."};
+}
+
+std::string texts_source(const DataOptions& data) {
+    if (!data.texts.empty()) return data.texts;
+    for (const auto& directory : data.directories) {
+        std::error_code error;
+        if (std::filesystem::exists(directory / TEXTS_NAME, error))
+            return machine::shown_data_path(directory, TEXTS_NAME);
+    }
+    return {};
+}
+
+bool use_texts(const DataOptions& data) {
+    const std::string source = texts_source(data);
+    if (source.empty()) {
+        use_translation({});
+        return true;
+    }
+    if (data.verbose) std::cerr << "texts: from " << source << "\n";
+    return load_texts_file(source, std::cerr);
 }
 
 std::string data_directory_fault(const std::string& path) {

@@ -8,6 +8,7 @@
 #include "host/common/table_names.h"
 #include "host/formats/file_bytes.h"
 #include "host/formats/picture_png.h"
+#include "host/formats/texts_file.h"
 #include "host/tool/mod_files.h"
 #include "host/tool/tool_support.h"
 #include "system/assets/font_art.h"
@@ -121,6 +122,30 @@ std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
     return PackedFile{picture_names[index], picture_file_bytes(*picture)};
 }
 
+// The kit's texts, checked, when they are to go into the mod: when they differ from the
+// built-in ones, or when the mod holds texts from before that they must replace.
+// Nothing, with `faulty` set, when they are wrong.
+std::optional<PackedFile> pack_texts(const fs::path& directory, const fs::path& out, bool& faulty) {
+    const fs::path path = directory / TEXTS_NAME;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error))) return std::nullopt;
+    auto translation = read_texts_file(path.string(), std::cerr);
+    if (!translation) {
+        faulty = true;
+        return std::nullopt;
+    }
+    if (is_built_in(*translation) && !fs::exists(fs::symlink_status(out / TEXTS_NAME, error)))
+        return std::nullopt;
+    std::string read_error;
+    auto bytes = read_file_bytes(path.string(), read_error);
+    if (!bytes) {
+        fail(path.string(), "cannot be read: " + read_error);
+        faulty = true;
+        return std::nullopt;
+    }
+    return PackedFile{TEXTS_NAME, std::move(*bytes)};
+}
+
 int run_pack(const std::string& in, const std::string& out) {
     int faults = 0;
     const std::optional<Json> manifest = read_manifest(fs::path(in) / MANIFEST_NAME, faults);
@@ -134,6 +159,9 @@ int run_pack(const std::string& in, const std::string& out) {
     };
     take(pack_font(in));
     for (int index = 0; index < PICTURE_COUNT; ++index) take(pack_picture(in, index, manifest));
+    bool texts_faulty = false;
+    if (auto texts = pack_texts(in, out, texts_faulty)) files.push_back(std::move(*texts));
+    if (texts_faulty) ++faults;
     if (faults > 0) return 1;
 
     std::error_code made;
@@ -158,7 +186,8 @@ void add_pack_command(CLI::App& app) {
     auto* command = app.add_subcommand(
         "pack",
         "Make the thirteen data files from a directory that unpack wrote: opfont.txt and\n"
-        "the twelve PNGs, each pixel by its colour; nothing is written if any is wrong");
+        "the twelve PNGs, each pixel by its colour, and texts.json when its texts differ\n"
+        "from the built-in ones; nothing is written if any is wrong");
     command->add_option("in", options->in, "the directory unpack wrote")
         ->required()
         ->type_name("DIR")

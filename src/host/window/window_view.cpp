@@ -214,8 +214,8 @@ void WindowHost::draw_overlays(const Placement& place, int width, int height, Ti
     const int scale = std::max(1, place.height / 240);
     // Subtitles: under the picture where there is room, else over its foot.
     std::vector<std::string> subtitle;
-    if (subtitles_on_ && shown_status_.caption)
-        subtitle.emplace_back(caption_meanings()[*shown_status_.caption].english);
+    if (subtitles_on_ && shown_status_.caption && !caption_meaning(*shown_status_.caption).empty())
+        subtitle.emplace_back(caption_meaning(*shown_status_.caption));
     int subtitle_scale =
         subtitle.empty() ? 1 : text_scale(static_cast<int>(subtitle[0].size()), width, scale);
     subtitle_layer_.set(renderer_, font_, subtitle, subtitle_scale, false);

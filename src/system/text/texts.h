@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,10 +57,24 @@ inline constexpr std::array<NamedText, 8> built_in_texts = {{
     {"program_credit_text", program_credit_text.data(), program_credit_text.size()},
 }};
 
+// What the three captions mean, in English, for subtitles: the presentation itself
+// never shows them.
+inline constexpr std::array<std::string_view, 3> caption_english = {
+    "The long night was drawing to its end",
+    "Soon the eastern sky began to turn rose",
+    "Towards a new day",
+};
+// The index in `built_in_texts` of caption 0 to 2.
+inline constexpr size_t FIRST_CAPTION_TEXT = 2;
+
 // Texts shown in place of built-in ones (a translation), by the index of the text they
 // replace in `built_in_texts`, each ended by its FFh; an empty entry replaces nothing.
 // Only a host sets them, and only before the presentation starts.
 inline std::array<std::vector<uint8_t>, built_in_texts.size()> replaced_texts;
+
+// The captions' meanings in place of `caption_english` ("" for none), where a
+// translation gives them or translates a caption without one.
+inline std::array<std::optional<std::string>, caption_english.size()> replaced_meanings;
 
 // The text the presentation shows for a built-in one: its replacement, if it has one.
 inline GlyphText shown(GlyphText built_in) {
