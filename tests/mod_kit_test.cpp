@@ -10,6 +10,7 @@
 #include "host/formats/file_bytes.h"
 #include "host/formats/indexed_png.h"
 #include "host/formats/picture_png.h"
+#include "host/formats/png_file.h"
 #include "host/record/ffmpeg_child.h"
 #include "support/child_process.h"
 #include "support/outside_tool.h"
@@ -50,6 +51,21 @@ class ModKitTest : public ::testing::Test {
         auto picture = parse_picture_file(bytes_of(root_ / "data" / name), error);
         EXPECT_TRUE(picture) << error;
         return host::picture_image(*picture, palette);
+    }
+    // A PNG of the kit rewritten in true colour, as many paint programs save, the pixel
+    // `translucent` (if any) half transparent.
+    static void write_true_colour(const fs::path& png, std::optional<size_t> translucent = {}) {
+        std::string error;
+        auto image = host::decode_indexed_png(bytes_of(png), error);
+        ASSERT_TRUE(image) << png << ": " << error;
+        std::vector<uint8_t> rgba;
+        for (uint8_t index : image->indexes) {
+            rgba.insert(rgba.end(), image->palette[index].begin(), image->palette[index].end());
+            rgba.push_back(0xFF);
+        }
+        if (translucent) rgba[*translucent * 4 + 3] = 128;
+        host::PngPicture picture{image->width, image->height, rgba, {}, image->origin};
+        ASSERT_TRUE(host::write_png(png.string(), picture, error)) << error;
     }
     static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
     static inline fs::path root_;
@@ -311,6 +327,30 @@ TEST_F(ModKitTest, ModderPathsSayWhatHappensAndLoseNoWork) {
              replace_in(kit / "texts.json", " STORY WRITTEN BY", " HISTOIRE \u00c9CRITE PAR");
          },
          "check --strict --data DATA --texts KIT/texts.json", 1, "write E in its place", nullptr},
+        {"an RGBA PNG packs to the same picture",
+         [](const fs::path& kit) { write_true_colour(kit / "op4001.png"); }, "pack KIT MOD", 0, "",
+         [&](const fs::path&, const fs::path& mod) {
+             EXPECT_EQ(bytes_of(mod / "op4001.scr"), bytes_of(root_ / "data" / "op4001.scr"));
+         }},
+        {"a translucent pixel",
+         [](const fs::path& kit) { write_true_colour(kit / "op4001.png", 2 * 256 + 5); },
+         "pack KIT MOD", 1,
+         "op4001.png: pixel 5,2 is translucent (alpha 128 of 255); a picture's pixels are opaque",
+         nullptr},
+        {"a colour that scene 1's night palette has in several entries",
+         [](const fs::path& kit) { write_true_colour(kit / "op1001.png"); }, "pack KIT MOD", 1,
+         " of scene1_palettes[0] share but the scene's later palettes tell apart, and a "
+         "true-colour PNG cannot say which; paint in a palette where they differ: scr2png "
+         "--palette scene1_palettes[5] writes the picture in it, and \"png_palette\": "
+         "\"scene1_palettes[5]\" for it in manifest.json has pack read it so",
+         nullptr},
+        {"a palette the manifest names wrong",
+         [&](const fs::path& kit) {
+             replace_in(kit / "manifest.json", "\"png_palette\": \"scene4_palette\"",
+                        "\"png_palette\": \"scene4_palete\"");
+         },
+         "pack KIT MOD", 1,
+         "manifest.json: op4001.scr: png_palette: there is no palette \"scene4_palete\"", nullptr},
         {"--data takes one directory", [](const fs::path&) {},
          "snapshot --data DATA KIT/shot.png --at 5", 0, "",
          [](const fs::path& kit, const fs::path&) { EXPECT_TRUE(fs::exists(kit / "shot.png")); }},

@@ -64,7 +64,9 @@ Remembered remembered(const std::optional<Json>& manifest, const char* picture) 
             what.origin = Origin{static_cast<int16_t>(x), static_cast<int16_t>(y)};
     }
     const auto palette = entry->find("png_palette");
-    if (palette != entry->end() && palette->is_string()) what.palette = palette->get<std::string>();
+    // Anything but a palette's name is refused as one, not passed over.
+    if (palette != entry->end())
+        what.palette = palette->is_string() ? palette->get<std::string>() : palette->dump();
     return what;
 }
 
@@ -85,8 +87,18 @@ std::optional<PackedFile> pack_font(const fs::path& directory) {
     return PackedFile{FONT_NAME, std::move(*font)};
 }
 
+// The picture a mod holds already, which a repacked one replaces.
+std::optional<Picture> picture_in(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
+    std::string read_error;
+    auto bytes = read_file_bytes(path.string(), read_error);
+    if (!bytes) return std::nullopt;
+    return parse_picture_file(*bytes, read_error);
+}
+
 std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
-                                       const std::optional<Json>& manifest) {
+                                       const std::optional<Json>& manifest, const fs::path& out) {
     const fs::path path = directory / png_name(index);
     const Remembered memory = remembered(manifest, picture_names[index]);
     PictureConversion how;
@@ -94,12 +106,23 @@ std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
     how.palette = palettes.front().palette;
     how.palette_name = palettes.front().name;
     if (!memory.palette.empty()) {
-        if (const DacPalette* named = find_palette(memory.palette)) {
-            how.palette = named;
-            how.palette_name = memory.palette;
+        how.palette = find_palette(memory.palette);
+        if (how.palette == nullptr) {
+            fail((directory / MANIFEST_NAME).string(),
+                 std::string(picture_names[index]) +
+                     ": png_palette: " + unknown_palette_message(memory.palette));
+            return std::nullopt;
         }
+        how.palette_name = memory.palette;
     }
-    for (const NamedPalette& named : palettes) how.later_palettes.push_back(named.palette);
+    for (const NamedPalette& named : palettes) {
+        how.later_palettes.push_back(named.palette);
+        how.later_palette_names.push_back(named.name);
+    }
+    how.existing = picture_in(out / picture_names[index]);
+    how.shared_colour_hint =
+        "paint in a palette where they differ: scr2png --palette %s writes the picture in it, "
+        "and \"png_palette\": \"%s\" for it in manifest.json has pack read it so";
     how.fallback_origin = memory.origin;
     how.origin_required = "manifest.json does not give it either";
     std::string error;
@@ -158,7 +181,8 @@ int run_pack(const std::string& in, const std::string& out) {
         }
     };
     take(pack_font(in));
-    for (int index = 0; index < PICTURE_COUNT; ++index) take(pack_picture(in, index, manifest));
+    for (int index = 0; index < PICTURE_COUNT; ++index)
+        take(pack_picture(in, index, manifest, out));
     bool texts_faulty = false;
     if (auto texts = pack_texts(in, out, texts_faulty)) files.push_back(std::move(*texts));
     if (texts_faulty) ++faults;
