@@ -53,6 +53,17 @@ TEST(Adapter, WriteMode1StoresTheLatchesWhateverTheByte) {
     EXPECT_EQ(vga.plane(0)[10], 1) << "a read changes no memory";
 }
 
+TEST(Adapter, ReadMapSelectChoosesThePlaneAReadReturns) {
+    Vga vga;
+    in_mode_0d(vga);
+    set_planes(vga, 7, {0x11, 0x22, 0x33, 0x44});
+    for (uint8_t map : {0, 1, 2, 3, 6}) {
+        set_register(vga, 0x3CE, 4, map);
+        EXPECT_EQ(vga.read_byte(7), 0x11 * ((map & 3) + 1)) << "read map " << int{map};
+        EXPECT_EQ(vga.latches(), (std::array<uint8_t, 4>{0x11, 0x22, 0x33, 0x44}));
+    }
+}
+
 TEST(Adapter, MoveBytesSpreadsTheFirstByteOfAnOverlappingCopyToTheRight) {
     Vga vga;
     in_mode_0d(vga);
@@ -134,10 +145,12 @@ TEST(Adapter, ModeSetClearsMemoryAndRestoresRegisters) {
     in_mode_0d(vga);
     set_register(vga, 0x3CE, 5, 1);
     set_register(vga, 0x3C4, 2, 4);
+    set_register(vga, 0x3CE, 4, 2);
     vga.write_pixel(5, 5, 15);
     vga.set_mode(machine::MODE_PLANAR_320X200);
     EXPECT_EQ(vga.pixel(5, 5), 0);
     EXPECT_EQ(vga.graphics_mode(), 0);
+    EXPECT_EQ(vga.read_map(), 0);
     EXPECT_EQ(vga.map_mask(), 0x0F);
     EXPECT_EQ(vga.bit_mask(), 0xFF);
 }

@@ -38,12 +38,11 @@ class ModKitTest : public ::testing::Test {
         return run_command(std::string(INTRO_TOOL_PATH) + " " + args + " 2>&1");
     }
     static std::vector<uint8_t> bytes_of(const fs::path& path) {
-        std::string error;
-        return host::read_file_bytes(path.string(), error).value_or(std::vector<uint8_t>{});
+        return host::read_file_bytes(path.string()).value().value_or(std::vector<uint8_t>{});
     }
     static void write_png(const fs::path& path, const host::IndexedImage& image) {
-        std::string error;
-        ASSERT_TRUE(host::write_indexed_png(path.string(), image, error)) << error;
+        auto written = host::write_indexed_png(path.string(), image);
+        ASSERT_TRUE(written) << written.fault();
     }
     // The picture file `name` of the synthetic set as an image in `palette`.
     static host::IndexedImage image_of(const char* name, const DacPalette& palette) {
@@ -55,9 +54,8 @@ class ModKitTest : public ::testing::Test {
     // A PNG of the kit rewritten in true colour, as many paint programs save, the pixel
     // `translucent` (if any) half transparent.
     static void write_true_colour(const fs::path& png, std::optional<size_t> translucent = {}) {
-        std::string error;
-        auto image = host::decode_indexed_png(bytes_of(png), error);
-        ASSERT_TRUE(image) << png << ": " << error;
+        auto image = host::decode_indexed_png(bytes_of(png));
+        ASSERT_TRUE(image) << png << ": " << image.fault();
         std::vector<uint8_t> rgba;
         for (uint8_t index : image->indexes) {
             rgba.insert(rgba.end(), image->palette[index].begin(), image->palette[index].end());
@@ -65,7 +63,8 @@ class ModKitTest : public ::testing::Test {
         }
         if (translucent) rgba[*translucent * 4 + 3] = 128;
         host::PngPicture picture{image->width, image->height, rgba, {}, image->origin};
-        ASSERT_TRUE(host::write_png(png.string(), picture, error)) << error;
+        auto written = host::write_png(png.string(), picture);
+        ASSERT_TRUE(written) << written.fault();
     }
     static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
     static inline fs::path root_;

@@ -56,11 +56,11 @@ TEST_F(TimelineTest, FrameAreasAreWhereTheTimelineCutsItsFrames) {
     struct Cuts final : StepWatcher {
         std::map<int, std::pair<int, int>> ends;  // picture: x end, y end
         int lowest = 0;
-        void step_begin(std::string_view op, std::span<const StepArg> args) override {
-            if (op != "blit_picture") return;
-            const int x = args[0].value, y = args[1].value, width = args[4].value,
-                      height = args[5].value;
-            auto& [x_end, y_end] = ends[args[6].value];
+        void step_begin(const Step& step) override {
+            const auto* blit = std::get_if<steps::BlitPicture>(&step);
+            if (blit == nullptr) return;
+            const int x = blit->src_x, y = blit->src_y, width = blit->width, height = blit->height;
+            auto& [x_end, y_end] = ends[blit->picture];
             x_end = std::max(x_end, x + width);
             y_end = std::max(y_end, y + height);
             lowest = std::min({lowest, x, y});

@@ -1,9 +1,10 @@
 // The VGA adapter in 16-colour planar mode 0Dh, as the presentation sees it.
 //
 // Video memory is four bit planes of 65,536 bytes, addressed by a 16-bit offset that
-// wraps. A CPU read loads all four latches from one offset; a CPU write stores, in
-// every plane enabled by the Map Mask, either the CPU's byte (write mode 0, Bit Mask
-// FFh) or that plane's latch (write mode 1). The adapter never rotates, never applies
+// wraps. A CPU read loads all four latches from one offset and returns the one that
+// Read Map Select names; a CPU write stores, in every plane enabled by the Map Mask,
+// either the CPU's byte (write mode 0, Bit Mask FFh) or that plane's latch (write
+// mode 1). The adapter never rotates, never applies
 // set/reset and never combines: only the registers the presentation writes are
 // modelled, and the rest stay at their mode-set values. Colours go pixel value ->
 // palette register -> colour-table entry of three 6-bit components.
@@ -36,6 +37,7 @@ inline constexpr uint16_t GC_INDEX_PORT = 0x3CE;
 inline constexpr uint16_t GC_DATA_PORT = 0x3CF;
 inline constexpr uint16_t SEQ_INDEX_PORT = 0x3C4;
 inline constexpr uint16_t SEQ_DATA_PORT = 0x3C5;
+inline constexpr uint8_t GC_READ_MAP = 4;
 inline constexpr uint8_t GC_GRAPHICS_MODE = 5;
 inline constexpr uint8_t GC_BIT_MASK = 8;
 inline constexpr uint8_t SEQ_MAP_MASK = 2;
@@ -97,6 +99,7 @@ class Vga {
     uint8_t mode() const { return mode_; }
     bool planar() const { return mode_ == MODE_PLANAR_320X200; }
     uint8_t graphics_mode() const { return graphics_mode_; }
+    uint8_t read_map() const { return read_map_; }
     uint8_t bit_mask() const { return bit_mask_; }
     uint8_t map_mask() const { return map_mask_; }
     const std::array<uint8_t, PLANE_COUNT>& latches() const { return latches_; }
@@ -120,6 +123,7 @@ class Vga {
     uint8_t gc_index_ = 0;
     uint8_t seq_index_ = 0;
     uint8_t graphics_mode_ = 0;
+    uint8_t read_map_ = 0;
     uint8_t bit_mask_ = 0xFF;
     uint8_t map_mask_ = 0x0F;
     uint8_t mode_ = MODE_TEXT_80X25;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -47,16 +46,17 @@ class InputFile {
   public:
     // Empty when the file cannot be opened; `error` then says why.
     static std::optional<InputFile> open(std::string_view name, std::string& error);
+    InputFile(InputFile&&) noexcept;
+    InputFile& operator=(InputFile&&) noexcept;
+    ~InputFile();
     // Up to `buffer.size()` bytes; fewer only at the end of the file or on an error.
     size_t read(std::span<uint8_t> buffer);
     bool failed() const;
 
   private:
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    explicit InputFile(std::FILE* file) : file_(file) {}
-    std::unique_ptr<std::FILE, Closer> file_;
+    struct Source;
+    explicit InputFile(std::unique_ptr<Source> source);
+    std::unique_ptr<Source> source_;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "host/common/step_trace.h"
+#include "system/display/step_hook.h"
 
 namespace host {
 
@@ -22,6 +23,10 @@ int Player::run(machine::Cycles from, const std::function<int()>& program) {
         clock_ = clock.get();
         machine_.restart(std::move(clock));
         captions_.reset();
+        // A play from the start stands in no step. The one a seek unwound may leave the
+        // depth of the steps it was in: GCC 12 at -O3 drops the depth's decrement on one
+        // unwinding path of a nested step, and a step at any depth is reported to no one.
+        step_depth = 0;
         ++plays_;
         WatchSteps watch(captions_);
         try {

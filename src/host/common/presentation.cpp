@@ -3,6 +3,7 @@
 #include <ostream>
 #include <utility>
 
+#include "system/assets/font.h"
 #include "system/assets/load_faults.h"
 #include "system/assets/pictures.h"
 #include "system/clock/tick_clock.h"
@@ -36,6 +37,32 @@ bool load_presentation(std::ostream& err) {
     if (load_data()) return true;
     print_load_faults(err, machine::bound_machine());
     return false;
+}
+
+std::shared_ptr<const machine::HeldFiles> read_sound_data(
+    const std::vector<std::filesystem::path>& directories, std::ostream& err,
+    std::string_view after) {
+    const auto glyphs = font_glyphs;
+    const auto pictures = picture_table;
+    const auto faults = load_faults;
+    auto probe = machine::Machine::virtual_machine();
+    probe->set_data_directories(directories);
+    auto files = std::make_shared<machine::HeldFiles>();
+    probe->record_files(files.get());
+    bool sound;
+    {
+        machine::BoundMachine bound(*probe);
+        sound = load_data();
+    }
+    probe->record_files(nullptr);
+    probe->hold_files(files);
+    for (const LoadFault& fault : load_faults)
+        err << probe->data_file_path(fault.file) << ": " << fault.message << after << "\n";
+    font_glyphs = glyphs;
+    picture_table = pictures;
+    load_faults = faults;
+    if (!sound) return nullptr;
+    return files;
 }
 
 machine::Cycles presentation_length() {

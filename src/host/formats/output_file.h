@@ -15,6 +15,8 @@
 #include <span>
 #include <string>
 
+#include "host/formats/result.h"
+
 namespace host {
 
 // What a commit does when the target has come to exist meanwhile.
@@ -34,10 +36,10 @@ inline constexpr const char* TEMPORARY_MARK = ".partial-";
 
 class OutputFile {
   public:
-    // Nothing, with `error` saying why, when the target cannot be written.
-    [[nodiscard]] static std::optional<OutputFile> create(
-        const std::string& target, std::string& error, Existing existing = Existing::Replace,
-        Durability durability = Durability::Synced);
+    // The fault, "cannot be written: ...", when the target cannot be written.
+    static Result<OutputFile> create(const std::string& target,
+                                     Existing existing = Existing::Replace,
+                                     Durability durability = Durability::Synced);
     OutputFile(OutputFile&&) noexcept;
     OutputFile& operator=(OutputFile&&) noexcept;
     // Removes the temporary unless it was committed.
@@ -55,8 +57,8 @@ class OutputFile {
     void fail(const std::string& reason);
     bool failed() const;
 
-    // Puts the complete file in place; false, with the reason, after any failure.
-    [[nodiscard]] bool commit(std::string& error);
+    // Puts the complete file in place; the fault after any failure.
+    Result<void> commit();
 
   private:
     struct State;

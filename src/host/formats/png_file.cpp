@@ -57,16 +57,13 @@ bool encode(png_structp png, png_infop info, const PngPicture& picture, Encoding
 
 }  // namespace
 
-bool write_png(const std::string& path, const PngPicture& picture, std::string& error,
-               PngOutput output) {
+Result<void> write_png(const std::string& path, const PngPicture& picture, PngOutput output) {
     const size_t pixel_bytes = picture.palette.empty() ? 4 : 1;
     if (picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height * pixel_bytes) {
-        error = "has no picture of that size to write";
-        return false;
-    }
-    auto file = OutputFile::create(path, error, output.existing, output.durability);
-    if (!file) return false;
+        picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height * pixel_bytes)
+        return Fault{path, "cannot be written: there is no picture of that size to write"};
+    auto file = OutputFile::create(path, output.existing, output.durability);
+    if (!file) return std::move(file).fault();
     Encoding e;
     e.file = &*file;
     for (const auto& colour : picture.palette)
@@ -78,16 +75,16 @@ bool write_png(const std::string& path, const PngPicture& picture, std::string& 
     png_destroy_write_struct(&png, &info);
     if (!encoded && !file->failed())
         file->fail(e.error.message[0] ? e.error.message : "out of memory");
-    return file->commit(error);
+    return file->commit();
 }
 
-bool write_rgba_png(const std::string& path, int width, int height,
-                    std::span<const uint32_t> pixels, std::string& error, PngOutput output) {
+Result<void> write_rgba_png(const std::string& path, int width, int height,
+                            std::span<const uint32_t> pixels, PngOutput output) {
     PngPicture picture;
     picture.width = width;
     picture.height = height;
     picture.pixels = {reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size_bytes()};
-    return write_png(path, picture, error, output);
+    return write_png(path, picture, output);
 }
 
 }  // namespace host

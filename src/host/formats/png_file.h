@@ -27,12 +27,10 @@ struct PngOutput {
     Durability durability = Durability::Synced;
 };
 
-[[nodiscard]] bool write_png(const std::string& path, const PngPicture& picture, std::string& error,
-                             PngOutput output = {});
+Result<void> write_png(const std::string& path, const PngPicture& picture, PngOutput output = {});
 
 // RGBA pixels (bytes red, green, blue, alpha), rows top to bottom.
-[[nodiscard]] bool write_rgba_png(const std::string& path, int width, int height,
-                                  std::span<const uint32_t> pixels, std::string& error,
-                                  PngOutput output = {});
+Result<void> write_rgba_png(const std::string& path, int width, int height,
+                            std::span<const uint32_t> pixels, PngOutput output = {});
 
 }  // namespace host

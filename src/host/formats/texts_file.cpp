@@ -344,10 +344,9 @@ bool is_built_in(const Translation& translation) {
 }
 
 std::optional<Translation> read_texts_file(const std::string& path, std::ostream& err) {
-    std::string error;
-    auto bytes = read_file_bytes(path, error);
+    auto bytes = read_file_bytes(path);
     if (!bytes) {
-        err << path << ": cannot be read: " << error << "\n";
+        err << bytes.fault() << "\n";
         return std::nullopt;
     }
     std::vector<std::string> faults;

@@ -66,9 +66,8 @@ template <class Animation>
                                                         const RecordWindow& window, OutputSize size,
                                                         std::ostream& err) {
     std::optional<Animation> animation(std::in_place);
-    std::string error;
-    if (!animation->open(path, size, error)) {
-        err << path << ": cannot be written: " << error << "\n";
+    if (auto opened = animation->open(path, size); !opened) {
+        err << opened.fault() << "\n";
         return std::nullopt;
     }
     if (!load_presentation(err)) return std::nullopt;
@@ -78,8 +77,8 @@ template <class Animation>
         [&](const IndexedScreen& screen, machine::Cycles at) { animation->show_last(screen, at); },
         err);
     if (!end) return std::nullopt;
-    if (!animation->finish(*end, error)) {
-        err << path << ": cannot be written: " << error << "\n";
+    if (auto finished = animation->finish(*end); !finished) {
+        err << finished.fault() << "\n";
         return std::nullopt;
     }
     return Recording{machine::cycles_to_seconds(*end - window.from()), animation->frames()};

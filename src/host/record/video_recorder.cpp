@@ -180,20 +180,20 @@ std::optional<VideoRecording> record_video(machine::Machine& machine, const std:
     }
     // ffmpeg writes the temporary, which keeps the target's extension so that it picks
     // the container; the target is replaced only by a complete video.
-    std::string error;
-    auto file = OutputFile::create(path, error);
+    auto file = OutputFile::create(path);
     if (!file) {
-        err << path << ": cannot be written: " << error << "\n";
+        err << file.fault() << "\n";
         return std::nullopt;
     }
     const std::string vtt_path = std::filesystem::path(path).replace_extension(".vtt").string();
     std::optional<OutputFile> vtt_file;
     if (options.vtt_file) {
-        vtt_file = OutputFile::create(vtt_path, error);
-        if (!vtt_file) {
-            err << vtt_path << ": cannot be written: " << error << "\n";
+        auto created = OutputFile::create(vtt_path);
+        if (!created) {
+            err << created.fault() << "\n";
             return std::nullopt;
         }
+        vtt_file = std::move(*created);
     }
     if (!load_presentation(err)) return std::nullopt;
     CaptionWatcher watcher(machine);
@@ -243,6 +243,7 @@ std::optional<VideoRecording> record_video(machine::Machine& machine, const std:
                 << frames * 100 / std::max(total, 1L) << "%)\33[K" << std::flush;
         };
     }
+    std::string error;
     if (!child.start(ffmpeg, args, track ? vtt : std::string(), progress, error)) {
         err << "record: cannot start ffmpeg: " << error << "\n";
         return std::nullopt;
@@ -277,14 +278,14 @@ std::optional<VideoRecording> record_video(machine::Machine& machine, const std:
         err << "record: ffmpeg stopped reading the frames for " << path << "\n";
         return std::nullopt;
     }
-    if (!file->commit(error)) {
-        err << path << ": cannot be written: " << error << "\n";
+    if (auto committed = file->commit(); !committed) {
+        err << committed.fault() << "\n";
         return std::nullopt;
     }
     if (vtt_file) {
         vtt_file->write(vtt.data(), vtt.size());
-        if (!vtt_file->commit(error)) {
-            err << vtt_path << ": cannot be written: " << error << "\n";
+        if (auto committed = vtt_file->commit(); !committed) {
+            err << committed.fault() << "\n";
             return std::nullopt;
         }
     }

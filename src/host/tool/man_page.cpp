@@ -150,7 +150,8 @@ std::string intro_page(const CLI::App& app, const std::string& data_directory) {
 \fBintro\fR plays a fixed presentation of about a minute: two text cards, five
 illustrated scenes with palette fades and frame animations, three credit cards, and a
 wait for a key. It reads \fIopfont.fnt\fR and the twelve pictures from the current
-directory, plays in real time, waits for a key and exits.
+directory, or from the default data set installed with it when the current directory
+holds none of them, plays in real time, waits for a key and exits.
 It shows the presentation in a window when there is a display, else in the terminal
 when standard output is one, else plays it without showing it.
 The presentation has no sound, by design.

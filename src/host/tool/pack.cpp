@@ -36,13 +36,15 @@ struct Remembered {
 std::optional<Json> read_manifest(const fs::path& path, int& faults) {
     std::error_code error;
     if (!fs::exists(path, error)) return std::nullopt;
-    std::string read_error;
-    auto bytes = read_file_bytes(path.string(), read_error);
+    auto bytes = read_file_bytes(path.string());
     Json manifest;
     if (bytes) manifest = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (!bytes || manifest.is_discarded() || !manifest.is_object()) {
-        fail(path.string(),
-             bytes ? "is not the JSON object unpack writes" : "cannot be read: " + read_error);
+        if (bytes) {
+            fail(path.string(), "is not the JSON object unpack writes");
+        } else {
+            fail(bytes.fault());
+        }
         ++faults;
         return std::nullopt;
     }
@@ -72,12 +74,12 @@ Remembered remembered(const std::optional<Json>& manifest, const char* picture) 
 
 std::optional<PackedFile> pack_font(const fs::path& directory) {
     const fs::path path = directory / FONT_ART_NAME;
-    std::string error;
-    auto art = read_file_bytes(path.string(), error);
+    auto art = read_file_bytes(path.string());
     if (!art) {
-        fail(path.string(), "cannot be read: " + error);
+        fail(art.fault());
         return std::nullopt;
     }
+    std::string error;
     auto font = compile_glyph_art(
         std::string_view(reinterpret_cast<const char*>(art->data()), art->size()), error);
     if (!font) {
@@ -91,10 +93,10 @@ std::optional<PackedFile> pack_font(const fs::path& directory) {
 std::optional<Picture> picture_in(const fs::path& path) {
     std::error_code error;
     if (!fs::is_regular_file(path, error)) return std::nullopt;
-    std::string read_error;
-    auto bytes = read_file_bytes(path.string(), read_error);
+    auto bytes = read_file_bytes(path.string());
     if (!bytes) return std::nullopt;
-    return parse_picture_file(*bytes, read_error);
+    std::string parse_error;
+    return parse_picture_file(*bytes, parse_error);
 }
 
 std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
@@ -125,18 +127,17 @@ std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
         "and \"png_palette\": \"%s\" for it in manifest.json has pack read it so";
     how.fallback_origin = memory.origin;
     how.origin_required = "manifest.json does not give it either";
-    std::string error;
-    auto bytes = read_file_bytes(path.string(), error);
+    auto bytes = read_file_bytes(path.string());
     if (!bytes) {
-        fail(path.string(), "cannot be read: " + error);
+        fail(bytes.fault());
         return std::nullopt;
     }
-    auto picture = picture_from_png(*bytes, how, error);
+    auto picture = picture_from_png(*bytes, how);
     if (!picture) {
-        fail(path.string(), error);
+        fail(std::move(picture).fault().about(path.string()));
         return std::nullopt;
     }
-    auto image = decode_indexed_png(*bytes, error);
+    auto image = decode_indexed_png(*bytes);
     if (image && !image->origin && memory.origin) {
         std::cerr << path.string() << ": note: has no offset chunk (its editor dropped it); took "
                   << "the origin " << picture->origin_x << "," << picture->origin_y << " from "
@@ -159,10 +160,9 @@ std::optional<PackedFile> pack_texts(const fs::path& directory, const fs::path& 
     }
     if (is_built_in(*translation) && !fs::exists(fs::symlink_status(out / TEXTS_NAME, error)))
         return std::nullopt;
-    std::string read_error;
-    auto bytes = read_file_bytes(path.string(), read_error);
+    auto bytes = read_file_bytes(path.string());
     if (!bytes) {
-        fail(path.string(), "cannot be read: " + read_error);
+        fail(bytes.fault());
         faulty = true;
         return std::nullopt;
     }
@@ -193,9 +193,8 @@ int run_pack(const std::string& in, const std::string& out) {
     if (made) return fail(out, "cannot be made: " + made.message());
     for (const PackedFile& file : files) {
         const std::string path = (fs::path(out) / file.name).string();
-        std::string error;
-        if (!write_file_bytes(path, file.bytes, error))
-            return fail(path, "cannot be written: " + error);
+        if (auto written = write_file_bytes(path, file.bytes); !written)
+            return fail(written.fault());
     }
     return 0;
 }

@@ -37,9 +37,9 @@ int run_png2scr(const Png2ScrOptions& options) {
         "differ: scr2png --palette %s writes the picture in it, png2scr --palette %s reads it "
         "back";
     if (!options.like.empty()) {
+        auto bytes = read_file_bytes(options.like);
+        if (!bytes) return fail(bytes.fault());
         std::string error;
-        auto bytes = read_file_bytes(options.like, error);
-        if (!bytes) return fail(options.like, "cannot be read: " + error);
         auto like = parse_picture_file(*bytes, error);
         if (!like) return fail(options.like, error);
         how.fallback_origin = Origin{like->origin_x, like->origin_y};
@@ -67,13 +67,12 @@ int run_png2scr(const Png2ScrOptions& options) {
                     "colours are in with --palette NAME");
     }
 
-    std::string error;
-    auto bytes = read_file_bytes(options.in, error);
-    if (!bytes) return fail(options.in, "cannot be read: " + error);
-    auto result = picture_from_png(*bytes, how, error);
-    if (!result) return fail(options.in, error);
-    if (!write_file_bytes(options.out, picture_file_bytes(*result), error))
-        return fail(options.out, "cannot be written: " + error);
+    auto bytes = read_file_bytes(options.in);
+    if (!bytes) return fail(bytes.fault());
+    auto result = picture_from_png(*bytes, how);
+    if (!result) return fail(std::move(result).fault().about(options.in));
+    if (auto written = write_file_bytes(options.out, picture_file_bytes(*result)); !written)
+        return fail(written.fault());
     return 0;
 }
 
@@ -87,10 +86,12 @@ void add_png2scr_command(CLI::App& app) {
         "palette (or the one named), so an editor may reorder or trim the PNG's palette");
     add_input_argument(*png2scr, "in", options->in, "the PNG", ".png");
     add_output_argument(*png2scr, "out", options->out, "the picture to write", {".scr"});
-    png2scr->add_option(
-        "--palette", options->palette,
-        "the palette the PNG's colours are in, e.g. scene1_palettes[5] (default: the first of "
-        "the scene that shows the picture OUT, or IN, is named after)");
+    png2scr
+        ->add_option(
+            "--palette", options->palette,
+            "the palette the PNG's colours are in, e.g. scene1_palettes[5] (default: the first of "
+            "the scene that shows the picture OUT, or IN, is named after)")
+        ->type_name("NAME");
     png2scr
         ->add_option("--origin", options->origin,
                      "the picture's logical origin, whatever the PNG's offset says")

@@ -141,11 +141,11 @@ void add_record_command(CLI::App& app) {
         ->add_option("--frames", options->frames_directory,
                      "write every 60 Hz frame as a PNG into this directory")
         ->type_name("DIR");
-    command
-        ->add_option("--subtitles", options->subtitles,
-                     "the captions' English meanings in a video: track (a soft subtitle\n"
-                     "track), burn (drawn under the picture) or none")
-        ->check(CLI::IsMember({"track", "burn", "none"}))
+    take_only_names(command->add_option("--subtitles", options->subtitles,
+                                        "the captions' English meanings in a video: track (a "
+                                        "soft subtitle\ntrack), burn (drawn under the picture) "
+                                        "or none"),
+                    {"track", "burn", "none"})
         ->capture_default_str();
     command->add_flag("--vtt", options->vtt,
                       "also write the meanings as OUT.vtt (WebVTT) beside the video");

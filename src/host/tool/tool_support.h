@@ -16,6 +16,7 @@
 #include "host/common/presentation.h"
 #include "host/formats/output_file.h"
 #include "host/formats/texts_file.h"
+#include "host/play/data_search.h"
 #include "host/record/record_window.h"
 #include "machine/machine.h"
 #include "machine/render.h"
@@ -25,6 +26,10 @@ namespace host {
 // Prints "PATH: MESSAGE" as the one line of a fault; returns the exit status 1.
 inline int fail(const std::string& path, const std::string& message) {
     std::cerr << path << ": " << message << "\n";
+    return 1;
+}
+inline int fail(const Fault& fault) {
+    std::cerr << fault << "\n";
     return 1;
 }
 
@@ -92,6 +97,39 @@ CLI::Option* add_moment_option(CLI::App& command, const std::string& name, doubl
 CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
                                std::optional<double>& seconds, const std::string& description);
 
+// --step N: a trace line's number, from 0 (its end checked once the trace is known).
+CLI::Option* add_step_option(CLI::App& command, std::optional<long>& step,
+                             const std::string& description);
+// Says that a trace of `steps` lines has no line `step`; returns the exit status 1.
+int no_such_step(const std::string& command, long steps, long step);
+
+// An option that takes one of a few names. The names are its type name
+// ("sharp|nearest|crt"), which the help, the manual pages and the shells' completions
+// show and offer; anything else, another case included, is a usage error in the same
+// words ("--scaling: sharp, nearest or crt, not foo").
+CLI::Option* take_only_names(CLI::Option* option, const std::vector<std::string>& names);
+// The names of a type name that lists them, as take_only_names writes it; none for
+// another type (a file, a number).
+std::vector<std::string> type_choices(const std::string& type_name);
+
+// A choice option whose names stand for values: `target` takes the value of the name.
+template <typename T>
+CLI::Option* add_choice_option(CLI::App& command, const std::string& name, T& target,
+                               const std::string& description,
+                               const std::vector<std::pair<std::string, T>>& choices) {
+    std::vector<std::string> names;
+    for (const auto& choice : choices) names.push_back(choice.first);
+    return take_only_names(command.add_option_function<std::string>(
+                               name,
+                               [&target, choices](const std::string& value) {
+                                   for (const auto& [choice, meaning] : choices) {
+                                       if (choice == value) target = meaning;
+                                   }
+                               },
+                               description),
+                           names);
+}
+
 // The check of --data: a path that is not a directory is one line and exit status 1,
 // a fault in the data as a missing file is.
 std::string data_directory_fault(const std::string& path);
@@ -120,16 +158,10 @@ inline void add_texts_option(CLI::App& command, DataOptions& data) {
 std::string texts_source(const DataOptions& data);
 
 // Puts the texts of texts_source in place, when there is one; false after printing one
-// line per fault. Saying where they come from with --verbose.
-bool use_texts(const DataOptions& data);
+// line per fault on `err`. Saying where they come from with --verbose.
+bool use_texts(const DataOptions& data, std::ostream& err = std::cerr);
 
 enum class Verbose { Offered, NotOffered };
-
-// Where the data comes from without --data: the current directory when it holds any
-// of the data files, else the default data installed with the program
-// (share/intro/data beside its bin/), else the current directory again, whose
-// missing files are then the faults reported.
-std::vector<std::filesystem::path> default_data_directories();
 
 inline void add_data_option(CLI::App& command, DataOptions& data,
                             Verbose verbose = Verbose::Offered) {
@@ -219,5 +251,6 @@ void add_play_command(CLI::App& app);
 void add_record_command(CLI::App& app);
 void add_unpack_command(CLI::App& app);
 void add_pack_command(CLI::App& app);
+void add_why_command(CLI::App& app);
 
 }  // namespace host

@@ -91,11 +91,10 @@ void note_font_losses(const std::string& font_path) {
 }
 
 bool write_text_file(const fs::path& path, const std::string& text) {
-    std::string error;
     std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    if (write_file_bytes(path.string(), bytes, error)) return true;
-    fail(path.string(), "cannot be written: " + error);
-    return false;
+    auto written = write_file_bytes(path.string(), bytes);
+    if (!written) fail(written.fault());
+    return written.ok();
 }
 
 // Every file unpack writes, by name.
@@ -145,17 +144,18 @@ int run_unpack(const std::string& data_directory, const std::string& out, bool f
     manifest["font"] = Json{{"file", FONT_NAME}, {"art", FONT_ART_NAME}};
     manifest["texts"] = TEXTS_NAME;
     Json pictures = Json::object();
-    std::string error;
     for (int index = 0; index < PICTURE_COUNT; ++index) {
         const Picture& picture = picture_table[index];
         const DacPalette& palette = *scene_palettes(scene_of_picture(index)).front().palette;
         const fs::path png = fs::path(out) / png_name(index);
-        if (!write_indexed_png(png.string(), picture_image(picture, palette), error))
-            return fail(png.string(), "cannot be written: " + error);
+        if (auto written = write_indexed_png(png.string(), picture_image(picture, palette));
+            !written)
+            return fail(written.fault());
         const MapImage map = draw_picture_map(index, picture, palette, survey[index], font);
         const fs::path map_path = fs::path(out) / map_name(index);
-        if (!write_rgba_png(map_path.string(), map.width, map.height, map.pixels, error))
-            return fail(map_path.string(), "cannot be written: " + error);
+        if (auto written = write_rgba_png(map_path.string(), map.width, map.height, map.pixels);
+            !written)
+            return fail(written.fault());
         pictures[picture_names[index]] = picture_entry(index, picture, survey[index]);
     }
     manifest["pictures"] = pictures;
