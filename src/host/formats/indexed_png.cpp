@@ -115,16 +115,24 @@ std::optional<std::string> index_true_colour(IndexedImage& image) {
     return std::nullopt;
 }
 
-}  // namespace
-
-Result<void> write_indexed_png(const std::string& path, const IndexedImage& image) {
+PngPicture png_picture(const IndexedImage& image) {
     PngPicture picture;
     picture.width = image.width;
     picture.height = image.height;
     picture.pixels = image.indexes;
     picture.palette = image.palette;
     picture.origin = image.origin;
-    return write_png(path, picture);
+    return picture;
+}
+
+}  // namespace
+
+Result<void> write_indexed_png(const std::string& path, const IndexedImage& image) {
+    return write_png(path, png_picture(image));
+}
+
+Result<std::vector<uint8_t>> indexed_png_bytes(const IndexedImage& image) {
+    return png_bytes(png_picture(image));
 }
 
 Result<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes,

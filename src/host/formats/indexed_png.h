@@ -26,6 +26,7 @@ struct IndexedImage {
 };
 
 Result<void> write_indexed_png(const std::string& path, const IndexedImage& image);
+Result<std::vector<uint8_t>> indexed_png_bytes(const IndexedImage& image);
 // What is wrong with an image of that size, if anything; asked before any row is read.
 using PngSizeCheck = std::function<std::optional<std::string>(int width, int height)>;
 

@@ -7,6 +7,7 @@
 
 #include "host/formats/file_bytes.h"
 #include "system/assets/load_faults.h"
+#include "system/system_state.h"
 #include "system/text/text_limits.h"
 
 namespace host {

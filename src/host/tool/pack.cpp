@@ -7,6 +7,7 @@
 
 #include "host/common/table_names.h"
 #include "host/formats/file_bytes.h"
+#include "host/formats/output_set.h"
 #include "host/formats/picture_png.h"
 #include "host/formats/texts_file.h"
 #include "host/tool/mod_files.h"
@@ -21,11 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-struct PackedFile {
-    std::string name;
-    std::vector<uint8_t> bytes;
-};
 
 // What the manifest says of a picture, when there is a manifest and it says it.
 struct Remembered {
@@ -72,7 +68,7 @@ Remembered remembered(const std::optional<Json>& manifest, const char* picture) 
     return what;
 }
 
-std::optional<PackedFile> pack_font(const fs::path& directory) {
+std::optional<NamedBytes> pack_font(const fs::path& directory) {
     const fs::path path = directory / FONT_ART_NAME;
     auto art = read_file_bytes(path.string());
     if (!art) {
@@ -86,7 +82,7 @@ std::optional<PackedFile> pack_font(const fs::path& directory) {
         fail(path.string(), error);
         return std::nullopt;
     }
-    return PackedFile{FONT_NAME, std::move(*font)};
+    return NamedBytes{FONT_NAME, std::move(*font)};
 }
 
 // The picture a mod holds already, which a repacked one replaces.
@@ -99,7 +95,7 @@ std::optional<Picture> picture_in(const fs::path& path) {
     return parse_picture_file(*bytes, parse_error);
 }
 
-std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
+std::optional<NamedBytes> pack_picture(const fs::path& directory, int index,
                                        const std::optional<Json>& manifest, const fs::path& out) {
     const fs::path path = directory / png_name(index);
     const Remembered memory = remembered(manifest, picture_names[index]);
@@ -143,13 +139,13 @@ std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
                   << "the origin " << picture->origin_x << "," << picture->origin_y << " from "
                   << MANIFEST_NAME << "\n";
     }
-    return PackedFile{picture_names[index], picture_file_bytes(*picture)};
+    return NamedBytes{picture_names[index], picture_file_bytes(*picture)};
 }
 
 // The kit's texts, checked, when they are to go into the mod: when they differ from the
 // built-in ones, or when the mod holds texts from before that they must replace.
 // Nothing, with `faulty` set, when they are wrong.
-std::optional<PackedFile> pack_texts(const fs::path& directory, const fs::path& out, bool& faulty) {
+std::optional<NamedBytes> pack_texts(const fs::path& directory, const fs::path& out, bool& faulty) {
     const fs::path path = directory / TEXTS_NAME;
     std::error_code error;
     if (!fs::exists(fs::symlink_status(path, error))) return std::nullopt;
@@ -166,14 +162,14 @@ std::optional<PackedFile> pack_texts(const fs::path& directory, const fs::path& 
         faulty = true;
         return std::nullopt;
     }
-    return PackedFile{TEXTS_NAME, std::move(*bytes)};
+    return NamedBytes{TEXTS_NAME, std::move(*bytes)};
 }
 
 int run_pack(const std::string& in, const std::string& out) {
     int faults = 0;
     const std::optional<Json> manifest = read_manifest(fs::path(in) / MANIFEST_NAME, faults);
-    std::vector<PackedFile> files;
-    auto take = [&](std::optional<PackedFile> file) {
+    std::vector<NamedBytes> files;
+    auto take = [&](std::optional<NamedBytes> file) {
         if (file) {
             files.push_back(std::move(*file));
         } else {
@@ -188,14 +184,7 @@ int run_pack(const std::string& in, const std::string& out) {
     if (texts_faulty) ++faults;
     if (faults > 0) return 1;
 
-    std::error_code made;
-    fs::create_directories(out, made);
-    if (made) return fail(out, "cannot be made: " + made.message());
-    for (const PackedFile& file : files) {
-        const std::string path = (fs::path(out) / file.name).string();
-        if (auto written = write_file_bytes(path, file.bytes); !written)
-            return fail(written.fault());
-    }
+    if (auto written = write_file_set(out, files); !written) return fail(written.fault());
     return 0;
 }
 

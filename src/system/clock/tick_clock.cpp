@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "system/display/step_hook.h"
+#include "system/system_state.h"
 
 void set_tick_rate(uint16_t divisor) {
     platform::disable_interrupts();

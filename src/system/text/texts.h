@@ -4,10 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "system/text/glyph_text.h"
 
@@ -67,20 +64,6 @@ inline constexpr std::array<std::string_view, 3> caption_english = {
 // The index in `built_in_texts` of caption 0 to 2.
 inline constexpr size_t FIRST_CAPTION_TEXT = 2;
 
-// Texts shown in place of built-in ones (a translation), by the index of the text they
-// replace in `built_in_texts`, each ended by its FFh; an empty entry replaces nothing.
-// Only a host sets them, and only before the presentation starts.
-inline std::array<std::vector<uint8_t>, built_in_texts.size()> replaced_texts;
-
-// The captions' meanings in place of `caption_english` ("" for none), where a
-// translation gives them or translates a caption without one.
-inline std::array<std::optional<std::string>, caption_english.size()> replaced_meanings;
-
-// The text the presentation shows for a built-in one: its replacement, if it has one.
-inline GlyphText shown(GlyphText built_in) {
-    for (size_t i = 0; i < built_in_texts.size(); ++i) {
-        if (built_in_texts[i].bytes == built_in.data() && !replaced_texts[i].empty())
-            return replaced_texts[i];
-    }
-    return built_in;
-}
+// The text the presentation shows for a built-in one: its replacement in
+// `replaced_texts`, if it has one.
+GlyphText shown(GlyphText built_in);
