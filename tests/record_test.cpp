@@ -562,10 +562,9 @@ TEST_F(RecordTest, FfmpegChildPassesOnTheFramesItReportsWritten) {
     const fs::path out = directory_ / "progress.bin";
     std::atomic<long> reported{-1};
     host::FfmpegChild child;
-    std::string error;
-    ASSERT_TRUE(child.start(
-        fake, {"file:" + out.string()}, "", [&](long frames) { reported = frames; }, error))
-        << error;
+    auto started =
+        child.start(fake, {"file:" + out.string()}, "", [&](long frames) { reported = frames; });
+    ASSERT_TRUE(started) << started.fault();
     EXPECT_TRUE(child.write("abc", 3));
     EXPECT_EQ(child.finish(), 0);
     EXPECT_EQ(reported, 7);

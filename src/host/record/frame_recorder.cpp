@@ -62,7 +62,7 @@ std::optional<long> record_png_frames(machine::Machine& machine, const std::stri
     machine.set_host(&sampler);
     play_to_last_frame();
     if (window.from() >= machine.now()) {
-        print_window_past_end(err, window.from_seconds, machine.now());
+        err << window_past_end(window.from_seconds, machine.now()) << "\n";
         return std::nullopt;
     }
     sampler.finish(machine);

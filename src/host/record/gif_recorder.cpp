@@ -7,6 +7,7 @@
 
 #include "host/common/presentation.h"
 #include "host/record/palette_map.h"
+#include "host/record/recorder.h"
 
 namespace host {
 
@@ -171,7 +172,7 @@ Result<void> AnimatedGif::finish(Cycles end) {
 std::optional<Recording> record_gif(machine::Machine& machine, const std::string& path,
                                     const RecordWindow& window, OutputSize size,
                                     std::ostream& err) {
-    return record_animation<AnimatedGif>(machine, path, window, size, err);
+    return record_changes<AnimatedGif>(machine, path, window, size, err);
 }
 
 }  // namespace host

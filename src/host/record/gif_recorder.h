@@ -21,6 +21,7 @@
 #include "host/formats/output_file.h"
 #include "host/record/frame_timeline.h"
 #include "host/record/record_window.h"
+#include "host/record/recorder.h"
 #include "host/record/screen_changes.h"
 
 namespace host {
@@ -74,7 +75,7 @@ class AnimatedGif {
     long frames_written_ = 0;
 };
 
-// record_animation as a GIF.
+// record_changes as a GIF.
 [[nodiscard]] std::optional<Recording> record_gif(machine::Machine& machine,
                                                   const std::string& path,
                                                   const RecordWindow& window, OutputSize size,

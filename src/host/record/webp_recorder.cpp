@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "host/common/presentation.h"
+#include "host/record/recorder.h"
 
 namespace host {
 
@@ -90,7 +91,7 @@ Result<void> AnimatedWebp::finish(Cycles end) {
 std::optional<Recording> record_webp(machine::Machine& machine, const std::string& path,
                                      const RecordWindow& window, OutputSize size,
                                      std::ostream& err) {
-    return record_animation<AnimatedWebp>(machine, path, window, size, err);
+    return record_changes<AnimatedWebp>(machine, path, window, size, err);
 }
 
 }  // namespace host

@@ -51,7 +51,7 @@ class AnimatedWebp {
     long frames_ = 0;
 };
 
-// record_animation as an animated WebP.
+// record_changes as an animated WebP.
 [[nodiscard]] std::optional<Recording> record_webp(machine::Machine& machine,
                                                    const std::string& path,
                                                    const RecordWindow& window, OutputSize size,
