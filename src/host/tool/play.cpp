@@ -3,7 +3,9 @@
 
 #include "host/common/player_keys.h"
 #include "host/play/play.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 
 namespace host {
 
