@@ -72,7 +72,7 @@ class Presentation {
         std::optional<DataWatch> watch;
         if (options_.watch) {
             watch.emplace(host, options_.data_directories,
-                          WatchedTexts{options_.texts_file, options_.reload_texts}, messages);
+                          WatchedTexts{options_.texts_files, options_.reload_texts}, messages);
         }
         machine::Host& shown = watch ? static_cast<machine::Host&>(*watch) : host;
         if (!player_) return run_on(*machine_, shown);
