@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <functional>
 #include <ostream>
 
 #include "host/formats/file_bytes.h"
+#include "host/formats/json_names.h"
 #include "system/assets/load_faults.h"
 #include "system/text/text_limits.h"
 
@@ -63,7 +65,7 @@ std::optional<size_t> text_index(std::string_view name) {
 }
 
 std::optional<std::vector<uint8_t>> glyph_codes(const std::string& name, const std::string& text,
-                                                std::vector<std::string>& faults) {
+                                                FaultLines& faults) {
     std::vector<uint8_t> codes;
     int line = 1;
     bool sound = true;
@@ -73,12 +75,14 @@ std::optional<std::vector<uint8_t>> glyph_codes(const std::string& name, const s
         } else if (point >= HALF_WIDTH_FIRST && point <= HALF_WIDTH_LAST) {
             codes.push_back(static_cast<uint8_t>(HALF_WIDTH_CODE + (point - HALF_WIDTH_FIRST)));
         } else {
-            char fault[160];
-            std::snprintf(fault, sizeof fault,
-                          "%s, line %d: U+%04X is no glyph code; write a code as \\u00XX "
-                          "(00 to fe) or a half-width katakana",
-                          name.c_str(), line, static_cast<unsigned>(point));
-            faults.push_back(fault);
+            faults.add([&] {
+                char fault[160];
+                std::snprintf(fault, sizeof fault,
+                              "%s, line %d: U+%04X is no glyph code; write a code as \\u00XX "
+                              "(00 to fe) or a half-width katakana",
+                              name.c_str(), line, static_cast<unsigned>(point));
+                return std::string(fault);
+            });
             sound = false;
         }
         if (point == LINE_BREAK) ++line;
@@ -101,8 +105,10 @@ std::string texts_json() {
 std::optional<std::vector<TextEntry>> parse_texts_json(std::string_view json,
                                                        std::vector<std::string>& faults) {
     Json texts;
+    // Room for every text and some names that are none, each of them a fault.
+    NameLimit<Json> names(4 * built_in_texts.size());
     try {
-        texts = Json::parse(json);
+        texts = Json::parse(json, std::ref(names));
     } catch (const Json::parse_error& error) {
         faults.push_back("is not JSON (at byte " + std::to_string(error.byte) +
                          "): a JSON object of text name -> text is expected");
@@ -120,29 +126,32 @@ std::optional<std::vector<TextEntry>> parse_texts_json(std::string_view json,
     }
     std::vector<TextEntry> entries;
     const size_t faults_before = faults.size();
+    FaultLines shown(faults);
+    if (std::string skipped = names.fault(); !skipped.empty()) shown.add([&] { return skipped; });
     for (const auto& [name, value] : texts.items()) {
         auto index = text_index(name);
         if (!index) {
-            faults.push_back("there is no text " + ::quoted(name) + "; the texts are " +
-                             names_list());
+            shown.add([&] {
+                return "there is no text " + ::quoted(name) + "; the texts are " + names_list();
+            });
             continue;
         }
         if (!value.is_string()) {
-            faults.push_back(name + ": is not a string");
+            shown.add([&] { return name + ": is not a string"; });
             continue;
         }
-        auto codes = glyph_codes(name, value.get<std::string>(), faults);
+        auto codes = glyph_codes(name, value.get<std::string>(), shown);
         if (!codes) continue;
-        for (const std::string& fault : text_layout_faults(*codes, text_use(*index)))
-            faults.push_back(name + ", " + fault);
+        add_text_layout_faults(*codes, text_use(*index), name + ", ", shown);
         entries.push_back({name, std::move(*codes)});
     }
+    shown.finish();
     if (faults.size() != faults_before) return std::nullopt;
     return entries;
 }
 
 bool load_texts_file(const std::string& path, std::ostream& err) {
-    auto bytes = read_file_bytes(path);
+    auto bytes = read_file_bytes(path, TEXTS_FILE_MAX_BYTES);
     if (!bytes) {
         err << bytes.fault() << "\n";
         return false;

@@ -25,9 +25,13 @@ std::string texts_json();
 
 // The texts a JSON object gives, each checked against the layout limits of the text
 // it replaces; nothing, with one line per fault in `faults` ("caption1_text, line 1:
-// ..."), when any is wrong. Texts it does not name keep their built-in words.
+// ..."; at most FAULT_LINES_SHOWN, then how many more), when any is wrong. Texts it does not name
+// keep their built-in words.
 [[nodiscard]] std::optional<std::vector<TextEntry>> parse_texts_json(
     std::string_view json, std::vector<std::string>& faults);
+
+// Far more than eight texts in any spelling take; a larger file is refused unread.
+inline constexpr size_t TEXTS_FILE_MAX_BYTES = 1 << 20;
 
 // Reads a texts file and puts its texts in place; false after printing one line per
 // fault, each naming the file, on `err` (and changing nothing).
