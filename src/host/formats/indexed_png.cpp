@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace host {
@@ -53,7 +54,6 @@ void header_read(png_structp png, png_infop info) {
     int interlace = PNG_INTERLACE_NONE;
     png_get_IHDR(png, info, &d.width, &d.height, &d.bit_depth, &d.colour_type, &interlace, nullptr,
                  nullptr);
-    if (d.colour_type != PNG_COLOR_TYPE_PALETTE) refuse(png, d, "is not an indexed-colour PNG");
     if (d.check_size) {
         if (auto fault = (*d.check_size)(static_cast<int>(d.width), static_cast<int>(d.height)))
             refuse(png, d, *fault);
@@ -62,19 +62,27 @@ void header_read(png_structp png, png_infop info) {
                "is too large: " + std::to_string(d.width) + " x " + std::to_string(d.height) +
                    " pixels");
     }
-    if (d.bit_depth < 8) png_set_packing(png);
+    if (d.colour_type == PNG_COLOR_TYPE_PALETTE) {
+        if (d.bit_depth < 8) png_set_packing(png);
+        png_colorp palette = nullptr;
+        int palette_size = 0;
+        png_get_PLTE(png, info, &palette, &palette_size);
+        d.palette.assign(palette, palette + palette_size);
+    } else {
+        // Any other kind as 8-bit red, green, blue and alpha.
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    }
     d.interlaced = interlace != PNG_INTERLACE_NONE;
     if (d.interlaced) png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    png_colorp palette = nullptr;
-    int palette_size = 0;
-    png_get_PLTE(png, info, &palette, &palette_size);
-    d.palette.assign(palette, palette + palette_size);
     png_get_oFFs(png, info, &d.offset_x, &d.offset_y, &d.offset_unit);
-    d.rows.assign(static_cast<size_t>(d.width) * d.height, 0);
+    const size_t row_bytes = png_get_rowbytes(png, info);
+    d.rows.assign(row_bytes * d.height, 0);
     d.row_pointers.resize(d.height);
-    for (png_uint_32 y = 0; y < d.height; ++y)
-        d.row_pointers[y] = d.rows.data() + static_cast<size_t>(y) * d.width;
+    for (png_uint_32 y = 0; y < d.height; ++y) d.row_pointers[y] = d.rows.data() + y * row_bytes;
 }
 
 void row_read(png_structp png, png_bytep row, png_uint_32 number, int pass) {
@@ -110,6 +118,34 @@ bool decode(png_structp png, png_infop info, Decoding& d) {
     }
     if (!d.complete) png_error(png, "the file ends early");
     return true;
+}
+
+// True-colour pixels (RGBA, in `image.indexes` as read) as indexes of the colours in
+// the order of first use; the fault when that cannot be.
+std::optional<std::string> index_true_colour(IndexedImage& image) {
+    const std::vector<uint8_t> rgba = std::move(image.indexes);
+    const size_t pixels = static_cast<size_t>(image.width) * image.height;
+    image.indexes.assign(pixels, 0);
+    std::map<std::array<uint8_t, 3>, uint8_t> index_of;
+    for (size_t pixel = 0; pixel < pixels; ++pixel) {
+        const uint8_t* at = rgba.data() + pixel * 4;
+        if (at[3] != 0xFF) {
+            return "pixel " + std::to_string(pixel % image.width) + "," +
+                   std::to_string(pixel / image.width) + " is translucent (alpha " +
+                   std::to_string(at[3]) + " of 255); a picture's pixels are opaque";
+        }
+        const std::array<uint8_t, 3> colour{at[0], at[1], at[2]};
+        auto found = index_of.find(colour);
+        if (found == index_of.end()) {
+            if (image.palette.size() == 256)
+                return std::string("has more than 256 colours; a picture has 16");
+            found = index_of.emplace(colour, static_cast<uint8_t>(image.palette.size())).first;
+            image.palette.push_back(colour);
+        }
+        image.indexes[pixel] = found->second;
+    }
+    image.true_colour = true;
+    return std::nullopt;
 }
 
 PngPicture png_picture(const IndexedImage& image) {
@@ -156,6 +192,9 @@ Result<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes,
     if (d.offset_unit == PNG_OFFSET_PIXEL)
         image.origin = std::array<int32_t, 2>{d.offset_x, d.offset_y};
     png_destroy_read_struct(&png, &info, nullptr);
+    if (d.colour_type != PNG_COLOR_TYPE_PALETTE) {
+        if (auto fault = index_true_colour(image)) return Fault{{}, *fault};
+    }
     return image;
 }
 

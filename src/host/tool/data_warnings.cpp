@@ -15,6 +15,7 @@
 #include "system/display/primitives.h"
 #include "system/display/step_hook.h"
 #include "system/intro/run_intro.h"
+#include "system/system_state.h"
 #include "system/text/cards.h"
 #include "system/text/glyph_text.h"
 #include "system/text/texts.h"

@@ -9,6 +9,7 @@
 #include "host/tool/tool_support.h"
 #include "system/assets/font.h"
 #include "system/intro/palettes.h"
+#include "system/system_state.h"
 
 namespace host {
 
