@@ -28,16 +28,17 @@ std::string roff(const std::string& text) {
     return out;
 }
 
-// The section of intro's page: intro(6) is already the games section's own
-// introduction, so the page takes a suffix, as packages' pages do when a name is taken.
-constexpr const char* INTRO_SECTION = "6intro";
+// The programs are user commands (in bin/, not games/), so their pages are in section
+// 1. intro(1) is already the section's own introduction, so intro's page takes a
+// suffix, as packages' pages do when a name is taken.
+constexpr const char* INTRO_SECTION = "1intro";
 
 std::string header(const std::string& name, const std::string& section,
                    const std::string& summary) {
     std::string upper;
     for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return ".TH " + upper + " " + section + " \"\" \"" + roff(version_text("intro")) +
-           "\" \"Games Manual\"\n" + ".SH NAME\n" + roff(name) + " \\- " + roff(summary) + "\n";
+           "\" \"User Commands\"\n" + ".SH NAME\n" + roff(name) + " \\- " + roff(summary) + "\n";
 }
 
 // "--from SECONDS", in bold and italics.
@@ -112,13 +113,13 @@ std::string with_data_directory(std::string text, const std::string& data_direct
 }
 
 std::string intro_tool_page(const CLI::App& app, const std::string& data_directory) {
-    std::string text = header("intro-tool", "6", "test, inspect and mod the intro and its data");
+    std::string text = header("intro-tool", "1", "test, inspect and mod the intro and its data");
     text +=
         ".SH SYNOPSIS\n\\fBintro\\-tool\\fR \\fICOMMAND\\fR [\\fIOPTIONS\\fR] "
         "[\\fIFILES\\fR]\n.br\n\\fBintro\\-tool\\fR \\fB\\-\\-help\\fR | "
         "\\fB\\-\\-version\\fR\n";
     text += R"(.SH DESCRIPTION
-\fBintro\-tool\fR is the companion of \fBintro\fR(6intro) for people who test, inspect and
+\fBintro\-tool\fR is the companion of \fBintro\fR(1intro) for people who test, inspect and
 mod it. Its commands play the presentation on a virtual clock, faster than real time,
 to trace it step by step, take the screen at any moment, record it as an animated GIF,
 PNG frames or a video, and convert the data files to and from PNG and glyph art.
@@ -140,7 +141,7 @@ The presentation has no sound.
     return text;
 }
 
-std::string intro_page(const CLI::App& app, const std::string& data_directory) {
+std::string intro_page(const std::string& data_directory) {
     std::string text = header("intro", INTRO_SECTION, "a DOS-era VGA intro, re-created");
     text += R"(.SH SYNOPSIS
 \fBintro\fR
@@ -157,8 +158,9 @@ when standard output is one, else plays it without showing it.
 The presentation has no sound, by design.
 .PP
 In the window, Alt+Enter and F11 switch full screen and F12 saves the screen as a PNG.
-Closing the window or Ctrl\-C ends the program. Keys typed during the presentation are
-kept and end the final wait when it comes; nothing skips the presentation.
+Ctrl+Q (in the window and in the terminal) or closing the window ends the program at
+once, and Ctrl\-C interrupts it. Keys typed during the presentation are kept and end
+the final wait when it comes; nothing skips the presentation.
 .PP
 Bad data gets one line per fault on standard error, naming the file, and exit status 1,
 before anything is shown.
@@ -170,28 +172,21 @@ Print a short help and exit.
 .B \-\-version
 Print the version and exit.
 .PP
-\fBintro\fR takes no other argument. To choose how it is shown, where it starts or
-which data it plays, use \fBintro\-tool play\fR:
-)";
-    for (const CLI::App* command : command_subcommands(app)) {
-        if (command->get_name() == "play") text += option_entries(*command);
-    }
-    text += R"(.SH EXIT STATUS
+Any other argument is ignored. To choose how it is shown, where it starts or which
+data it plays, use \fBintro\-tool play\fR, described in \fBintro\-tool\fR(1).
+.SH EXIT STATUS
 .TP
 .B 0
-The presentation ended with a key, or the window was closed.
+The presentation ended with a key, Ctrl+Q or the window closed.
 .TP
 .B 1
-The data could not be used.
-.TP
-.B 2
-An argument was given.
+The data could not be used, or the help or version could not be written.
 .TP
 .B 130
 Ctrl\-C ended it.
 )";
     text += with_data_directory(DATA_FILES, data_directory);
-    text += ".SH SEE ALSO\n\\fBintro\\-tool\\fR(6)\n";
+    text += ".SH SEE ALSO\n\\fBintro\\-tool\\fR(1)\n";
     return text;
 }
 
@@ -199,7 +194,7 @@ Ctrl\-C ended it.
 
 std::optional<std::string> man_page(const CLI::App& app, const std::string& program,
                                     const std::string& data_directory) {
-    if (program == "intro") return intro_page(app, data_directory);
+    if (program == "intro") return intro_page(data_directory);
     if (program == "intro-tool") return intro_tool_page(app, data_directory);
     return std::nullopt;
 }
