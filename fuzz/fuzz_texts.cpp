@@ -6,6 +6,7 @@
 
 #include "fuzz_support.h"
 #include "host/formats/texts_file.h"
+#include "system/system_state.h"
 #include "system/text/text_limits.h"
 #include "system/text/texts.h"
 

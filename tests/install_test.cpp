@@ -165,6 +165,8 @@ TEST_F(InstallTest, InstalledIntroPlaysTheInstalledDataFromAnyDirectory) {
 }
 
 TEST_F(InstallTest, InstalledProgramsAreHardened) {
+    // The sanitizer and fuzzing builds turn the hardening off: it fights their runtimes.
+    if (!INTRO_HARDENED) GTEST_SKIP() << "built with INTRO_HARDENING=OFF";
     SKIP_UNLESS_TOOL(have("hardening-check"), "hardening-check (devscripts) is not installed");
     // Control-flow protection is asked of the compiler, but the linker keeps its mark
     // only when every object has it, and Debian 12's C start-up files do not.

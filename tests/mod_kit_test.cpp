@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "host/formats/file_bytes.h"
 #include "host/formats/indexed_png.h"
@@ -34,12 +37,11 @@ class ModKitTest : public ::testing::Test {
         return run_command(std::string(INTRO_TOOL_PATH) + " " + args + " 2>&1");
     }
     static std::vector<uint8_t> bytes_of(const fs::path& path) {
-        std::string error;
-        return host::read_file_bytes(path.string(), error).value_or(std::vector<uint8_t>{});
+        return host::read_file_bytes(path.string()).value().value_or(std::vector<uint8_t>{});
     }
     static void write_png(const fs::path& path, const host::IndexedImage& image) {
-        std::string error;
-        ASSERT_TRUE(host::write_indexed_png(path.string(), image, error)) << error;
+        auto written = host::write_indexed_png(path.string(), image);
+        ASSERT_TRUE(written) << written.fault();
     }
     // The picture file `name` of the synthetic set as an image in `palette`.
     static host::IndexedImage image_of(const char* name, const DacPalette& palette) {
@@ -77,6 +79,105 @@ TEST_F(ModKitTest, UnpackThenPackGivesBackTheSameBytes) {
     std::string text((std::istreambuf_iterator<char>(manifest)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\"role\": \"scene 2 background\""), std::string::npos);
     EXPECT_NE(text.find("\"origin\": [\n        -8,\n        40\n      ]"), std::string::npos);
+}
+
+// Every entry of a directory, hidden ones too, with its bytes ("->" and the link's
+// target for a symbolic link); empty when there is no directory.
+std::map<std::string, std::vector<uint8_t>> entries_of(const fs::path& directory) {
+    std::map<std::string, std::vector<uint8_t>> entries;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink()) {
+            const std::string target = "-> " + fs::read_symlink(entry.path()).string();
+            entries[name] = std::vector<uint8_t>(target.begin(), target.end());
+        } else {
+            entries[name] = host::read_file_bytes(entry.path().string())
+                                .value()
+                                .value_or(std::vector<uint8_t>{});
+        }
+    }
+    return entries;
+}
+
+// A tmpfs of `kilobytes` at `path` for as long as it lives, where this user may mount one.
+struct SmallDisk {
+    SmallDisk(const fs::path& path, int kilobytes) : path_(path) {
+        fs::create_directories(path);
+        mounted = run_command("mount -t tmpfs -o size=" + std::to_string(kilobytes) + "k tmpfs " +
+                              path.string() + " 2>/dev/null")
+                      .status == 0;
+    }
+    ~SmallDisk() {
+        if (mounted) (void)run_command("umount " + path_.string());
+    }
+    fs::path path_;
+    bool mounted = false;
+};
+
+TEST_F(ModKitTest, PackAndUnpackChangeNoFinalFileWhenAnyOutputFails) {
+    // A kit of another data set than the one already in the outputs.
+    const fs::path kit = root_ / "other-kit";
+    synthetic::write_data_set(root_ / "other-data", 8);
+    ASSERT_EQ(tool("unpack " + (root_ / "other-data").string() + " " + kit.string()).status, 0);
+    size_t largest_picture = 0;
+    for (const char* name : picture_names)
+        largest_picture = std::max(largest_picture, bytes_of(root_ / "data" / name).size());
+
+    const struct {
+        const char* what;
+        const char* command;  // pack or unpack
+        const char* linked;   // an output that is a symbolic link, if any
+        bool existing;        // into a directory that holds an earlier data set
+        const char* limit;    // a shell limit on the size of a file, if any
+        bool full_disk;       // on a tmpfs too small for all of it
+    } cases[] = {
+        {"pack, the first output a link", "pack", "opfont.fnt", true, "", false},
+        {"pack, a middle output a link", "pack", "op3002.scr", true, "", false},
+        {"pack, the last output a link", "pack", "op9003.scr", true, "", false},
+        {"pack, the larger files too large", "pack", "", true, "ulimit -f 52; ", false},
+        {"pack into a new directory, files too large", "pack", "", false, "ulimit -f 52; ", false},
+        {"pack onto a full disk", "pack", "", true, "", true},
+        {"unpack, a middle output a link", "unpack", "op4001-map.png", false, "", false},
+        {"unpack, the last output a link", "unpack", "manifest.json", false, "", false},
+        {"unpack, the larger files too large", "unpack", "", false, "ulimit -f 52; ", false},
+        {"unpack onto a full disk", "unpack", "", false, "", true},
+    };
+    int case_number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path place = root_ / ("failing-" + std::to_string(++case_number));
+        std::optional<SmallDisk> disk;
+        if (c.full_disk) {
+            // Room for the earlier data set and little more.
+            disk.emplace(place, static_cast<int>((largest_picture * 12 + 8192) / 1024));
+            if (!disk->mounted) {
+                std::cout << "[ NOTE ] no tmpfs can be mounted here: " << c.what << " not tried\n";
+                continue;
+            }
+        }
+        const fs::path out = place / "out";
+        if (c.existing || c.full_disk) {
+            fs::create_directories(out);
+            for (const auto& entry : fs::directory_iterator(root_ / "data"))
+                fs::copy_file(entry.path(), out / entry.path().filename());
+        }
+        if (*c.linked) {
+            fs::create_directories(out);
+            fs::remove(out / c.linked);
+            fs::create_symlink("/nonexistent/target", out / c.linked);
+        }
+        const auto before = entries_of(out);
+        const std::string input =
+            std::string(c.command) == "pack" ? kit.string() : (root_ / "other-data").string();
+        ProcessResult run = run_command(std::string(c.limit) + INTRO_TOOL_PATH + " " + c.command +
+                                        " " + input + " " + out.string() + " 2>&1");
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("cannot be"), std::string::npos) << run.out;
+        EXPECT_TRUE(entries_of(out) == before) << run.out;
+        // Nothing left beside the directory either.
+        EXPECT_EQ(entries_of(place).size(), fs::exists(out) ? 1u : 0u) << run.out;
+    }
 }
 
 TEST_F(ModKitTest, PngsArePackedByColourWhateverOrderTheirPaletteIsIn) {

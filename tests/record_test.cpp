@@ -368,13 +368,13 @@ TEST_F(RecordTest, ShortScreensGiveWayToTheNextAndTimingStaysExact) {
     for (const Case& c : cases) {
         fs::path out = directory_ / "timing.gif";
         host::AnimatedGif gif;
-        std::string error;
-        ASSERT_TRUE(gif.open(out, {320, 200}, error)) << error;
+        ASSERT_TRUE(gif.open(out, {320, 200}));
         auto cycles = [](double cs) { return static_cast<Cycles>(cs * machine::PIT_HZ / 100); };
         for (const Shown& shown : c.shown)
             gif.show(plain(colours[shown.screen]), cycles(shown.at_cs));
         if (c.drawn_at_end >= 0) gif.show_last(plain(colours[c.drawn_at_end]), cycles(c.end_cs));
-        ASSERT_TRUE(gif.finish(cycles(c.end_cs), error)) << error;
+        auto finished = gif.finish(cycles(c.end_cs));
+        ASSERT_TRUE(finished) << finished.fault();
 
         std::vector<long> starts;
         long start = 0;
@@ -399,12 +399,12 @@ TEST_F(RecordTest, FramesAreTrimmedToTheChangeAndCarryColoursOnlyWhenTheyDiffer)
     host::IndexedScreen recoloured = dot;
     recoloured.colours[1] = machine::pack_rgba(255, 0, 0);
     host::AnimatedGif gif;
-    std::string error;
-    ASSERT_TRUE(gif.open(out, {640, 400}, error)) << error;
+    ASSERT_TRUE(gif.open(out, {640, 400}));
     gif.show(first, 0);
     gif.show(dot, machine::PIT_HZ);
     gif.show(recoloured, 2 * machine::PIT_HZ);
-    ASSERT_TRUE(gif.finish(3 * machine::PIT_HZ, error)) << error;
+    auto finished = gif.finish(3 * machine::PIT_HZ);
+    ASSERT_TRUE(finished) << finished.fault();
 
     int status = 0;
     GifFileType* decoded = DGifOpenFileName(out.c_str(), &status);
@@ -562,10 +562,9 @@ TEST_F(RecordTest, FfmpegChildPassesOnTheFramesItReportsWritten) {
     const fs::path out = directory_ / "progress.bin";
     std::atomic<long> reported{-1};
     host::FfmpegChild child;
-    std::string error;
-    ASSERT_TRUE(child.start(
-        fake, {"file:" + out.string()}, "", [&](long frames) { reported = frames; }, error))
-        << error;
+    auto started =
+        child.start(fake, {"file:" + out.string()}, "", [&](long frames) { reported = frames; });
+    ASSERT_TRUE(started) << started.fault();
     EXPECT_TRUE(child.write("abc", 3));
     EXPECT_EQ(child.finish(), 0);
     EXPECT_EQ(reported, 7);

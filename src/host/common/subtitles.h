@@ -34,7 +34,7 @@ class CaptionWatcher final : public StepWatcher {
   public:
     explicit CaptionWatcher(const machine::Machine& machine) : machine_(&machine) {}
 
-    void step_begin(std::string_view op, std::span<const StepArg> args) override;
+    void step_begin(const Step& step) override;
     void step_end() override {}
     void ticks_waited(uint16_t) override {}
 

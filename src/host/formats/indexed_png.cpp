@@ -82,44 +82,50 @@ bool decode(png_structp png, png_infop info, Decoding& d) {
     return true;
 }
 
-}  // namespace
-
-bool write_indexed_png(const std::string& path, const IndexedImage& image, std::string& error) {
+PngPicture png_picture(const IndexedImage& image) {
     PngPicture picture;
     picture.width = image.width;
     picture.height = image.height;
     picture.pixels = image.indexes;
     picture.palette = image.palette;
     picture.origin = image.origin;
-    return write_png(path, picture, error);
+    return picture;
 }
 
-std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes, std::string& error,
-                                               const PngSizeCheck& check_size) {
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
-        error = "is not a PNG file";
-        return std::nullopt;
-    }
+}  // namespace
+
+Result<void> write_indexed_png(const std::string& path, const IndexedImage& image) {
+    return write_png(path, png_picture(image));
+}
+
+Result<std::vector<uint8_t>> indexed_png_bytes(const IndexedImage& image) {
+    return png_bytes(png_picture(image));
+}
+
+Result<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes,
+                                        const PngSizeCheck& check_size) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
+        return Fault{{}, "is not a PNG file"};
     Decoding d;
     d.reader.bytes = bytes;
     if (check_size) d.check_size = &check_size;
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &d.sink, keep_png_error, drop_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && decode(png, info, d);
-    std::optional<IndexedImage> image;
-    if (ok) {
-        image.emplace();
-        image->width = static_cast<int>(d.width);
-        image->height = static_cast<int>(d.height);
-        image->indexes = std::move(d.rows);
-        for (int i = 0; i < d.palette_size; ++i)
-            image->palette.push_back({d.palette[i].red, d.palette[i].green, d.palette[i].blue});
-        if (d.offset_unit == PNG_OFFSET_PIXEL)
-            image->origin = std::array<int32_t, 2>{d.offset_x, d.offset_y};
-    } else {
-        error = d.refusal ? *d.refusal : std::string("is a broken PNG: ") + d.sink.message;
+    if (!(png && info && decode(png, info, d))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Fault{{},
+                     d.refusal ? *d.refusal : std::string("is a broken PNG: ") + d.sink.message};
     }
+    IndexedImage image;
+    image.width = static_cast<int>(d.width);
+    image.height = static_cast<int>(d.height);
+    image.indexes = std::move(d.rows);
+    // The palette lives in libpng's memory until the reader is destroyed.
+    for (int i = 0; i < d.palette_size; ++i)
+        image.palette.push_back({d.palette[i].red, d.palette[i].green, d.palette[i].blue});
+    if (d.offset_unit == PNG_OFFSET_PIXEL)
+        image.origin = std::array<int32_t, 2>{d.offset_x, d.offset_y};
     png_destroy_read_struct(&png, &info, nullptr);
     return image;
 }

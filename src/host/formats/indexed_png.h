@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/formats/result.h"
+
 namespace host {
 
 struct IndexedImage {
@@ -20,15 +22,15 @@ struct IndexedImage {
     std::optional<std::array<int32_t, 2>> origin;  // from the offset chunk, in pixels
 };
 
-[[nodiscard]] bool write_indexed_png(const std::string& path, const IndexedImage& image,
-                                     std::string& error);
+Result<void> write_indexed_png(const std::string& path, const IndexedImage& image);
+Result<std::vector<uint8_t>> indexed_png_bytes(const IndexedImage& image);
 // What is wrong with an image of that size, if anything; asked before any row is read.
 using PngSizeCheck = std::function<std::optional<std::string>(int width, int height)>;
 
-// Any bytes: a PNG that is not indexed-colour, is broken, or fails `check_size` gives an
-// error. Text and other chunks that carry no picture are skipped, never kept.
-[[nodiscard]] std::optional<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes,
-                                                             std::string& error,
-                                                             const PngSizeCheck& check_size = {});
+// Any bytes: a PNG that is not indexed-colour, is broken, or fails `check_size` gives a
+// fault naming no file. Text and other chunks that carry no picture are skipped, never
+// kept.
+Result<IndexedImage> decode_indexed_png(std::span<const uint8_t> bytes,
+                                        const PngSizeCheck& check_size = {});
 
 }  // namespace host

@@ -46,16 +46,18 @@ class ColourMatch {
     ColourMatch(const IndexedImage& image, const PictureConversion& how)
         : image_(image), how_(how), entry_of_(image.palette.size(), -1) {}
 
-    std::optional<uint8_t> entry(size_t pixel, std::string& error) {
+    Result<uint8_t> entry(size_t pixel) {
         const uint8_t index = image_.indexes[pixel];
-        if (index >= image_.palette.size()) {
-            error = pixel_text(pixel) + " uses palette index " + std::to_string(index) +
-                    ", past the " + std::to_string(image_.palette.size()) +
-                    " entries of the PNG's palette";
-            return std::nullopt;
+        if (index >= image_.palette.size())
+            return Fault{{},
+                         pixel_text(pixel) + " uses palette index " + std::to_string(index) +
+                             ", past the " + std::to_string(image_.palette.size()) +
+                             " entries of the PNG's palette"};
+        if (entry_of_[index] < 0) {
+            Result<uint8_t> resolved = resolve(index, pixel);
+            if (!resolved) return resolved;
+            entry_of_[index] = *resolved;
         }
-        if (entry_of_[index] < 0) entry_of_[index] = resolve(index, pixel, error);
-        if (entry_of_[index] < 0) return std::nullopt;
         return static_cast<uint8_t>(entry_of_[index]);
     }
 
@@ -65,7 +67,7 @@ class ColourMatch {
                std::to_string(pixel / static_cast<size_t>(image_.width));
     }
 
-    int resolve(uint8_t index, size_t pixel, std::string& error) const {
+    Result<uint8_t> resolve(uint8_t index, size_t pixel) const {
         const Rgb8& colour = image_.palette[index];
         const DacPalette& palette = *how_.palette;
         std::vector<int> candidates;
@@ -75,30 +77,28 @@ class ColourMatch {
                 palette[3 * entry + 2] == narrowed(colour[2]))
                 candidates.push_back(entry);
         }
-        if (candidates.empty()) {
-            error = pixel_text(pixel) + " is colour " + colour_text(colour) +
-                    ", which is in no entry of " + how_.palette_name;
-            return -1;
-        }
+        if (candidates.empty())
+            return Fault{{},
+                         pixel_text(pixel) + " is colour " + colour_text(colour) +
+                             ", which is in no entry of " + how_.palette_name};
         // A palette kept in its order says which of several alike entries it means.
         for (int entry : candidates) {
-            if (entry == index) return entry;
+            if (entry == index) return static_cast<uint8_t>(entry);
         }
         for (const DacPalette* later : how_.later_palettes) {
             for (int entry : candidates) {
-                if (!same_entry(*later, candidates[0], entry)) {
-                    error = pixel_text(pixel) + " is colour " + colour_text(colour) +
-                            ", which entries " + entries_text(candidates) + " of " +
-                            how_.palette_name +
-                            " share but the scene's later palettes tell apart; keep the "
-                            "PNG's palette in its order, or convert in a palette where they "
-                            "differ with --palette";
-                    return -1;
-                }
+                if (!same_entry(*later, candidates[0], entry))
+                    return Fault{{},
+                                 pixel_text(pixel) + " is colour " + colour_text(colour) +
+                                     ", which entries " + entries_text(candidates) + " of " +
+                                     how_.palette_name +
+                                     " share but the scene's later palettes tell apart; keep "
+                                     "the PNG's palette in its order, or convert in a palette "
+                                     "where they differ with --palette"};
             }
         }
         // Entries alike in every palette of the scene look the same whichever is taken.
-        return candidates[0];
+        return static_cast<uint8_t>(candidates[0]);
     }
 
     const IndexedImage& image_;
@@ -106,33 +106,27 @@ class ColourMatch {
     std::vector<int> entry_of_;
 };
 
-std::optional<Origin> origin_of(const IndexedImage& image, const PictureConversion& how,
-                                std::string& error) {
+Result<Origin> origin_of(const IndexedImage& image, const PictureConversion& how) {
     if (!how.origin_text.empty()) {
-        auto parsed = parse_origin(how.origin_text);
-        if (!parsed) {
-            error = "--origin " + how.origin_text +
-                    " is not X,Y with whole numbers from -32768 to 32767";
-        }
-        return parsed;
+        if (auto parsed = parse_origin(how.origin_text)) return *parsed;
+        return Fault{
+            {},
+            "--origin " + how.origin_text + " is not X,Y with whole numbers from -32768 to 32767"};
     }
     if (image.origin) {
         auto [x, y] = *image.origin;
-        if (x < -32768 || x > 32767 || y < -32768 || y > 32767) {
-            error = "has an offset of " + std::to_string(x) + "," + std::to_string(y) +
-                    ", too far for a picture's origin";
-            return std::nullopt;
-        }
+        if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+            return Fault{{},
+                         "has an offset of " + std::to_string(x) + "," + std::to_string(y) +
+                             ", too far for a picture's origin"};
         return Origin{static_cast<int16_t>(x), static_cast<int16_t>(y)};
     }
-    if (how.fallback_origin) return how.fallback_origin;
-    if (how.origin_required) {
-        error =
-            "has no offset chunk to say where the picture's origin is (some editors drop "
-            "it); " +
-            *how.origin_required;
-        return std::nullopt;
-    }
+    if (how.fallback_origin) return *how.fallback_origin;
+    if (how.origin_required)
+        return Fault{{},
+                     "has no offset chunk to say where the picture's origin is (some editors "
+                     "drop it); " +
+                         *how.origin_required};
     return Origin{0, 0};
 }
 
@@ -152,8 +146,7 @@ std::optional<Origin> parse_origin(const std::string& text) {
     return origin;
 }
 
-std::optional<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConversion& how,
-                                        std::string& error) {
+Result<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConversion& how) {
     // Checked before a row is decoded, so a file claiming a huge image costs nothing.
     const PngSizeCheck picture_size = [](int width, int height) -> std::optional<std::string> {
         if (width % 8 != 0)
@@ -167,26 +160,25 @@ std::optional<Picture> picture_from_png(std::span<const uint8_t> png, const Pict
                    " pixels: " + *fault;
         return std::nullopt;
     };
-    auto image = decode_indexed_png(png, error, picture_size);
-    if (!image) return std::nullopt;
+    auto image = decode_indexed_png(png, picture_size);
+    if (!image) return std::move(image).fault();
     if (how.palette != nullptr) {
         ColourMatch match(*image, how);
         for (size_t pixel = 0; pixel < image->indexes.size(); ++pixel) {
-            auto entry = match.entry(pixel, error);
-            if (!entry) return std::nullopt;
+            auto entry = match.entry(pixel);
+            if (!entry) return std::move(entry).fault();
             image->indexes[pixel] = *entry;
         }
     } else {
         for (uint8_t index : image->indexes) {
-            if (index > 15) {
-                error =
-                    "uses colour " + std::to_string(index) + "; a picture has 16 colours, 0 to 15";
-                return std::nullopt;
-            }
+            if (index > 15)
+                return Fault{
+                    {},
+                    "uses colour " + std::to_string(index) + "; a picture has 16 colours, 0 to 15"};
         }
     }
-    auto origin = origin_of(*image, how, error);
-    if (!origin) return std::nullopt;
+    auto origin = origin_of(*image, how);
+    if (!origin) return std::move(origin).fault();
     return picture_from_values((*origin)[0], (*origin)[1], image->width, image->height,
                                image->indexes);
 }

@@ -39,9 +39,8 @@ struct PictureConversion {
 
 // An indexed PNG as a picture: its width a multiple of 8, within a picture's size,
 // every pixel's colour in the palette (or, without a palette, no index above 15).
-[[nodiscard]] std::optional<Picture> picture_from_png(std::span<const uint8_t> png,
-                                                      const PictureConversion& how,
-                                                      std::string& error);
+// A fault names no file.
+Result<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConversion& how);
 
 // `picture` as an image in `palette`, its origin in the offset chunk.
 IndexedImage picture_image(const Picture& picture, const DacPalette& palette);

@@ -7,6 +7,7 @@
 
 #include "host/formats/file_bytes.h"
 #include "system/assets/load_faults.h"
+#include "system/system_state.h"
 #include "system/text/text_limits.h"
 
 namespace host {
@@ -142,10 +143,9 @@ std::optional<std::vector<TextEntry>> parse_texts_json(std::string_view json,
 }
 
 bool load_texts_file(const std::string& path, std::ostream& err) {
-    std::string error;
-    auto bytes = read_file_bytes(path, error);
+    auto bytes = read_file_bytes(path);
     if (!bytes) {
-        err << path << ": cannot be read: " << error << "\n";
+        err << bytes.fault() << "\n";
         return false;
     }
     std::vector<std::string> faults;

@@ -13,7 +13,7 @@
 #include "host/headless/headless_host.h"
 #include "host/play/data_watch.h"
 #include "host/terminal/terminal_host.h"
-#include "machine/clock.h"
+#include "machine/player_clock.h"
 #include "system/intro/run_intro.h"
 
 namespace host {
@@ -30,7 +30,7 @@ int run_on(machine::Machine& machine, machine::Host& host) {
 std::unique_ptr<machine::Machine> machine_for(const PlayOptions& options) {
     if (options.virtual_clock) return machine::Machine::virtual_machine();
     if (options.from_seconds > 0) {
-        return std::make_unique<machine::Machine>(std::make_unique<machine::FastForwardClock>(
+        return std::make_unique<machine::Machine>(std::make_unique<machine::PlayerClock>(
             machine::seconds_to_cycles(options.from_seconds)));
     }
     return machine::Machine::real_time_machine();
@@ -52,6 +52,11 @@ int play_intro(const PlayOptions& options) {
     auto machine = machine_for(options);
     machine->set_data_directories(options.data_directories);
     if (options.verbose) print_data_sources(std::cerr, *machine);
+    // Read once and checked before anything is shown; every start after it, a seek's
+    // or a reload's, plays the same bytes, whatever becomes of the files.
+    auto files = read_sound_data(options.data_directories, std::cerr);
+    if (!files) return 1;
+    machine->hold_files(std::move(files));
     machine::BoundMachine bound(*machine);
 
     // The player's controls: every start, and each seek, plays from the start on the

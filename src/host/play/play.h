@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,10 @@ struct PlayOptions {
     bool verbose = false;
     // Reloads the data when a file changes, and goes on at the same moment; when
     // `texts_file` changes too, `reload_texts` puts its texts in place (false after
-    // printing why it could not).
+    // printing why it could not on the stream it is given).
     bool watch = false;
     std::string texts_file;
-    std::function<bool()> reload_texts;
+    std::function<bool(std::ostream&)> reload_texts;
 };
 
 // Plays the whole intro, up to and including the final key; returns the exit status.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -228,6 +229,29 @@ CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
     return command.add_option(name, seconds, description)
         ->type_name("SECONDS")
         ->check(moment_fault, "", "moment");
+}
+
+CLI::Option* add_step_option(CLI::App& command, std::optional<long>& step,
+                             const std::string& description) {
+    return command.add_option("--step", step, description)
+        ->type_name("N")
+        ->check(
+            [](const std::string& text) -> std::string {
+                // Checked here: a number too large to hold would otherwise be clamped.
+                long number = 0;
+                const char* end = text.data() + text.size();
+                auto [stop, fault] = std::from_chars(text.data(), end, number);
+                if (fault == std::errc() && stop == end && number >= 0) return {};
+                return text + " is not a trace line's number, a whole number from 0 to " +
+                       std::to_string(std::numeric_limits<long>::max());
+            },
+            "", "step");
+}
+
+int no_such_step(const std::string& command, long steps, long step) {
+    std::cerr << command << ": the trace has " << steps << " lines, numbered 0 to " << steps - 1
+              << "; there is no step " << step << "\n";
+    return 1;
 }
 
 CLI::Option* take_only_names(CLI::Option* option, const std::vector<std::string>& names) {

@@ -124,11 +124,8 @@ int run_contact_sheet(const DataOptions& data, const std::string& out) {
         draw_label(sheet, width, font, x0, y0 + machine::SCREEN_HEIGHT + 4,
                    number + clock_text(moments[static_cast<size_t>(i)]) + "  " + MOMENTS[i].label);
     }
-    std::string error;
-    if (!write_rgba_png(out, width, height, sheet, error)) {
-        std::cerr << out << ": cannot be written: " << error << "\n";
-        return 1;
-    }
+    if (auto written = write_rgba_png(out, width, height, sheet); !written)
+        return fail(written.fault());
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "host/common/table_names.h"
 #include "host/formats/file_bytes.h"
+#include "host/formats/output_set.h"
 #include "host/formats/picture_png.h"
 #include "host/tool/mod_files.h"
 #include "host/tool/tool_support.h"
@@ -21,11 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-struct PackedFile {
-    std::string name;
-    std::vector<uint8_t> bytes;
-};
-
 // What the manifest says of a picture, when there is a manifest and it says it.
 struct Remembered {
     std::optional<Origin> origin;
@@ -35,13 +31,15 @@ struct Remembered {
 std::optional<Json> read_manifest(const fs::path& path, int& faults) {
     std::error_code error;
     if (!fs::exists(path, error)) return std::nullopt;
-    std::string read_error;
-    auto bytes = read_file_bytes(path.string(), read_error);
+    auto bytes = read_file_bytes(path.string());
     Json manifest;
     if (bytes) manifest = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (!bytes || manifest.is_discarded() || !manifest.is_object()) {
-        fail(path.string(),
-             bytes ? "is not the JSON object unpack writes" : "cannot be read: " + read_error);
+        if (bytes) {
+            fail(path.string(), "is not the JSON object unpack writes");
+        } else {
+            fail(bytes.fault());
+        }
         ++faults;
         return std::nullopt;
     }
@@ -67,24 +65,24 @@ Remembered remembered(const std::optional<Json>& manifest, const char* picture) 
     return what;
 }
 
-std::optional<PackedFile> pack_font(const fs::path& directory) {
+std::optional<NamedBytes> pack_font(const fs::path& directory) {
     const fs::path path = directory / FONT_ART_NAME;
-    std::string error;
-    auto art = read_file_bytes(path.string(), error);
+    auto art = read_file_bytes(path.string());
     if (!art) {
-        fail(path.string(), "cannot be read: " + error);
+        fail(art.fault());
         return std::nullopt;
     }
+    std::string error;
     auto font = compile_glyph_art(
         std::string_view(reinterpret_cast<const char*>(art->data()), art->size()), error);
     if (!font) {
         fail(path.string(), error);
         return std::nullopt;
     }
-    return PackedFile{FONT_NAME, std::move(*font)};
+    return NamedBytes{FONT_NAME, std::move(*font)};
 }
 
-std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
+std::optional<NamedBytes> pack_picture(const fs::path& directory, int index,
                                        const std::optional<Json>& manifest) {
     const fs::path path = directory / png_name(index);
     const Remembered memory = remembered(manifest, picture_names[index]);
@@ -101,31 +99,30 @@ std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
     for (const NamedPalette& named : palettes) how.later_palettes.push_back(named.palette);
     how.fallback_origin = memory.origin;
     how.origin_required = "manifest.json does not give it either";
-    std::string error;
-    auto bytes = read_file_bytes(path.string(), error);
+    auto bytes = read_file_bytes(path.string());
     if (!bytes) {
-        fail(path.string(), "cannot be read: " + error);
+        fail(bytes.fault());
         return std::nullopt;
     }
-    auto picture = picture_from_png(*bytes, how, error);
+    auto picture = picture_from_png(*bytes, how);
     if (!picture) {
-        fail(path.string(), error);
+        fail(std::move(picture).fault().about(path.string()));
         return std::nullopt;
     }
-    auto image = decode_indexed_png(*bytes, error);
+    auto image = decode_indexed_png(*bytes);
     if (image && !image->origin && memory.origin) {
         std::cerr << path.string() << ": note: has no offset chunk (its editor dropped it); took "
                   << "the origin " << picture->origin_x << "," << picture->origin_y << " from "
                   << MANIFEST_NAME << "\n";
     }
-    return PackedFile{picture_names[index], picture_file_bytes(*picture)};
+    return NamedBytes{picture_names[index], picture_file_bytes(*picture)};
 }
 
 int run_pack(const std::string& in, const std::string& out) {
     int faults = 0;
     const std::optional<Json> manifest = read_manifest(fs::path(in) / MANIFEST_NAME, faults);
-    std::vector<PackedFile> files;
-    auto take = [&](std::optional<PackedFile> file) {
+    std::vector<NamedBytes> files;
+    auto take = [&](std::optional<NamedBytes> file) {
         if (file) {
             files.push_back(std::move(*file));
         } else {
@@ -136,15 +133,7 @@ int run_pack(const std::string& in, const std::string& out) {
     for (int index = 0; index < PICTURE_COUNT; ++index) take(pack_picture(in, index, manifest));
     if (faults > 0) return 1;
 
-    std::error_code made;
-    fs::create_directories(out, made);
-    if (made) return fail(out, "cannot be made: " + made.message());
-    for (const PackedFile& file : files) {
-        const std::string path = (fs::path(out) / file.name).string();
-        std::string error;
-        if (!write_file_bytes(path, file.bytes, error))
-            return fail(path, "cannot be written: " + error);
-    }
+    if (auto written = write_file_set(out, files); !written) return fail(written.fault());
     return 0;
 }
 

@@ -33,9 +33,9 @@ int run_png2scr(const Png2ScrOptions& options) {
     how.origin_text = options.origin;
     how.origin_required = "give it with --origin X,Y or --like FILE.scr (the picture it replaces)";
     if (!options.like.empty()) {
+        auto bytes = read_file_bytes(options.like);
+        if (!bytes) return fail(bytes.fault());
         std::string error;
-        auto bytes = read_file_bytes(options.like, error);
-        if (!bytes) return fail(options.like, "cannot be read: " + error);
         auto like = parse_picture_file(*bytes, error);
         if (!like) return fail(options.like, error);
         how.fallback_origin = Origin{like->origin_x, like->origin_y};
@@ -60,13 +60,12 @@ int run_png2scr(const Png2ScrOptions& options) {
                     "colours are in with --palette NAME");
     }
 
-    std::string error;
-    auto bytes = read_file_bytes(options.in, error);
-    if (!bytes) return fail(options.in, "cannot be read: " + error);
-    auto result = picture_from_png(*bytes, how, error);
-    if (!result) return fail(options.in, error);
-    if (!write_file_bytes(options.out, picture_file_bytes(*result), error))
-        return fail(options.out, "cannot be written: " + error);
+    auto bytes = read_file_bytes(options.in);
+    if (!bytes) return fail(bytes.fault());
+    auto result = picture_from_png(*bytes, how);
+    if (!result) return fail(std::move(result).fault().about(options.in));
+    if (auto written = write_file_bytes(options.out, picture_file_bytes(*result)); !written)
+        return fail(written.fault());
     return 0;
 }
 

@@ -13,9 +13,9 @@ namespace host {
 namespace {
 
 int run_scr2png(const std::string& in, const std::string& out, const std::string& palette_name) {
+    auto bytes = read_file_bytes(in);
+    if (!bytes) return fail(bytes.fault());
     std::string error;
-    auto bytes = read_file_bytes(in, error);
-    if (!bytes) return fail(in, "cannot be read: " + error);
     auto picture = parse_picture_file(*bytes, error);
     if (!picture) return fail(in, error);
 
@@ -30,7 +30,7 @@ int run_scr2png(const std::string& in, const std::string& out, const std::string
             in, "not one of the twelve pictures, so say which palette to use with --palette NAME");
     }
     const IndexedImage image = picture_image(*picture, *palette);
-    if (!write_indexed_png(out, image, error)) return fail(out, "cannot be written: " + error);
+    if (auto written = write_indexed_png(out, image); !written) return fail(written.fault());
     return 0;
 }
 

@@ -28,6 +28,10 @@ inline int fail(const std::string& path, const std::string& message) {
     std::cerr << path << ": " << message << "\n";
     return 1;
 }
+inline int fail(const Fault& fault) {
+    std::cerr << fault << "\n";
+    return 1;
+}
 
 // What to say of a palette name that names none.
 inline std::string unknown_palette_message(const std::string& name) {
@@ -92,6 +96,12 @@ CLI::Option* add_moment_option(CLI::App& command, const std::string& name, doubl
                                const std::string& description);
 CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
                                std::optional<double>& seconds, const std::string& description);
+
+// --step N: a trace line's number, from 0 (its end checked once the trace is known).
+CLI::Option* add_step_option(CLI::App& command, std::optional<long>& step,
+                             const std::string& description);
+// Says that a trace of `steps` lines has no line `step`; returns the exit status 1.
+int no_such_step(const std::string& command, long steps, long step);
 
 // An option that takes one of a few names. The names are its type name
 // ("sharp|nearest|crt"), which the help, the manual pages and the shells' completions
@@ -237,5 +247,6 @@ void add_play_command(CLI::App& app);
 void add_record_command(CLI::App& app);
 void add_unpack_command(CLI::App& app);
 void add_pack_command(CLI::App& app);
+void add_why_command(CLI::App& app);
 
 }  // namespace host

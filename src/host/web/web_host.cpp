@@ -133,11 +133,12 @@ void WebHost::set_paused(bool paused) {
     }
 }
 
-void PageWords::step_begin(std::string_view op, std::span<const StepArg> args) {
-    captions_.step_begin(op, args);
+void PageWords::step_begin(const Step& step) {
+    captions_.step_begin(step);
     if (clock_.catching_up()) return;
-    if (op == "show_text_card" && !args.empty() && args[0].table != nullptr) {
-        send_words("card", card_words(static_cast<const uint8_t*>(args[0].table)).c_str());
+    const auto* card = std::get_if<steps::ShowTextCard>(&step);
+    if (card != nullptr && card->text.table != nullptr) {
+        send_words("card", card_words(static_cast<const uint8_t*>(card->text.table)).c_str());
     }
     send_caption();
 }

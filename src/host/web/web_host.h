@@ -56,7 +56,7 @@ class PageWords final : public StepWatcher {
   public:
     PageWords(const machine::Machine& machine, const machine::PlayerClock& clock)
         : clock_(clock), captions_(machine) {}
-    void step_begin(std::string_view op, std::span<const StepArg> args) override;
+    void step_begin(const Step& step) override;
     void step_end() override {}
     void ticks_waited(uint16_t) override {}
     // Sends the caption shown now when it is not the one the page has.
