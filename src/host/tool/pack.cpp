@@ -9,6 +9,7 @@
 #include "host/formats/file_bytes.h"
 #include "host/formats/output_set.h"
 #include "host/formats/picture_png.h"
+#include "host/formats/texts_file.h"
 #include "host/tool/mod_files.h"
 #include "host/tool/tool_support.h"
 #include "system/assets/font_art.h"
@@ -61,7 +62,9 @@ Remembered remembered(const std::optional<Json>& manifest, const char* picture) 
             what.origin = Origin{static_cast<int16_t>(x), static_cast<int16_t>(y)};
     }
     const auto palette = entry->find("png_palette");
-    if (palette != entry->end() && palette->is_string()) what.palette = palette->get<std::string>();
+    // Anything but a palette's name is refused as one, not passed over.
+    if (palette != entry->end())
+        what.palette = palette->is_string() ? palette->get<std::string>() : palette->dump();
     return what;
 }
 
@@ -82,8 +85,18 @@ std::optional<NamedBytes> pack_font(const fs::path& directory) {
     return NamedBytes{FONT_NAME, std::move(*font)};
 }
 
+// The picture a mod holds already, which a repacked one replaces.
+std::optional<Picture> picture_in(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
+    auto bytes = read_file_bytes(path.string());
+    if (!bytes) return std::nullopt;
+    std::string parse_error;
+    return parse_picture_file(*bytes, parse_error);
+}
+
 std::optional<NamedBytes> pack_picture(const fs::path& directory, int index,
-                                       const std::optional<Json>& manifest) {
+                                       const std::optional<Json>& manifest, const fs::path& out) {
     const fs::path path = directory / png_name(index);
     const Remembered memory = remembered(manifest, picture_names[index]);
     PictureConversion how;
@@ -91,12 +104,23 @@ std::optional<NamedBytes> pack_picture(const fs::path& directory, int index,
     how.palette = palettes.front().palette;
     how.palette_name = palettes.front().name;
     if (!memory.palette.empty()) {
-        if (const DacPalette* named = find_palette(memory.palette)) {
-            how.palette = named;
-            how.palette_name = memory.palette;
+        how.palette = find_palette(memory.palette);
+        if (how.palette == nullptr) {
+            fail((directory / MANIFEST_NAME).string(),
+                 std::string(picture_names[index]) +
+                     ": png_palette: " + unknown_palette_message(memory.palette));
+            return std::nullopt;
         }
+        how.palette_name = memory.palette;
     }
-    for (const NamedPalette& named : palettes) how.later_palettes.push_back(named.palette);
+    for (const NamedPalette& named : palettes) {
+        how.later_palettes.push_back(named.palette);
+        how.later_palette_names.push_back(named.name);
+    }
+    how.existing = picture_in(out / picture_names[index]);
+    how.shared_colour_hint =
+        "paint in a palette where they differ: scr2png --palette %s writes the picture in it, "
+        "and \"png_palette\": \"%s\" for it in manifest.json has pack read it so";
     how.fallback_origin = memory.origin;
     how.origin_required = "manifest.json does not give it either";
     auto bytes = read_file_bytes(path.string());
@@ -118,6 +142,29 @@ std::optional<NamedBytes> pack_picture(const fs::path& directory, int index,
     return NamedBytes{picture_names[index], picture_file_bytes(*picture)};
 }
 
+// The kit's texts, checked, when they are to go into the mod: when they differ from the
+// built-in ones, or when the mod holds texts from before that they must replace.
+// Nothing, with `faulty` set, when they are wrong.
+std::optional<NamedBytes> pack_texts(const fs::path& directory, const fs::path& out, bool& faulty) {
+    const fs::path path = directory / TEXTS_NAME;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error))) return std::nullopt;
+    auto translation = read_texts_file(path.string(), std::cerr);
+    if (!translation) {
+        faulty = true;
+        return std::nullopt;
+    }
+    if (is_built_in(*translation) && !fs::exists(fs::symlink_status(out / TEXTS_NAME, error)))
+        return std::nullopt;
+    auto bytes = read_file_bytes(path.string());
+    if (!bytes) {
+        fail(bytes.fault());
+        faulty = true;
+        return std::nullopt;
+    }
+    return NamedBytes{TEXTS_NAME, std::move(*bytes)};
+}
+
 int run_pack(const std::string& in, const std::string& out) {
     int faults = 0;
     const std::optional<Json> manifest = read_manifest(fs::path(in) / MANIFEST_NAME, faults);
@@ -130,7 +177,11 @@ int run_pack(const std::string& in, const std::string& out) {
         }
     };
     take(pack_font(in));
-    for (int index = 0; index < PICTURE_COUNT; ++index) take(pack_picture(in, index, manifest));
+    for (int index = 0; index < PICTURE_COUNT; ++index)
+        take(pack_picture(in, index, manifest, out));
+    bool texts_faulty = false;
+    if (auto texts = pack_texts(in, out, texts_faulty)) files.push_back(std::move(*texts));
+    if (texts_faulty) ++faults;
     if (faults > 0) return 1;
 
     if (auto written = write_file_set(out, files); !written) return fail(written.fault());
@@ -147,7 +198,8 @@ void add_pack_command(CLI::App& app) {
     auto* command = app.add_subcommand(
         "pack",
         "Make the thirteen data files from a directory that unpack wrote: opfont.txt and\n"
-        "the twelve PNGs, each pixel by its colour; nothing is written if any is wrong");
+        "the twelve PNGs, each pixel by its colour, and texts.json when its texts differ\n"
+        "from the built-in ones; nothing is written if any is wrong");
     command->add_option("in", options->in, "the directory unpack wrote")
         ->required()
         ->type_name("DIR")

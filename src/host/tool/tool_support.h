@@ -148,15 +148,18 @@ inline void add_texts_option(CLI::App& command, DataOptions& data) {
     command
         .add_option("--texts", data.texts,
                     "texts to show in place of the built-in ones, as a JSON object of name ->\n"
-                    "text in the form `texts` prints (all eight or some)")
+                    "text in the form `texts` prints (all eight or some); default: texts.json\n"
+                    "of the data directories, when one holds it")
         ->type_name("FILE.json");
 }
 
-// Puts the texts of --texts in place, when it was given; false after printing one line
-// per fault.
-inline bool use_texts(const DataOptions& data) {
-    return data.texts.empty() || load_texts_file(data.texts, std::cerr);
-}
+// The texts file a command shows: the one --texts gives, else texts.json from the
+// first data directory that has one, else none ("").
+std::string texts_source(const DataOptions& data);
+
+// Puts the texts of texts_source in place, when there is one; false after printing one
+// line per fault on `err`. Saying where they come from with --verbose.
+bool use_texts(const DataOptions& data, std::ostream& err = std::cerr);
 
 enum class Verbose { Offered, NotOffered };
 
@@ -168,6 +171,7 @@ inline void add_data_option(CLI::App& command, DataOptions& data,
                     "else the installed default data); given again, each file is read from the\n"
                     "first that has it, so a mod can sit over the defaults")
         ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("DIR")
         ->check(data_directory_fault, "", "directory");
