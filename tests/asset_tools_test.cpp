@@ -1,6 +1,8 @@
 // Converting pictures and fonts: what is refused, and why.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <filesystem>
 
 #include "host/formats/file_bytes.h"
@@ -57,6 +59,64 @@ host::PictureConversion with_origin(const std::string& text) {
     host::PictureConversion how;
     how.origin_text = text;
     return how;
+}
+
+// An Adam7-interlaced indexed PNG, pixel (x, y) of index (x + 3y) % 16, through libpng.
+std::vector<uint8_t> interlaced_png(int width, int height) {
+    std::vector<uint8_t> bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_ADAM7,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette(16);
+    for (int i = 0; i < 16; ++i) palette[i] = {0, 0, static_cast<png_byte>(i * 16)};
+    png_set_PLTE(png, info, palette.data(), 16);
+    png_write_info(png, info);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * width + x] = (x + 3 * y) % 16;
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < height; ++y) rows.push_back(pixels.data() + static_cast<size_t>(y) * width);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+TEST(Png2Scr, TakesEveryPictureSizeTheFormatHoldsInterlacedOrNot) {
+    const struct {
+        int width, height;
+        bool interlaced;
+    } cases[] = {
+        {4104, 2, false},  // wider than many PNG readers allow by default
+        {16383 * 8, 1, false}, {8, 16383, false}, {8, 1, true}, {24, 5, true}, {64, 64, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::vector<uint8_t> png =
+            c.interlaced ? interlaced_png(c.width, c.height) : indexed_png(c.width, c.height, 5);
+        auto picture = host::picture_from_png(png, with_origin("0,0"));
+        ASSERT_TRUE(picture) << picture.fault();
+        EXPECT_EQ(picture->row_bytes * 8, c.width);
+        EXPECT_EQ(picture->rows, c.height);
+        const std::vector<uint8_t> values = picture_values(*picture);
+        size_t wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const int want = c.interlaced ? (x + 3 * y) % 16 : 5;
+                wrong += values[static_cast<size_t>(y) * c.width + x] != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
 }
 
 TEST(Png2Scr, TakesTheOriginFromTheOptionOrElseFromThePng) {

@@ -10,8 +10,7 @@
 #include <system_error>
 
 #include "host/common/presentation.h"
-#include "host/tool/mod_files.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_line.h"
 #include "system/assets/pictures.h"
 #include "system/intro/run_intro.h"
 
@@ -275,36 +274,6 @@ std::vector<std::string> type_choices(const std::string& type_name) {
     std::istringstream list(type_name);
     for (std::string name; std::getline(list, name, '|');) names.push_back(name);
     return names;
-}
-
-std::string texts_source(const DataOptions& data) {
-    if (!data.texts.empty()) return data.texts;
-    for (const auto& directory : data.directories) {
-        std::error_code error;
-        if (std::filesystem::exists(directory / TEXTS_NAME, error))
-            return machine::shown_data_path(directory, TEXTS_NAME);
-    }
-    return {};
-}
-
-bool use_texts(const DataOptions& data, std::ostream& err) {
-    const std::string source = texts_source(data);
-    if (source.empty()) {
-        use_translation({});
-        return true;
-    }
-    if (data.verbose) err << "texts: from " << source << "\n";
-    return load_texts_file(source, err);
-}
-
-std::string data_directory_fault(const std::string& path) {
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (std::filesystem::is_directory(status)) return {};
-    std::cerr << path << ": "
-              << (std::filesystem::exists(status) ? "not a directory" : "no such directory")
-              << "\n";
-    throw CLI::RuntimeError(1);
 }
 
 }  // namespace host

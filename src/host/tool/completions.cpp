@@ -2,8 +2,8 @@
 // each command's options, directories for DIR, the names of a choice (sharp|nearest|crt),
 // and for a file argument the files with the extensions its type names (FILE.scr,
 // FILE.gif|mp4|png).
+#include "host/tool/command_line.h"
 #include "host/tool/generated_docs.h"
-#include "host/tool/tool_support.h"
 
 namespace host {
 

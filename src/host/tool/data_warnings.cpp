@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
+#include "host/common/player_display.h"
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
-#include "host/tool/tool_support.h"
 #include "system/assets/font.h"
 #include "system/assets/load_faults.h"
 #include "system/assets/picture_file.h"

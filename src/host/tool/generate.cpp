@@ -5,8 +5,12 @@
 
 #include "host/formats/file_bytes.h"
 #include "host/formats/png_file.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 #include "host/tool/generated_docs.h"
-#include "host/tool/tool_support.h"
+#include "machine/render.h"
 #include "system/assets/font.h"
 #include "system/intro/palettes.h"
 #include "system/system_state.h"

@@ -3,8 +3,10 @@
 
 #include "host/common/player_keys.h"
 #include "host/play/play.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 #include "host/tool/mod_files.h"
-#include "host/tool/tool_support.h"
 
 namespace host {
 

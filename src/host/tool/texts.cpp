@@ -2,7 +2,9 @@
 #include <cstdio>
 
 #include "host/formats/texts_file.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 
 namespace host {
 
