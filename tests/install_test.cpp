@@ -283,6 +283,8 @@ TEST_F(InstallTest, BashCompletesCommandsOptionsAndFilesByExtension) {
     EXPECT_EQ(complete("intro-tool play --scaling \"\""), "crt\nnearest\nsharp\n");
     EXPECT_EQ(complete("intro-tool record --subtitles b"), "burn\n");
     EXPECT_EQ(complete("intro-tool snapshot --aspect \"\""), "4:3\nstored\n");
+    // As bash splits "--aspect 4:3": the value is one word, and the output comes next.
+    EXPECT_EQ(complete("intro-tool snapshot --aspect 4 : 3 \"\""), "b.SCR.png\nc.png\nfolder\n");
 }
 
 // Types LINE and a Tab into an interactive zsh with the installed completions, then
