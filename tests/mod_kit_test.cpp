@@ -513,6 +513,25 @@ TEST_F(ModKitTest, ModderPathsSayWhatHappensAndLoseNoWork) {
          },
          "pack KIT MOD", 1,
          "manifest.json: op4001.scr: png_palette: there is no palette \"scene4_palete\"", nullptr},
+        {"a background as wide as the screen",
+         [](const fs::path& kit) {
+             host::IndexedImage wide = image_of("op1001.scr", scene1_palettes[0]);
+             std::vector<uint8_t> rows;
+             for (int y = 0; y < wide.height; ++y) {
+                 auto row = wide.indexes.begin() + static_cast<long>(y) * wide.width;
+                 rows.insert(rows.end(), row, row + wide.width);
+                 rows.insert(rows.end(), 320 - wide.width, 0);
+             }
+             wide.width = 320;
+             wide.indexes = rows;
+             write_png(kit / "op1001.png", wide);
+         },
+         "pack KIT MOD && " + std::string(INTRO_TOOL_PATH) + " check --data MOD", 1,
+         "mod/op1001.scr: covers x 0 to 320, wider than the view the scene shows (x "
+         "0 to 256): the rest would be drawn into the border and on into the next rows. A "
+         "background is at most 256 x 200 pixels at origin 0,0 (widths are whole bytes of 8 "
+         "pixels; a screen pixel is 1.2 times as tall as it is wide)",
+         nullptr},
         {"--data takes one directory", [](const fs::path&) {},
          "snapshot --data DATA KIT/shot.png --at 5", 0, "",
          [](const fs::path& kit, const fs::path&) { EXPECT_TRUE(fs::exists(kit / "shot.png")); }},
