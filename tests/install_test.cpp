@@ -115,6 +115,20 @@ TEST_F(InstallTest, PutsEveryFileInPlaceAndNothingElseReadableByEveryone) {
     EXPECT_EQ(mode_text(fs::status(*scratch_ / "root").permissions()), "rwxr-xr-x");
 }
 
+TEST_F(InstallTest, MakesANewPrefixReadableByEveryoneWithoutAStagingTree) {
+    const fs::path prefix = *scratch_ / "made/by/install";
+    const ProcessResult install =
+        run_command("umask 077 && " + std::string(INTRO_CMAKE) + " --install " + INTRO_BUILD_DIR +
+                    " --prefix " + prefix.string() + " 2>&1");
+    ASSERT_EQ(install.status, 0) << install.out;
+    EXPECT_EQ(mode_text(fs::status(*scratch_ / "made").permissions()), "rwxr-xr-x");
+    for (const auto& entry : fs::recursive_directory_iterator(*scratch_ / "made")) {
+        if (entry.is_directory()) {
+            EXPECT_EQ(mode_text(entry.status().permissions()), "rwxr-xr-x") << entry.path();
+        }
+    }
+}
+
 TEST_F(InstallTest, InstalledToolPlaysTheInstalledDataFromAnyDirectory) {
     const ProcessResult trace = elsewhere(bin("intro-tool") + " trace");
     ASSERT_EQ(trace.status, 0) << trace.err;
@@ -207,6 +221,22 @@ TEST_F(InstallTest, AppStreamMetadataValidatesPedanticallyWithTheChangelogsRelea
                              "<launchable type=\"desktop-id\">" +
                              APP_ID + ".desktop<\n<icon type=\"stock\">" + APP_ID +
                              "<\n<release version=\"0.1\" date=\"2026-12-24\">\n");
+}
+
+TEST(Screenshots, AreThreeDifferentMomentsAt4To3) {
+    // What the metadata shows when configured with a homepage to publish them under.
+    std::set<std::vector<uint32_t>> seen;
+    for (const char* name : {"sunrise", "farm", "flame"}) {
+        int width = 0, height = 0;
+        const auto pixels = testing_support::read_png(
+            fs::path(INTRO_BUILD_DIR) / "dist/generated/screenshots" / (std::string(name) + ".png"),
+            width, height);
+        EXPECT_EQ(width, 960) << name;
+        EXPECT_EQ(height, 720) << name;
+        // A scene, not a card or a fade: many colours.
+        EXPECT_GT(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 8u) << name;
+        EXPECT_TRUE(seen.insert(pixels).second) << name << " shows what another shows";
+    }
 }
 
 TEST_F(InstallTest, CopyrightNamesTheInstalledFilesWithTheSourceTreesLicences) {

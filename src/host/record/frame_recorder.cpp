@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
-#include <vector>
 #include <filesystem>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"

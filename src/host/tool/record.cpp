@@ -48,7 +48,8 @@ void report(const std::string& path, double seconds, long frames, OutputSize siz
     std::snprintf(line, sizeof line,
                   "record: %s: %s s at %dx%d, %ld frames, %.0f KB, made in %.2f s (%.0fx real "
                   "time)\n",
-                  path.c_str(), seconds_text(machine::seconds_to_cycles(seconds)).c_str(), size.width, size.height, frames,
+                  path.c_str(), seconds_text(machine::seconds_to_cycles(seconds)).c_str(),
+                  size.width, size.height, frames,
                   unknown ? 0.0 : static_cast<double>(bytes) / 1000, took,
                   took > 0 ? seconds / took : 0.0);
     std::cerr << line;
@@ -76,8 +77,9 @@ void check_format_options(const RecordOptions& options, const OutputFormat& form
     const bool burnt_frames = format.kind == OutputKind::PngFrames && options.subtitles == "burn";
     if ((options.vtt || (options.subtitles != "track" && !burnt_frames)) &&
         format.kind != OutputKind::Video)
-        usage_error("--subtitles and --vtt are for a video, not " + options.out +
-                    (format.kind == OutputKind::PngFrames ? " (frames take --subtitles burn)" : ""));
+        usage_error(
+            "--subtitles and --vtt are for a video, not " + options.out +
+            (format.kind == OutputKind::PngFrames ? " (frames take --subtitles burn)" : ""));
     if (options.force && format.kind != OutputKind::PngFrames)
         usage_error("--force is for --frames, whose directory may hold an earlier recording");
 }
@@ -163,7 +165,7 @@ int run_record(const RecordOptions& options) {
     const RecordWindow window{options.from_seconds, options.to_seconds};
     const OutputSize size = resolve_size(options.size, format.aspect, format.four_three);
     if (format.kind == OutputKind::PngFrames) return record_frames(options, window, size, began);
-    if (!output_allowed(options.out)) return 1;
+    if (auto allowed = output_allowed(options.out); !allowed) return fail(allowed.fault());
     if (format.kind == OutputKind::Video)
         return record_a_video(options, format, window, size, began);
     return record_animation(options, format, window, size, began);
