@@ -38,8 +38,7 @@ class CommandLineTest : public ::testing::Test {
 
 const std::string COMMANDS =
     "trace, snapshot, why, inspect, texts, check, scr2png, png2scr, font, contact-sheet, play, "
-    "record, "
-    "unpack, pack";
+    "record, unpack, pack";
 
 TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
     struct Case {
