@@ -4,7 +4,6 @@
 // is missed.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,26 +23,33 @@ namespace {
 
 constexpr long TRACE_MEMORY_GOAL_KB = 16 * 1024;
 
-// Peak resident set of a child running intro-tool with `args`, in KiB; -1 if it did
-// not exit with `expected_status`.
+// Peak resident set of intro-tool run with `args`, in KiB; -1 if it did not exit with
+// `expected_status`. The launcher between keeps this process's pages out of the figure.
 long tool_peak_kb(const std::vector<std::string>& args, int expected_status = 0) {
-    std::vector<const char*> argv = {INTRO_TOOL_PATH};
+    std::vector<const char*> argv = {INTRO_PEAK_MEMORY_PATH, INTRO_TOOL_PATH};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     argv.push_back(nullptr);
-    pid_t child = ::fork();
-    if (child == 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::execv(INTRO_TOOL_PATH, const_cast<char* const*>(argv.data()));
+    int report[2];
+    if (::pipe(report) != 0) return -1;
+    const pid_t launcher = ::fork();
+    if (launcher == 0) {
+        ::dup2(report[1], STDOUT_FILENO);
+        ::execv(INTRO_PEAK_MEMORY_PATH, const_cast<char* const*>(argv.data()));
         ::_exit(127);
     }
-    if (child < 0) return -1;
+    ::close(report[1]);
+    std::string text;
+    char buffer[64];
+    ssize_t got;
+    while ((got = ::read(report[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(got));
+    ::close(report[0]);
     int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != expected_status) return -1;
-    return usage.ru_maxrss;
+    if (launcher < 0 || ::waitpid(launcher, &status, 0) != launcher || status != 0) return -1;
+    int tool_status = -1;
+    long peak_kb = -1;
+    if (std::sscanf(text.c_str(), "%d %ld", &tool_status, &peak_kb) != 2) return -1;
+    return tool_status == expected_status ? peak_kb : -1;
 }
 
 bool print_memory_line(std::ostream& out, const char* figure, long peak_kb, long goal_kb) {
@@ -54,7 +60,7 @@ bool print_memory_line(std::ostream& out, const char* figure, long peak_kb, long
     }
     const bool met = peak_kb < goal_kb;
     const std::string goal = "under " + std::to_string((goal_kb + 1023) / 1024) + " MiB";
-    std::snprintf(line, sizeof line, "%-58s %9.1f MiB %14s  %s\n", figure, peak_kb / 1024.0,
+    std::snprintf(line, sizeof line, "%-64s %9.1f MiB %14s  %s\n", figure, peak_kb / 1024.0,
                   goal.c_str(), met ? "met" : "MISSED");
     out << line;
     return met;

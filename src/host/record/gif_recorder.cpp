@@ -44,6 +44,7 @@ AnimatedGif::AnimatedGif()
                 [this](const IndexedScreen& screen, long start) { return hold(screen, start); }) {}
 
 AnimatedGif::~AnimatedGif() {
+    encoder_.reset();
     if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
 }
 
@@ -92,13 +93,14 @@ bool AnimatedGif::hold(const IndexedScreen& screen, long start_cs) {
     std::span<const uint32_t> picture = scaler_->scale(rgba);
     const OutputSize size = scaler_->size();
     Rectangle area{0, 0, size.width, size.height};
-    if (held_) {
+    const bool first = encoder_ == nullptr;
+    if (!first) {
         area = changed_rectangle(canvas_, picture, size.width);
         if (area.empty()) return false;
-        write_held(start_cs);
+        pass_held(start_cs);
     }
     IndexedArea indexed = index_colours(picture, size.width, area);
-    if (!held_) {
+    if (first) {
         // The first frame's colours, and the rest of its screen's sixteen, serve every
         // frame they cover.
         global_colours_ = indexed.colours;
@@ -108,7 +110,8 @@ bool AnimatedGif::hold(const IndexedScreen& screen, long start_cs) {
                     global_colours_.end())
                 global_colours_.push_back(colour);
         }
-        start_file(global_colours_);
+        encoder_ = std::make_unique<OrderedWorker>();
+        encoder_->run([this, colours = global_colours_] { start_file(colours); });
     }
     Held held;
     held.area = area;
@@ -124,8 +127,12 @@ bool AnimatedGif::hold(const IndexedScreen& screen, long start_cs) {
     return true;
 }
 
-void AnimatedGif::write_held(long end_cs) {
-    const Held& held = *held_;
+void AnimatedGif::pass_held(long end_cs) {
+    encoder_->run([this, held = std::move(*held_), end_cs] { write(held, end_cs); });
+    held_.reset();
+}
+
+void AnimatedGif::write(const Held& held, long end_cs) {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
@@ -155,7 +162,8 @@ void AnimatedGif::write_held(long end_cs) {
 }
 
 Result<void> AnimatedGif::finish(Cycles end) {
-    write_held(timeline_.finish(end));
+    pass_held(timeline_.finish(end));
+    encoder_->wait();
     int status = 0;
     if (EGifCloseFile(gif_, &status) == GIF_ERROR && !failed_) {
         failed_ = true;
