@@ -74,7 +74,9 @@ class AnimatedGif {
     int last_error_ = 0;
     bool failed_ = false;
     std::optional<Held> held_;
-    std::vector<uint32_t> canvas_;  // what the frames written so far compose
+    std::vector<uint32_t> canvas_;   // what the frames written so far compose
+    IndexedScreen canvas_screen_;    // a screen that enlarges to the canvas
+    std::vector<uint32_t> picture_;  // the screen being held, enlarged
     std::vector<uint32_t> global_colours_;
     long frames_written_ = 0;
     // Once the file is started, giflib and the file are used by its jobs only.
