@@ -15,6 +15,7 @@
 #include "system/assets/font_art.h"
 #include "system/assets/picture_file.h"
 #include "system/intro/run_intro.h"
+#include "system/system_state.h"
 #include "system/text/glyph_text.h"
 #include "system/text/texts.h"
 

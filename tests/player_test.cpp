@@ -22,6 +22,7 @@
 #include "synthetic_data.h"
 #include "system/assets/picture_file.h"
 #include "system/intro/run_intro.h"
+#include "system/system_state.h"
 #include "system/text/cards.h"
 
 namespace {

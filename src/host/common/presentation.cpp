@@ -1,7 +1,6 @@
 #include "host/common/presentation.h"
 
 #include <ostream>
-#include <utility>
 
 #include "system/assets/font.h"
 #include "system/assets/load_faults.h"
@@ -10,6 +9,7 @@
 #include "system/display/step_hook.h"
 #include "system/intro/run_intro.h"
 #include "system/intro/timeline.h"
+#include "system/system_state.h"
 
 namespace host {
 
@@ -42,9 +42,7 @@ bool load_presentation(std::ostream& err) {
 std::shared_ptr<const machine::HeldFiles> read_sound_data(
     const std::vector<std::filesystem::path>& directories, std::ostream& err,
     std::string_view after) {
-    const auto glyphs = font_glyphs;
-    const auto pictures = picture_table;
-    const auto faults = load_faults;
+    SystemStateScope own_tables;
     auto probe = machine::Machine::virtual_machine();
     probe->set_data_directories(directories);
     auto files = std::make_shared<machine::HeldFiles>();
@@ -58,9 +56,6 @@ std::shared_ptr<const machine::HeldFiles> read_sound_data(
     probe->hold_files(files);
     for (const LoadFault& fault : load_faults)
         err << probe->data_file_path(fault.file) << ": " << fault.message << after << "\n";
-    font_glyphs = glyphs;
-    picture_table = pictures;
-    load_faults = faults;
     if (!sound) return nullptr;
     return files;
 }
@@ -69,9 +64,8 @@ machine::Cycles presentation_length() {
     static const machine::Cycles length = [] {
         auto machine = machine::Machine::virtual_machine();
         machine::BoundMachine bound(*machine);
-        StepWatcher* watching = std::exchange(step_watcher, nullptr);
+        SystemStateScope own_tables;
         play_to_last_frame();
-        step_watcher = watching;
         return machine->now();
     }();
     return length;

@@ -15,6 +15,7 @@
 
 #include "machine/vga.h"
 #include "system/display/step_hook.h"
+#include "system/system_state.h"
 
 namespace host {
 

@@ -106,19 +106,6 @@ std::string random_suffix() {
     return suffix;
 }
 
-// "dir/.name.partial-XXXXXXXX.ext" for "dir/name.ext"; the name shortened so that the
-// temporary's stays within a file name's limit.
-std::string temporary_name(const std::filesystem::path& target) {
-    std::string stem = target.stem().string();
-    const std::string extension = target.extension().string();
-    constexpr size_t STEM_LIMIT = 100;
-    if (stem.size() > STEM_LIMIT) stem.resize(STEM_LIMIT);
-    std::string name(1, '.');
-    name.append(stem).append(TEMPORARY_MARK).append(random_suffix());
-    if (extension.size() <= 32) name.append(extension);
-    return (target.parent_path() / name).string();
-}
-
 void sync_directory_of(const std::string& path) {
     const std::filesystem::path directory = std::filesystem::path(path).parent_path();
     const int fd =
@@ -140,6 +127,17 @@ bool rename_into_place(const std::string& from, const std::string& to, Existing 
 }
 
 }  // namespace
+
+std::string temporary_name(const std::filesystem::path& target, const char* mark) {
+    std::string stem = target.stem().string();
+    const std::string extension = target.extension().string();
+    constexpr size_t STEM_LIMIT = 100;
+    if (stem.size() > STEM_LIMIT) stem.resize(STEM_LIMIT);
+    std::string name(1, '.');
+    name.append(stem).append(mark).append(random_suffix());
+    if (extension.size() <= 32) name.append(extension);
+    return (target.parent_path() / name).string();
+}
 
 void remove_pending_temporaries() {
     for (PendingSlot& slot : pending_slots) {
@@ -243,13 +241,23 @@ bool OutputFile::write(const void* data, size_t size) {
     return false;
 }
 
+Result<void> OutputFile::finish() {
+    State& s = *state_;
+    if (s.fd >= 0) {
+        if (!s.failure && s.durability == Durability::Synced && ::fsync(s.fd) != 0 &&
+            errno != EINVAL)
+            s.failure = std::strerror(errno);
+        if (::close(s.fd) != 0 && !s.failure) s.failure = std::strerror(errno);
+        s.fd = -1;
+    }
+    if (s.failure) return Fault{s.target, "cannot be written: " + *s.failure};
+    return done();
+}
+
 Result<void> OutputFile::commit() {
     State& s = *state_;
     const bool synced = s.durability == Durability::Synced;
-    if (!s.failure && synced && ::fsync(s.fd) != 0 && errno != EINVAL)
-        s.failure = std::strerror(errno);
-    if (::close(s.fd) != 0 && !s.failure) s.failure = std::strerror(errno);
-    s.fd = -1;
+    (void)finish();
     // The target may have changed into something else while the file was written.
     if (!s.failure) {
         if (auto fault = output_target_fault(s.target)) s.failure = *fault;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -57,6 +58,9 @@ class OutputFile {
     void fail(const std::string& reason);
     bool failed() const;
 
+    // The file complete and on disk under its temporary name, for a writer of several
+    // files that puts them in place together; the fault after any failure.
+    Result<void> finish();
     // Puts the complete file in place; the fault after any failure.
     Result<void> commit();
 
@@ -65,6 +69,10 @@ class OutputFile {
     explicit OutputFile(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
+
+// "dir/.name<mark>XXXXXXXX.ext" for "dir/name.ext", with eight random letters and digits,
+// short enough for a file name.
+std::string temporary_name(const std::filesystem::path& target, const char* mark = TEMPORARY_MARK);
 
 // Removes every temporary still open, for a program that must end at once. Safe in a
 // signal handler.

@@ -40,7 +40,7 @@ std::vector<DataWatch::Stamp> DataWatch::stamps() const {
         files.push_back(directory / FONT_NAME);
         for (const char* name : picture_names) files.push_back(directory / name);
     }
-    if (!texts_.file.empty()) files.emplace_back(texts_.file);
+    files.insert(files.end(), texts_.files.begin(), texts_.files.end());
     std::vector<Stamp> found;
     for (const auto& file : files) {
         struct stat status {};

@@ -17,10 +17,10 @@
 
 namespace host {
 
-// A file of texts and how to put them in place (false after printing why not on the
-// stream given).
+// The files texts may come from and how to put them in place (false after printing
+// why not on the stream given).
 struct WatchedTexts {
-    std::string file;
+    std::vector<std::filesystem::path> files;
     std::function<bool(std::ostream&)> reload;
 };
 

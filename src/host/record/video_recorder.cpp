@@ -83,7 +83,7 @@ std::vector<TimedCaption> captions_within(const std::vector<CaptionCue>& cues,
     for (const CaptionCue& cue : cues) {
         const Cycles start = std::max(cue.start, window.from());
         const Cycles stop = std::min(cue.end.value_or(end), end);
-        if (start < stop)
+        if (start < stop && !cue.english().empty())
             captions.push_back(
                 {start - window.from(), stop - window.from(), std::string(cue.english())});
     }

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "host/common/presentation.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_line.h"
 #include "system/assets/pictures.h"
 #include "system/intro/run_intro.h"
 
@@ -274,16 +274,6 @@ std::vector<std::string> type_choices(const std::string& type_name) {
     std::istringstream list(type_name);
     for (std::string name; std::getline(list, name, '|');) names.push_back(name);
     return names;
-}
-
-std::string data_directory_fault(const std::string& path) {
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (std::filesystem::is_directory(status)) return {};
-    std::cerr << path << ": "
-              << (std::filesystem::exists(status) ? "not a directory" : "no such directory")
-              << "\n";
-    throw CLI::RuntimeError(1);
 }
 
 }  // namespace host

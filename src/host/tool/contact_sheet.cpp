@@ -4,10 +4,15 @@
 #include <iostream>
 
 #include "host/common/overlay_text.h"
+#include "host/common/player_display.h"
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/png_file.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
+#include "host/tool/moment_capture.h"
 #include "system/assets/font.h"
 
 namespace host {

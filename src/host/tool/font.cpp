@@ -3,7 +3,9 @@
 #include <iostream>
 
 #include "host/formats/file_bytes.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
 #include "system/assets/font.h"
 #include "system/assets/font_art.h"
 #include "system/assets/load_faults.h"

@@ -3,6 +3,7 @@
 // the programs are, their files, their exit statuses) is written here, briefly.
 #include "host/tool/generated_docs.h"
 
+#include "host/common/player_keys.h"
 #include "host/common/version.h"
 
 namespace host {
@@ -28,16 +29,17 @@ std::string roff(const std::string& text) {
     return out;
 }
 
-// The section of intro's page: intro(6) is already the games section's own
-// introduction, so the page takes a suffix, as packages' pages do when a name is taken.
-constexpr const char* INTRO_SECTION = "6intro";
+// The programs are user commands (in bin/, not games/), so their pages are in section
+// 1. intro(1) is already the section's own introduction, so intro's page takes a
+// suffix, as packages' pages do when a name is taken.
+constexpr const char* INTRO_SECTION = "1intro";
 
 std::string header(const std::string& name, const std::string& section,
                    const std::string& summary) {
     std::string upper;
     for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return ".TH " + upper + " " + section + " \"\" \"" + roff(version_text("intro")) +
-           "\" \"Games Manual\"\n" + ".SH NAME\n" + roff(name) + " \\- " + roff(summary) + "\n";
+           "\" \"User Commands\"\n" + ".SH NAME\n" + roff(name) + " \\- " + roff(summary) + "\n";
 }
 
 // "--from SECONDS", in bold and italics.
@@ -105,6 +107,24 @@ The twelve pictures of the five scenes.
 The default data set, installed with the programs.
 )";
 
+// The keys the programs keep for themselves; `player`: with the player's controls.
+std::string keys_section(bool player) {
+    std::string text = ".SH KEYS\n";
+    if (player) text += "\\fBintro\\-tool play\\fR in a window or a terminal:\n";
+    for (const KeyRow& row : key_rows()) {
+        if (row.player_only && !player) continue;
+        std::string where;
+        if (!row.terminal) where = " (in the window)";
+        if (!row.window) where = " (in the terminal)";
+        text += ".TP\n.B " + roff(std::string(row.keys)) + "\n" + roff(std::string(row.what)) +
+                where + "\n";
+    }
+    text +=
+        ".PP\nEvery other key goes to the presentation, is kept, and ends the final wait when "
+        "it comes.\n";
+    return text;
+}
+
 std::string with_data_directory(std::string text, const std::string& data_directory) {
     const std::string mark = "@DATA@";
     text.replace(text.find(mark), mark.size(), roff(data_directory));
@@ -112,13 +132,13 @@ std::string with_data_directory(std::string text, const std::string& data_direct
 }
 
 std::string intro_tool_page(const CLI::App& app, const std::string& data_directory) {
-    std::string text = header("intro-tool", "6", "test, inspect and mod the intro and its data");
+    std::string text = header("intro-tool", "1", "test, inspect and mod the intro and its data");
     text +=
         ".SH SYNOPSIS\n\\fBintro\\-tool\\fR \\fICOMMAND\\fR [\\fIOPTIONS\\fR] "
         "[\\fIFILES\\fR]\n.br\n\\fBintro\\-tool\\fR \\fB\\-\\-help\\fR | "
         "\\fB\\-\\-version\\fR\n";
     text += R"(.SH DESCRIPTION
-\fBintro\-tool\fR is the companion of \fBintro\fR(6intro) for people who test, inspect and
+\fBintro\-tool\fR is the companion of \fBintro\fR(1intro) for people who test, inspect and
 mod it. Its commands play the presentation on a virtual clock, faster than real time,
 to trace it step by step, take the screen at any moment, record it as an animated GIF,
 PNG frames or a video, and convert the data files to and from PNG and glyph art.
@@ -134,13 +154,14 @@ The presentation has no sound.
 )";
     for (const CLI::App* command : command_subcommands(app))
         text += command_section(*command, "intro-tool " + command->get_name());
+    text += keys_section(true);
     text += EXIT_STATUS;
     text += with_data_directory(DATA_FILES, data_directory);
     text += ".SH SEE ALSO\n\\fBintro\\fR(" + std::string(INTRO_SECTION) + "), \\fBffmpeg\\fR(1)\n";
     return text;
 }
 
-std::string intro_page(const CLI::App& app, const std::string& data_directory) {
+std::string intro_page(const std::string& data_directory) {
     std::string text = header("intro", INTRO_SECTION, "a DOS-era VGA intro, re-created");
     text += R"(.SH SYNOPSIS
 \fBintro\fR
@@ -156,9 +177,8 @@ It shows the presentation in a window when there is a display, else in the termi
 when standard output is one, else plays it without showing it.
 The presentation has no sound, by design.
 .PP
-In the window, Alt+Enter and F11 switch full screen and F12 saves the screen as a PNG.
-Closing the window or Ctrl\-C ends the program. Keys typed during the presentation are
-kept and end the final wait when it comes; nothing skips the presentation.
+Keys typed during the presentation are kept and end the final wait when it comes;
+nothing skips the presentation. The only ways out are those of any program, below.
 .PP
 Bad data gets one line per fault on standard error, naming the file, and exit status 1,
 before anything is shown.
@@ -170,28 +190,27 @@ Print a short help and exit.
 .B \-\-version
 Print the version and exit.
 .PP
-\fBintro\fR takes no other argument. To choose how it is shown, where it starts or
-which data it plays, use \fBintro\-tool play\fR:
+Any other argument is ignored. To choose how it is shown, where it starts or which
+data it plays, use \fBintro\-tool play\fR, described in \fBintro\-tool\fR(1).
 )";
-    for (const CLI::App* command : command_subcommands(app)) {
-        if (command->get_name() == "play") text += option_entries(*command);
-    }
+    text += keys_section(false);
     text += R"(.SH EXIT STATUS
 .TP
 .B 0
-The presentation ended with a key, or the window was closed.
+The presentation ended with a key, the window was closed, or Ctrl+Q ended it.
 .TP
 .B 1
-The data could not be used.
-.TP
-.B 2
-An argument was given.
+The data could not be used, the window could not be opened, or the help or version
+could not be written.
 .TP
 .B 130
-Ctrl\-C ended it.
+Ctrl\-C or SIGINT ended it.
+.TP
+.BR 129 ", " 143
+SIGHUP or SIGTERM ended it (128 and the signal's number).
 )";
     text += with_data_directory(DATA_FILES, data_directory);
-    text += ".SH SEE ALSO\n\\fBintro\\-tool\\fR(6)\n";
+    text += ".SH SEE ALSO\n\\fBintro\\-tool\\fR(1)\n";
     return text;
 }
 
@@ -199,7 +218,7 @@ Ctrl\-C ended it.
 
 std::optional<std::string> man_page(const CLI::App& app, const std::string& program,
                                     const std::string& data_directory) {
-    if (program == "intro") return intro_page(app, data_directory);
+    if (program == "intro") return intro_page(data_directory);
     if (program == "intro-tool") return intro_tool_page(app, data_directory);
     return std::nullopt;
 }

@@ -5,7 +5,9 @@
 #include "host/common/table_names.h"
 #include "host/formats/file_bytes.h"
 #include "host/formats/picture_png.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
 #include "system/assets/picture_file.h"
 
 namespace host {
@@ -32,6 +34,10 @@ int run_png2scr(const Png2ScrOptions& options) {
     PictureConversion how;
     how.origin_text = options.origin;
     how.origin_required = "give it with --origin X,Y or --like FILE.scr (the picture it replaces)";
+    how.shared_colour_hint =
+        "give the picture it replaces with --like FILE.scr, or paint in a palette where they "
+        "differ: scr2png --palette %s writes the picture in it, png2scr --palette %s reads it "
+        "back";
     if (!options.like.empty()) {
         auto bytes = read_file_bytes(options.like);
         if (!bytes) return fail(bytes.fault());
@@ -39,11 +45,14 @@ int run_png2scr(const Png2ScrOptions& options) {
         auto like = parse_picture_file(*bytes, error);
         if (!like) return fail(options.like, error);
         how.fallback_origin = Origin{like->origin_x, like->origin_y};
+        how.existing = std::move(*like);
     }
     const std::optional<int> picture = picture_meant(options);
     if (picture) {
-        for (const NamedPalette& named : scene_palettes(scene_of_picture(*picture)))
+        for (const NamedPalette& named : scene_palettes(scene_of_picture(*picture))) {
             how.later_palettes.push_back(named.palette);
+            how.later_palette_names.push_back(named.name);
+        }
     }
     if (!options.palette.empty()) {
         how.palette = find_palette(options.palette);
@@ -82,7 +91,7 @@ void add_png2scr_command(CLI::App& app) {
     png2scr
         ->add_option(
             "--palette", options->palette,
-            "the palette the PNG's colours are in, e.g. scene1_palettes[7] (default: the first of "
+            "the palette the PNG's colours are in, e.g. scene1_palettes[5] (default: the first of "
             "the scene that shows the picture OUT, or IN, is named after)")
         ->type_name("NAME");
     png2scr
@@ -93,7 +102,7 @@ void add_png2scr_command(CLI::App& app) {
     png2scr
         ->add_option("--like", options->like,
                      "the picture this one replaces, whose origin it takes when the PNG has no "
-                     "offset chunk")
+                     "offset chunk, and whose entries tell colours apart that several share")
         ->type_name("FILE.scr");
     png2scr->callback([options] { exit_with(run_png2scr(*options)); });
 }

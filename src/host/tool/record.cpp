@@ -14,8 +14,11 @@
 #include "host/record/output_formats.h"
 #include "host/record/video_recorder.h"
 #include "host/record/webp_recorder.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 #include "host/tool/size_options.h"
-#include "host/tool/tool_support.h"
 
 namespace host {
 

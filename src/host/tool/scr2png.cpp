@@ -5,7 +5,9 @@
 #include "host/common/table_names.h"
 #include "host/formats/file_bytes.h"
 #include "host/formats/picture_png.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
 #include "system/assets/picture_file.h"
 
 namespace host {

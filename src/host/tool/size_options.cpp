@@ -4,7 +4,7 @@
 
 #include "host/common/screen_fit.h"
 #include "host/record/gif_recorder.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_line.h"
 
 namespace host {
 

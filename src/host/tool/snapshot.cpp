@@ -5,17 +5,14 @@
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/png_file.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
+#include "host/tool/moment_capture.h"
 #include "host/tool/size_options.h"
-#include "host/tool/tool_support.h"
 
 namespace host {
-
-bool save_screen_png(const machine::Frame& frame, const std::string& path, OutputSize size) {
-    ScreenScaler scaler(size);
-    auto written = write_rgba_png(path, size.width, size.height, scaler.scale(frame));
-    if (!written) fail(written.fault());
-    return written.ok();
-}
 
 namespace {
 

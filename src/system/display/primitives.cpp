@@ -8,6 +8,7 @@
 #include "system/display/adapter.h"
 #include "system/display/registers.h"
 #include "system/display/step_hook.h"
+#include "system/system_state.h"
 
 namespace {
 

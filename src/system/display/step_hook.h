@@ -10,6 +10,8 @@
 #include <tuple>
 #include <variant>
 
+#include "system/system_state.h"
+
 // A constant table an operation takes (a palette, a text), named by the watcher.
 struct TableArg {
     const void* table = nullptr;
@@ -111,9 +113,6 @@ class StepWatcher {
     // Every completed `wait_ticks`, nested or not.
     virtual void ticks_waited(uint16_t ticks) = 0;
 };
-
-inline StepWatcher* step_watcher = nullptr;
-inline int step_depth = 0;
 
 class StepScope {
   public:
