@@ -46,10 +46,12 @@ bool AnimatedWebp::add(const IndexedScreen& screen, long start_ms) {
     previous_ = screen;
     machine::Frame rgba;
     screen.render(rgba);
-    std::span<const uint32_t> scaled = scaler_->scale(rgba);
+    const OutputSize size = scaler_->size();
+    std::vector<uint32_t> picture(static_cast<size_t>(size.width) * size.height);
+    scaler_->scale_rows(rgba, 0, machine::SCREEN_HEIGHT, picture);
     ++frames_;
-    encoder_thread_.run([this, picture = std::vector<uint32_t>(scaled.begin(), scaled.end()),
-                         start_ms] { encode(picture, start_ms); });
+    encoder_thread_.run(
+        [this, picture = std::move(picture), start_ms] { encode(picture, start_ms); });
     return true;
 }
 
