@@ -3,9 +3,6 @@
 // a PNG full of compressed text. Exits 1 when a goal
 // is missed.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,42 +11,19 @@
 #include <vector>
 
 #include "bench_data.h"
+#include "hostile_inputs.h"
 #include "ratio_table.h"
 #include "synthetic_data.h"
 #include "temporary_directory.h"
 #include "text_chunk_png.h"
+#include "tool_run.h"
 
 namespace {
 
 constexpr long TRACE_MEMORY_GOAL_KB = 16 * 1024;
 
-// Peak resident set of intro-tool run with `args`, in KiB; -1 if it did not exit with
-// `expected_status`. The launcher between keeps this process's pages out of the figure.
 long tool_peak_kb(const std::vector<std::string>& args, int expected_status = 0) {
-    std::vector<const char*> argv = {INTRO_PEAK_MEMORY_PATH, INTRO_TOOL_PATH};
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
-    int report[2];
-    if (::pipe(report) != 0) return -1;
-    const pid_t launcher = ::fork();
-    if (launcher == 0) {
-        ::dup2(report[1], STDOUT_FILENO);
-        ::execv(INTRO_PEAK_MEMORY_PATH, const_cast<char* const*>(argv.data()));
-        ::_exit(127);
-    }
-    ::close(report[1]);
-    std::string text;
-    char buffer[64];
-    ssize_t got;
-    while ((got = ::read(report[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<size_t>(got));
-    ::close(report[0]);
-    int status = 0;
-    if (launcher < 0 || ::waitpid(launcher, &status, 0) != launcher || status != 0) return -1;
-    int tool_status = -1;
-    long peak_kb = -1;
-    if (std::sscanf(text.c_str(), "%d %ld", &tool_status, &peak_kb) != 2) return -1;
-    return tool_status == expected_status ? peak_kb : -1;
+    return bench::run_tool(args, expected_status).peak_kb;
 }
 
 bool print_memory_line(std::ostream& out, const char* figure, long peak_kb, long goal_kb) {
@@ -103,5 +77,6 @@ int main(int argc, char** argv) {
     bool met = bench::print_ratio_table(std::cout, reporter.measurements());
     met = print_trace_memory(std::cout) && met;
     met = print_png2scr_memory(std::cout) && met;
+    met = bench::print_hostile_inputs(std::cout) && met;
     return met ? 0 : 1;
 }
