@@ -289,7 +289,7 @@ TEST_F(InstallTest, ManualPagesRenderWithoutWarningsWithASectionPerCommand) {
     }
 }
 
-TEST_F(InstallTest, BashCompletesCommandsOptionsAndFilesByExtension) {
+TEST_F(InstallTest, BashCompletesCommandsOptionsChoicesDirectoriesAndFiles) {
     const fs::path files = *scratch_ / "completing";
     fs::create_directories(files / "folder");
     for (const char* name : {"a.scr", "b.SCR.png", "c.png", "d.gif"})
@@ -329,7 +329,7 @@ zpty -d typist
 cat $OUT
 )";
 
-TEST_F(InstallTest, ZshAndFishCompleteCommandsOptionsAndFilesByExtension) {
+TEST_F(InstallTest, ZshAndFishCompleteCommandsOptionsChoicesDirectoriesAndFiles) {
     SKIP_UNLESS_TOOL(have("zsh") && have("fish"), "zsh or fish is not installed");
     const fs::path files = *scratch_ / "completing-in-shells";
     fs::create_directories(files);
@@ -362,9 +362,10 @@ TEST_F(InstallTest, ZshAndFishCompleteCommandsOptionsAndFilesByExtension) {
 
     const std::string script = (usr() / "share/fish/vendor_completions.d/intro-tool.fish").string();
     // What fish offers for a command line, without the descriptions.
-    auto fish = [&](const std::string& line) {
+    auto fish = [&](const std::string& line, const fs::path& directory = {}) {
         const ProcessResult fish = run_program(
-            {"fish", "--no-config", "-c", "source " + script + "; complete -C'" + line + "'"});
+            {"fish", "--no-config", "-c", "source " + script + "; complete -C'" + line + "'"},
+            ProcessOptions(directory));
         EXPECT_EQ(fish.status, 0) << fish.err;
         std::string words;
         std::istringstream lines(fish.out);
@@ -378,6 +379,7 @@ TEST_F(InstallTest, ZshAndFishCompleteCommandsOptionsAndFilesByExtension) {
     EXPECT_EQ(fish("intro-tool play --scaling "), "crt\nnearest\nsharp\n");
     EXPECT_EQ(fish("intro-tool record --aspect "), "4:3\nstored\n");
     EXPECT_EQ(fish("intro-tool record --subtitles "), "burn\nnone\ntrack\n");
+    EXPECT_EQ(fish("intro-tool play --data ", mods), "mod/\n");
 }
 
 TEST_F(InstallTest, IconsAreSquareAtEverySizeAndDrawTheEmblem) {
