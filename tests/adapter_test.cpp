@@ -156,3 +156,34 @@ TEST(Adapter, ModeSetClearsMemoryAndRestoresRegisters) {
 }
 
 }  // namespace
+
+// A write the model cannot carry out is counted, so that a run which needs more of the
+// adapter than is modelled shows it; the registers it models count nothing.
+TEST(Adapter, CountsTheWritesItDoesNotModel) {
+    struct Case {
+        uint16_t index_port;
+        uint8_t index;
+        uint8_t value;
+        uint64_t dropped;
+    };
+    const Case cases[] = {
+        {0x3C4, 2, 0xFF, 0},     // Map Mask, high bits and all
+        {0x3CE, 4, 3, 0},        // Read Map Select
+        {0x3CE, 5, 0, 0},        // write mode 0
+        {0x3CE, 5, 1, 0},        // write mode 1
+        {0x3CE, 8, 0x0F, 0},     // Bit Mask
+        {0x3CE, 5, 2, 1},        // write mode 2
+        {0x3CE, 5, 0x41, 1},     // write mode 1 with 256-colour shifting
+        {0x3CE, 0, 0x0F, 1},     // Set/Reset
+        {0x3CE, 3, 0x10, 1},     // Data Rotate: AND
+        {0x3C4, 4, 0x06, 1},     // Memory Mode
+        {0x3C0, 0x20, 0x20, 2},  // the attribute controller: neither write is modelled
+    };
+    for (const Case& c : cases) {
+        Vga vga;
+        in_mode_0d(vga);
+        set_register(vga, c.index_port, c.index, c.value);
+        EXPECT_EQ(vga.dropped_writes(), c.dropped)
+            << std::hex << c.index_port << " " << int(c.index) << " " << int(c.value);
+    }
+}

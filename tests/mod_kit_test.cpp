@@ -4,17 +4,23 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "host/formats/file_bytes.h"
 #include "host/formats/indexed_png.h"
 #include "host/formats/picture_png.h"
+#include "host/formats/png_file.h"
+#include "host/record/ffmpeg_child.h"
 #include "support/child_process.h"
+#include "support/outside_tool.h"
 #include "support/scratch_directory.h"
 #include "synthetic_data.h"
+#include "system/assets/load_faults.h"
 #include "system/assets/picture_file.h"
 #include "system/intro/palettes.h"
 
@@ -49,6 +55,21 @@ class ModKitTest : public ::testing::Test {
         auto picture = parse_picture_file(bytes_of(root_ / "data" / name), error);
         EXPECT_TRUE(picture) << error;
         return host::picture_image(*picture, palette);
+    }
+    // A PNG of the kit rewritten in true colour, as many paint programs save, the pixel
+    // `translucent` (if any) half transparent.
+    static void write_true_colour(const fs::path& png, std::optional<size_t> translucent = {}) {
+        auto image = host::decode_indexed_png(bytes_of(png));
+        ASSERT_TRUE(image) << png << ": " << image.fault();
+        std::vector<uint8_t> rgba;
+        for (uint8_t index : image->indexes) {
+            rgba.insert(rgba.end(), image->palette[index].begin(), image->palette[index].end());
+            rgba.push_back(0xFF);
+        }
+        if (translucent) rgba[*translucent * 4 + 3] = 128;
+        host::PngPicture picture{image->width, image->height, rgba, {}, image->origin};
+        auto written = host::write_png(png.string(), picture);
+        ASSERT_TRUE(written) << written.fault();
     }
     static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
     static inline fs::path root_;
@@ -168,16 +189,110 @@ TEST_F(ModKitTest, PackAndUnpackChangeNoFinalFileWhenAnyOutputFails) {
             fs::create_symlink("/nonexistent/target", out / c.linked);
         }
         const auto before = entries_of(out);
-        const std::string input =
-            std::string(c.command) == "pack" ? kit.string() : (root_ / "other-data").string();
-        ProcessResult run = run_command(std::string(c.limit) + INTRO_TOOL_PATH + " " + c.command +
-                                        " " + input + " " + out.string() + " 2>&1");
+        const bool pack = std::string(c.command) == "pack";
+        const std::string input = pack ? kit.string() : (root_ / "other-data").string();
+        // unpack is told to replace an output there, to get as far as writing.
+        ProcessResult run =
+            run_command(std::string(c.limit) + INTRO_TOOL_PATH + " " + c.command + " " + input +
+                        " " + out.string() + (pack ? "" : " --force") + " 2>&1");
         EXPECT_EQ(run.status, 1) << run.out;
         EXPECT_NE(run.out.find("cannot be"), std::string::npos) << run.out;
         EXPECT_TRUE(entries_of(out) == before) << run.out;
         // Nothing left beside the directory either.
         EXPECT_EQ(entries_of(place).size(), fs::exists(out) ? 1u : 0u) << run.out;
     }
+    // An output directory that is a link to nothing is refused, not made through it.
+    const fs::path dangling = root_ / "dangling";
+    fs::create_symlink(root_ / "nowhere", dangling);
+    ProcessResult run = tool("pack " + kit.string() + " " + dangling.string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, dangling.string() + ": cannot be made: it is a symbolic link to nothing\n");
+    EXPECT_FALSE(fs::exists(root_ / "nowhere"));
+}
+
+// Small inputs that once cost minutes and gigabytes: each is refused, or reported in a
+// few lines however many faults it holds.
+TEST_F(ModKitTest, HostileTextsAndManifestsAreAnsweredInAFewLines) {
+    const fs::path kit = root_ / "hostile-kit";
+    ASSERT_EQ(tool("unpack " + (root_ / "data").string() + " " + kit.string()).status, 0);
+    std::string many_names = "{";
+    for (int i = 0; i < 90'000; ++i) many_names += (i ? ",\"" : "\"") + std::to_string(i) + "\":0";
+    many_names += "}";
+    std::string no_glyphs = "{\"title_text\": \"";
+    for (int i = 0; i < 150'000; ++i) no_glyphs += "\\uff9e";
+    no_glyphs += "\"}";
+    std::string manifest_names = "{\"pictures\": {\"op1001.scr\": {";
+    for (int i = 0; i < 300; ++i) manifest_names += (i ? ",\"" : "\"") + std::to_string(i) + "\":0";
+    manifest_names += "}}}";
+    const std::string wrapping_origin =
+        "{\"pictures\": {\"op1001.scr\": {\"origin\": [18446744073709551615, 0]}}}";
+    const struct {
+        const char* what;
+        const char* file;  // texts.json for check --texts, else manifest.json for pack
+        std::string bytes;
+        std::string first_line, last_line;
+    } cases[] = {
+        {"90,000 names", "texts.json", many_names,
+         "has an object of more than 32 names; 89,968 more are left out", "and 13 more faults"},
+        {"150,000 marks that mark no glyph", "texts.json", no_glyphs,
+         "title_text, line 1: the mark 0xde at column 1 follows no glyph to mark",
+         "and 149,980 more faults"},
+        {"2 MB", "texts.json", "\"" + std::string(2'000'000, 'a') + "\"",
+         "cannot be read: is larger than 1 MiB", "cannot be read: is larger than 1 MiB"},
+        {"300 names in a picture's entry", "manifest.json", manifest_names,
+         "has an object of more than 256 names; 44 more are left out",
+         "has an object of more than 256 names; 44 more are left out"},
+        {"an origin of 2^64-1", "manifest.json", wrapping_origin,
+         "op1001.scr's origin is \"[18446744073709551615,0]\"; it is [X, Y], each a whole "
+         "number from -32,768 to 32,767",
+         "op1001.scr's origin is \"[18446744073709551615,0]\"; it is [X, Y], each a whole "
+         "number from -32,768 to 32,767"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool texts = std::string(c.file) == "texts.json";
+        const fs::path file = texts ? root_ / c.file : kit / c.file;
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        ProcessResult run =
+            texts ? tool("check --data " + (root_ / "data").string() + " --texts " + file.string())
+                  : tool("pack " + kit.string() + " " + (root_ / "hostile-packed").string());
+        EXPECT_EQ(run.status, 1);
+        std::vector<std::string> lines;
+        std::istringstream out(run.out);
+        for (std::string line; std::getline(out, line);) lines.push_back(line);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_LE(lines.size(), FAULT_LINES_SHOWN + 1) << run.out.substr(0, 2000);
+        EXPECT_EQ(lines.front(), file.string() + ": " + c.first_line);
+        EXPECT_EQ(lines.back(), file.string() + ": " + c.last_line);
+    }
+}
+
+TEST_F(ModKitTest, WhatAStoppedRunLeftIsNotedAndKept) {
+    const fs::path place = root_ / "leftovers";
+    const fs::path data = place / "data";
+    fs::create_directories(data);
+    for (const auto& entry : fs::directory_iterator(root_ / "data"))
+        fs::copy_file(entry.path(), data / entry.path().filename());
+    const std::vector<fs::path> leftovers = {data / ".op1001.partial-ab12cd34.scr",
+                                             data / ".opfont.previous-0a1b2c3d.fnt",
+                                             place / ".out.partial-abcdefgh"};
+    // Hidden, but no writer's.
+    const std::vector<fs::path> others = {data / ".hidden", data / ".op1001.partial-short.scr"};
+    for (const fs::path& path : leftovers) synthetic::write_file(path, {1});
+    for (const fs::path& path : others) synthetic::write_file(path, {2});
+    const std::string note = ": note: left by a run that was stopped midway; it may be removed\n";
+    ProcessResult check = tool("check --data " + data.string());
+    EXPECT_EQ(check.status, 0) << check.out;
+    ProcessResult unpack = tool("unpack " + data.string() + " " + (place / "kit").string());
+    ASSERT_EQ(unpack.status, 0) << unpack.out;
+    ProcessResult pack = tool("pack " + (place / "kit").string() + " " + (place / "out").string());
+    EXPECT_EQ(pack.status, 0) << pack.out;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(check.out.find(leftovers[i].string() + note), std::string::npos) << check.out;
+    }
+    EXPECT_NE(pack.out.find(leftovers[2].string() + note), std::string::npos) << pack.out;
+    for (const fs::path& path : others) EXPECT_EQ(check.out.find(path.string()), std::string::npos);
+    for (const fs::path& path : leftovers) EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 TEST_F(ModKitTest, PngsArePackedByColourWhateverOrderTheirPaletteIsIn) {
@@ -354,3 +469,142 @@ TEST_F(ModKitTest, TheMapsInTheDocsAreThoseOfTheDefaultPictures) {
 }
 
 }  // namespace
+
+// The paths a modder and a translator take, each from a freshly unpacked kit: the
+// edit, the command, and what it must say or make.
+TEST_F(ModKitTest, ModderPathsSayWhatHappensAndLoseNoWork) {
+    const std::string data = (root_ / "data").string();
+    auto replace_in = [](const fs::path& path, const std::string& from, const std::string& to) {
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << path << " lacks " << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(path) << text;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& kit)> edit;
+        std::string command;  // KIT, MOD and DATA stand for the directories
+        int status;
+        std::string said;  // what the command prints, in part
+        std::function<void(const fs::path& kit, const fs::path& mod)> after;
+    };
+    const std::vector<Case> cases = {
+        {"texts go through pack",
+         [&](const fs::path& kit) {
+             replace_in(kit / "texts.json", " STORY WRITTEN BY", " HISTOIRE PAR");
+         },
+         "pack KIT MOD && " + std::string(INTRO_TOOL_PATH) + " trace --verbose --data MOD", 0,
+         "texts: from ",
+         [&](const fs::path& kit, const fs::path& mod) {
+             EXPECT_EQ(bytes_of(mod / "texts.json"), bytes_of(kit / "texts.json"));
+         }},
+        {"unchanged texts stay out of the mod", [](const fs::path&) {}, "pack KIT MOD", 0, "",
+         [](const fs::path&, const fs::path& mod) {
+             EXPECT_FALSE(fs::exists(mod / "texts.json"));
+         }},
+        {"unpack over edits",
+         [](const fs::path& kit) { std::ofstream(kit / "opfont.txt", std::ios::app) << "\n"; },
+         "unpack DATA KIT", 1,
+         "holds op1001.png, op1001-map.png, op1002.png, op1002-map.png and 23 more already, "
+         "which unpack would replace with the data's; unpack into a new directory, or give "
+         "--force to replace them",
+         nullptr},
+        {"a letter the font lacks",
+         [&](const fs::path& kit) {
+             replace_in(kit / "texts.json", " STORY WRITTEN BY", " HISTOIRE \u00c9CRITE PAR");
+         },
+         "pack KIT MOD", 1,
+         "texts.json: story_credit_text, line 1: \"\u00c9\" (U+00C9) is not in the font; write E "
+         "in its place",
+         [](const fs::path&, const fs::path& mod) { EXPECT_FALSE(fs::exists(mod)); }},
+        {"check refuses it too",
+         [&](const fs::path& kit) {
+             replace_in(kit / "texts.json", " STORY WRITTEN BY", " HISTOIRE \u00c9CRITE PAR");
+         },
+         "check --strict --data DATA --texts KIT/texts.json", 1, "write E in its place", nullptr},
+        {"an RGBA PNG packs to the same picture",
+         [](const fs::path& kit) { write_true_colour(kit / "op4001.png"); }, "pack KIT MOD", 0, "",
+         [&](const fs::path&, const fs::path& mod) {
+             EXPECT_EQ(bytes_of(mod / "op4001.scr"), bytes_of(root_ / "data" / "op4001.scr"));
+         }},
+        {"a translucent pixel",
+         [](const fs::path& kit) { write_true_colour(kit / "op4001.png", 2 * 256 + 5); },
+         "pack KIT MOD", 1,
+         "op4001.png: pixel 5,2 is translucent (alpha 128 of 255); a picture's pixels are opaque",
+         nullptr},
+        {"a colour that scene 1's night palette has in several entries",
+         [](const fs::path& kit) { write_true_colour(kit / "op1001.png"); }, "pack KIT MOD", 1,
+         " of scene1_palettes[0] share but the scene's later palettes tell apart, and a "
+         "true-colour PNG cannot say which; paint in a palette where they differ: scr2png "
+         "--palette scene1_palettes[5] writes the picture in it, and \"png_palette\": "
+         "\"scene1_palettes[5]\" for it in manifest.json has pack read it so",
+         nullptr},
+        {"a palette the manifest names wrong",
+         [&](const fs::path& kit) {
+             replace_in(kit / "manifest.json", "\"png_palette\": \"scene4_palette\"",
+                        "\"png_palette\": \"scene4_palete\"");
+         },
+         "pack KIT MOD", 1,
+         "manifest.json: op4001.scr: png_palette: there is no palette \"scene4_palete\"", nullptr},
+        {"a background as wide as the screen",
+         [](const fs::path& kit) {
+             host::IndexedImage wide = image_of("op1001.scr", scene1_palettes[0]);
+             std::vector<uint8_t> rows;
+             for (int y = 0; y < wide.height; ++y) {
+                 auto row = wide.indexes.begin() + static_cast<long>(y) * wide.width;
+                 rows.insert(rows.end(), row, row + wide.width);
+                 rows.insert(rows.end(), 320 - wide.width, 0);
+             }
+             wide.width = 320;
+             wide.indexes = rows;
+             write_png(kit / "op1001.png", wide);
+         },
+         "pack KIT MOD && " + std::string(INTRO_TOOL_PATH) + " check --data MOD", 1,
+         "mod/op1001.scr: covers x 0 to 320, wider than the view the scene shows (x "
+         "0 to 256): the rest would be drawn into the border and on into the next rows. A "
+         "background is at most 256 x 200 pixels at origin 0,0 (widths are whole bytes of 8 "
+         "pixels; a screen pixel is 1.2 times as tall as it is wide)",
+         nullptr},
+        {"--data takes one directory", [](const fs::path&) {},
+         "snapshot --data DATA KIT/shot.png --at 5", 0, "",
+         [](const fs::path& kit, const fs::path&) { EXPECT_TRUE(fs::exists(kit / "shot.png")); }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const fs::path where = root_ / "paths" / std::to_string(i);
+        const fs::path kit = where / "kit", mod = where / "mod";
+        ASSERT_EQ(tool("unpack " + data + " " + kit.string()).status, 0) << c.name;
+        c.edit(kit);
+        const std::vector<uint8_t> font_art = bytes_of(kit / "opfont.txt");
+        std::string command = c.command;
+        for (const auto& [word, path] :
+             {std::pair{"KIT", kit.string()}, {"MOD", mod.string()}, {"DATA", data}}) {
+            for (size_t at; (at = command.find(word)) != std::string::npos;)
+                command.replace(at, std::string(word).size(), path);
+        }
+        ProcessResult run = tool(command);
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.out;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << c.name << ": " << run.out;
+        EXPECT_EQ(bytes_of(kit / "opfont.txt"), font_art) << c.name;
+        if (c.after) c.after(kit, mod);
+    }
+}
+
+TEST_F(ModKitTest, ATranslatedCaptionsOwnMeaningIsTheVideosSubtitle) {
+    SKIP_UNLESS_TOOL(!host::find_on_path("ffmpeg").empty(), "ffmpeg is not installed");
+    const fs::path texts = root_ / "meaning.json";
+    std::ofstream(texts) << R"json({"caption1_text": "LA LONGUE NUIT",
+                                   "caption1_meaning": "The long night (in French)"})json";
+    const fs::path out = root_ / "meaning.mp4";
+    // The first caption shows from 11.23 s.
+    ProcessResult recorded =
+        tool("record " + out.string() + " --from 11 --to 12 --scale 1 --data " +
+             (root_ / "data").string() + " --texts " + texts.string());
+    ASSERT_EQ(recorded.status, 0) << recorded.out;
+    ProcessResult track =
+        run_command("ffmpeg -v error -i " + out.string() + " -map 0:s -f webvtt - 2>&1");
+    EXPECT_NE(track.out.find("\nThe long night (in French)\n"), std::string::npos) << track.out;
+    EXPECT_EQ(track.out.find("drawing to its end"), std::string::npos) << track.out;
+}

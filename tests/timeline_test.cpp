@@ -49,6 +49,7 @@ TEST_F(TimelineTest, TheTraceIsTheGoldenTrace) {
     std::vector<std::string> lines;
     for (const TraceStep& step : trace()) lines.push_back(step.line());
     testing_support::expect_golden_trace(lines);
+    EXPECT_EQ(vga().dropped_writes(), 0u) << "the presentation wrote registers not modelled";
 }
 
 // The areas the loader holds frame pictures to are the ones the timeline cuts its

@@ -135,19 +135,22 @@ TEST_F(ToolTest, WhyNamesTheStepsThatGaveAPixelWhatTheSnapshotShows) {
     }
 }
 
-TEST_F(ToolTest, TextsAreOneJsonObjectANameToItsWordsAndEscapedCodes) {
+TEST_F(ToolTest, TextsAreOneJsonObjectANameToItsWordsInUnicodeAndTheCaptionsMeanings) {
     ProcessResult texts = run_command(std::string(INTRO_TOOL_PATH) + " texts");
     ASSERT_EQ(texts.status, 0);
     EXPECT_NE(texts.out.find("\"dedication_text\": \"FOR THE EARLY RISER.\""), std::string::npos)
         << texts.out;
-    EXPECT_NE(texts.out.find("\"title_text\": \"        EO\\u0019\\u001a\\nCOPYRIGHT 1992"),
+    // The emblem's codes have no character: they are written as the one escape.
+    EXPECT_NE(texts.out.find("\"title_text\": \"        EO\\ue019\\ue01a\\nCOPYRIGHT 1992"),
               std::string::npos);
-    EXPECT_NE(texts.out.find(
-                  "\"caption3_text\": "
-                  "\"\\u00b1\\u00c0\\u00d7\\u00bc\\u00b2 \\u00b2\\u00c1\\u00c6\\u00c1\\u00cd\""),
-              std::string::npos);
+    // Katakana as themselves, the meaning beside the caption.
+    EXPECT_NE(texts.out.find("\"caption3_text\": \"\uff71\uff80\uff97\uff7c\uff72 "
+                             "\uff72\uff81\uff86\uff81\uff8d\",\n"
+                             "  \"caption3_meaning\": \"Towards a new day\""),
+              std::string::npos)
+        << texts.out;
     EXPECT_EQ(texts.out.front(), '{');
-    EXPECT_EQ(std::count(texts.out.begin(), texts.out.end(), ':'), 8);
+    EXPECT_EQ(std::count(texts.out.begin(), texts.out.end(), ':'), 11);
 }
 
 TEST_F(ToolTest, CheckReportsEveryFaultAndItsExitStatus) {

@@ -34,14 +34,36 @@ void Vga::port_write(uint16_t port, uint8_t value) {
             seq_index_ = value;
             break;
         case GC_DATA_PORT:
-            if (gc_index_ == GC_READ_MAP) read_map_ = value & 0x03;
-            if (gc_index_ == GC_GRAPHICS_MODE) graphics_mode_ = value;
-            if (gc_index_ == GC_BIT_MASK) bit_mask_ = value;
+            graphics_register_write(value);
             break;
         case SEQ_DATA_PORT:
-            if (seq_index_ == SEQ_MAP_MASK) map_mask_ = value & 0x0F;
+            if (seq_index_ == SEQ_MAP_MASK) {
+                map_mask_ = value & 0x0F;
+            } else {
+                ++dropped_writes_;
+            }
             break;
         default:
+            ++dropped_writes_;
+            break;
+    }
+}
+
+void Vga::graphics_register_write(uint8_t value) {
+    switch (gc_index_) {
+        case GC_READ_MAP:
+            read_map_ = value & 0x03;
+            break;
+        case GC_GRAPHICS_MODE:
+            graphics_mode_ = value;
+            // Only write modes 0 and 1 are modelled, with every other bit clear.
+            if (value != WRITE_CPU_BYTE && value != WRITE_LATCHES) ++dropped_writes_;
+            break;
+        case GC_BIT_MASK:
+            bit_mask_ = value;
+            break;
+        default:
+            ++dropped_writes_;
             break;
     }
 }

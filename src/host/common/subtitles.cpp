@@ -7,11 +7,17 @@ namespace host {
 
 const std::array<CaptionMeaning, 3>& caption_meanings() {
     static constexpr std::array<CaptionMeaning, 3> MEANINGS = {{
-        {caption1_text.data(), "The long night was drawing to its end"},
-        {caption2_text.data(), "Soon the eastern sky began to turn rose"},
-        {caption3_text.data(), "Towards a new day"},
+        {caption1_text.data(), caption_english[0]},
+        {caption2_text.data(), caption_english[1]},
+        {caption3_text.data(), caption_english[2]},
     }};
     return MEANINGS;
+}
+
+std::string_view caption_meaning(int caption) {
+    const auto& replaced = replaced_meanings[static_cast<size_t>(caption)];
+    return replaced ? std::string_view(*replaced)
+                    : caption_meanings()[static_cast<size_t>(caption)].english;
 }
 
 namespace {
@@ -24,7 +30,7 @@ bool rows_meet(int32_t y, int32_t height) {
 }  // namespace
 
 std::string_view CaptionWatcher::english() const {
-    return showing_ ? caption_meanings()[*showing_].english : std::string_view();
+    return showing_ ? caption_meaning(*showing_) : std::string_view();
 }
 
 void CaptionWatcher::reset() {

@@ -13,6 +13,7 @@
 
 #include "host/common/player_wait.h"
 #include "host/common/program_end.h"
+#include "machine/shown_text.h"
 
 namespace host {
 
@@ -161,7 +162,9 @@ int TerminalHost::LineSink::overflow(int c) {
     return c;
 }
 
-void TerminalHost::notice(const std::string& line) {
+void TerminalHost::notice(const std::string& said) {
+    // Said of files and directories whose names may hold anything.
+    const std::string line = machine::without_controls(said);
     if (player_ == nullptr || !overlay_.osd()) {
         std::cerr << line << "\n";
         return;

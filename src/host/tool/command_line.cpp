@@ -4,13 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <sstream>
 #include <system_error>
 
 #include "host/common/presentation.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_line.h"
 #include "system/assets/pictures.h"
 #include "system/intro/run_intro.h"
 
@@ -106,25 +107,23 @@ std::string command_names(const CLI::App& app) {
     return names;
 }
 
-// Cut, not rounded, to the hundredth: the length it names is itself a moment.
-std::string seconds_text(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", std::floor(seconds * 100) / 100);
-    return text;
-}
-
 // The check of a moment: empty when `text` is seconds within the presentation.
 std::string moment_fault(const std::string& text) {
     double seconds = 0;
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, seconds);
-    if (error != std::errc() || stop != end || !std::isfinite(seconds))
+    if (error == std::errc::result_out_of_range && stop == end) {
+        // Too small to hold is a moment at the start; too large, past the end.
+        seconds = std::strtod(std::string(text).c_str(), nullptr);
+        if (std::abs(seconds) < 1) seconds = 0;
+    } else if (error != std::errc() || stop != end || !std::isfinite(seconds)) {
         return text + " is not a number of seconds";
+    }
     if (seconds < 0) return text + " is before the start; moments are seconds from 0";
-    const double length = machine::cycles_to_seconds(presentation_length());
-    if (seconds > length)
-        return text + " is past the end of the presentation, which is " + seconds_text(length) +
-               " s long";
+    // The length as printed is a moment too, though the end lies a little before it.
+    const std::string length = seconds_text(presentation_length());
+    if (seconds > std::stod(length))
+        return text + " is past the end of the presentation, which is " + length + " s long";
     return {};
 }
 
@@ -274,16 +273,6 @@ std::vector<std::string> type_choices(const std::string& type_name) {
     std::istringstream list(type_name);
     for (std::string name; std::getline(list, name, '|');) names.push_back(name);
     return names;
-}
-
-std::string data_directory_fault(const std::string& path) {
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (std::filesystem::is_directory(status)) return {};
-    std::cerr << path << ": "
-              << (std::filesystem::exists(status) ? "not a directory" : "no such directory")
-              << "\n";
-    throw CLI::RuntimeError(1);
 }
 
 }  // namespace host

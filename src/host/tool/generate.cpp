@@ -5,8 +5,12 @@
 
 #include "host/formats/file_bytes.h"
 #include "host/formats/png_file.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 #include "host/tool/generated_docs.h"
-#include "host/tool/tool_support.h"
+#include "machine/render.h"
 #include "system/assets/font.h"
 #include "system/intro/palettes.h"
 #include "system/system_state.h"
@@ -78,7 +82,7 @@ void add_generate_command(CLI::App& app) {
 
     auto* man = generate->add_subcommand("man", "Write the manual page of intro or intro-tool");
     man->add_option("program", options->program, "intro or intro-tool")->required();
-    add_output_argument(*man, "out", options->out, "the page to write", {".6"});
+    add_output_argument(*man, "out", options->out, "the page to write", {".1"});
     man->add_option("--data-directory", options->data_directory,
                     "where the default data set is installed")
         ->required();

@@ -3,7 +3,10 @@
 
 #include "host/common/player_keys.h"
 #include "host/play/play.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
+#include "host/tool/mod_files.h"
 
 namespace host {
 
@@ -60,17 +63,20 @@ void add_play_command(CLI::App& app) {
                    "the same moment; a fault is printed and the data before plays on")
         ->excludes(virtual_clock);
     command->callback([flags] {
+        require_data(flags->data);
         if (!use_texts(flags->data)) exit_with(1);
         PlayOptions options = flags->options;
         options.controls = true;
         options.window.show.osd = !flags->no_osd;
         options.data_directories = flags->data.directories;
         options.verbose = flags->data.verbose;
-        options.texts_file = flags->data.texts;
-        if (!options.texts_file.empty())
-            options.reload_texts = [flags](std::ostream& err) {
-                return load_texts_file(flags->data.texts, err);
-            };
+        if (!flags->data.texts.empty()) {
+            options.texts_files.emplace_back(flags->data.texts);
+        } else {
+            for (const auto& directory : flags->data.directories)
+                options.texts_files.push_back(directory / TEXTS_NAME);
+        }
+        options.reload_texts = [flags](std::ostream& err) { return use_texts(flags->data, err); };
         if (flags->window) options.front_end = FrontEnd::Window;
         if (flags->terminal) options.front_end = FrontEnd::Terminal;
         if (flags->headless) options.front_end = FrontEnd::Headless;

@@ -5,23 +5,21 @@
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/png_file.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
+#include "host/tool/moment_capture.h"
 #include "host/tool/size_options.h"
-#include "host/tool/tool_support.h"
 
 namespace host {
-
-bool save_screen_png(const machine::Frame& frame, const std::string& path, OutputSize size) {
-    ScreenScaler scaler(size);
-    auto written = write_rgba_png(path, size.width, size.height, scaler.scale(frame));
-    if (!written) fail(written.fault());
-    return written.ok();
-}
 
 namespace {
 
 int run_snapshot(const DataOptions& data, std::optional<long> step, std::optional<double> at,
                  const std::string& out, OutputSize size) {
-    if (!output_allowed(out) || !use_texts(data)) return 1;
+    if (auto allowed = output_allowed(out); !allowed) return fail(allowed.fault());
+    if (!use_texts(data)) return 1;
     Session session(data);
     MomentCapture capture({at ? machine::seconds_to_cycles(*at) : 0});
     if (at) session.machine->set_host(&capture);
@@ -37,10 +35,10 @@ int run_snapshot(const DataOptions& data, std::optional<long> step, std::optiona
     play_to_last_frame();
     if (step) {
         if (!step_frame) return no_such_step("snapshot", tracer.steps(), *step);
-        return save_screen_png(*step_frame, out, size) ? 0 : 1;
+        return exit_status(save_screen_png(*step_frame, out, size));
     }
     capture.capture_rest(*session.machine);
-    return save_screen_png(capture.frame(), out, size) ? 0 : 1;
+    return exit_status(save_screen_png(capture.frame(), out, size));
 }
 
 }  // namespace

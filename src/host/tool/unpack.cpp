@@ -13,11 +13,14 @@
 #include "host/formats/picture_png.h"
 #include "host/formats/png_file.h"
 #include "host/formats/texts_file.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 #include "host/tool/label_font.h"
 #include "host/tool/mod_files.h"
 #include "host/tool/picture_map.h"
 #include "host/tool/timeline_survey.h"
-#include "host/tool/tool_support.h"
 #include "system/assets/font.h"
 #include "system/assets/font_art.h"
 #include "system/assets/load_faults.h"
@@ -96,9 +99,39 @@ NamedBytes text_file(std::string name, const std::string& text) {
     return NamedBytes{std::move(name), std::vector<uint8_t>(text.begin(), text.end())};
 }
 
-int run_unpack(const std::string& data_directory, const std::string& out) {
+// Every file unpack writes, by name.
+std::vector<std::string> unpacked_names() {
+    std::vector<std::string> names;
+    for (int index = 0; index < PICTURE_COUNT; ++index) {
+        names.push_back(png_name(index));
+        names.push_back(map_name(index));
+    }
+    names.insert(names.end(), {FONT_ART_NAME, TEXTS_NAME, MANIFEST_NAME});
+    return names;
+}
+
+// A kit that is there already holds edits: a fault naming what would be replaced.
+Result<void> may_write_into(const fs::path& out) {
+    std::string found;
+    int count = 0;
+    for (const std::string& name : unpacked_names()) {
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(out / name, error))) continue;
+        if (count < 4) found += (found.empty() ? "" : ", ") + name;
+        ++count;
+    }
+    if (count == 0) return done();
+    if (count > 4) found += " and " + std::to_string(count - 4) + " more";
+    return Fault{out.string(), "holds " + found +
+                                   " already, which unpack would replace with the data's; unpack "
+                                   "into a new directory, or give --force to replace them"};
+}
+
+int run_unpack(const std::string& data_directory, const std::string& out, bool force) {
     DataOptions data;
     data.directories.push_back(data_directory);
+    if (auto allowed = force ? done() : may_write_into(out); !allowed) return fail(allowed.fault());
+    if (!use_texts(data)) return 1;
     Session session(data);
     if (!load_presentation(std::cerr)) return 1;
 
@@ -143,13 +176,15 @@ int run_unpack(const std::string& data_directory, const std::string& out) {
 void add_unpack_command(CLI::App& app) {
     struct Options {
         std::string data, out;
+        bool force = false;
     };
     auto options = std::make_shared<Options>();
     auto* command = app.add_subcommand(
         "unpack",
         "Write a data set as files to edit: each picture as an indexed PNG in its scene's\n"
         "first palette with a map of what the timeline cuts from it, the font as glyph art,\n"
-        "the texts as JSON and manifest.json; pack makes the data set back");
+        "the texts as JSON and manifest.json; pack makes the data set back. A directory that\n"
+        "holds any of these files already is refused, its edits kept, unless --force");
     command->add_option("data", options->data, "the data directory")
         ->required()
         ->type_name("DIR")
@@ -157,7 +192,10 @@ void add_unpack_command(CLI::App& app) {
     command->add_option("out", options->out, "the directory to write them into (made if needed)")
         ->required()
         ->type_name("DIR");
-    command->callback([options] { exit_with(run_unpack(options->data, options->out)); });
+    command->add_flag("--force", options->force,
+                      "replace the files of an earlier unpack in the directory, edits and all");
+    command->callback(
+        [options] { exit_with(run_unpack(options->data, options->out, options->force)); });
 }
 
 }  // namespace host

@@ -207,8 +207,8 @@ void WindowHost::take_screenshot(const Placement& place) {
 void WindowHost::draw_subtitle(const Placement& place, int width, int height) {
     // Under the picture where there is room, else over its foot.
     std::vector<std::string> subtitle;
-    if (shown_status_.caption)
-        subtitle.emplace_back(caption_meanings()[*shown_status_.caption].english);
+    if (shown_status_.caption && !caption_meaning(*shown_status_.caption).empty())
+        subtitle.emplace_back(caption_meaning(*shown_status_.caption));
     const int scale = std::max(1, place.height / 240);
     int subtitle_scale =
         subtitle.empty() ? 1 : text_scale(static_cast<int>(subtitle[0].size()), width, scale);

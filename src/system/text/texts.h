@@ -54,6 +54,16 @@ inline constexpr std::array<NamedText, 8> built_in_texts = {{
     {"program_credit_text", program_credit_text.data(), program_credit_text.size()},
 }};
 
+// What the three captions mean, in English, for subtitles: the presentation itself
+// never shows them.
+inline constexpr std::array<std::string_view, 3> caption_english = {
+    "The long night was drawing to its end",
+    "Soon the eastern sky began to turn rose",
+    "Towards a new day",
+};
+// The index in `built_in_texts` of caption 0 to 2.
+inline constexpr size_t FIRST_CAPTION_TEXT = 2;
+
 // The text the presentation shows for a built-in one: its replacement in
 // `replaced_texts`, if it has one.
 GlyphText shown(GlyphText built_in);
