@@ -300,10 +300,8 @@ std::optional<Translation> parse_texts_json(std::string_view json,
     FaultLines shown(faults);
     if (std::string skipped = names.fault(); !skipped.empty()) shown.add([&] { return skipped; });
     for (const auto& item : texts.items()) {
-        // Named, not bound: the messages below capture it, which clang 14 cannot do
-        // with a structured binding.
         const std::string& name = item.key();
-        const auto& value = item.value();
+        const Json& value = item.value();
         auto index = text_index(name);
         auto caption = caption_of_meaning(name);
         if (!index && !caption) {
