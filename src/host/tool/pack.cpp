@@ -144,6 +144,12 @@ int run_pack(const std::string& in, const std::string& out) {
     if (faults > 0) return 1;
 
     if (auto written = write_file_set(out, files); !written) return fail(written.fault());
+    // Left by an earlier pack that was stopped, into this directory or making it.
+    const fs::path named = fs::path(out).lexically_normal();
+    const fs::path target = named.has_filename() ? named : named.parent_path();
+    note_leftovers(std::cerr, leftovers_in(out));
+    note_leftovers(std::cerr,
+                   leftovers_in(target.parent_path().string(), target.filename().string()));
     return 0;
 }
 
