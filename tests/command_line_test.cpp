@@ -37,8 +37,8 @@ class CommandLineTest : public ::testing::Test {
 };
 
 const std::string COMMANDS =
-    "trace, snapshot, why, texts, check, scr2png, png2scr, font, contact-sheet, play, record, "
-    "unpack, pack";
+    "trace, snapshot, why, inspect, texts, check, scr2png, png2scr, font, contact-sheet, play, "
+    "record, unpack, pack";
 
 TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
     struct Case {
