@@ -11,6 +11,7 @@
 #include "bench_data.h"
 #include "system/assets/pictures.h"
 #include "system/intro/run_intro.h"
+#include "system/system_state.h"
 
 namespace {
 

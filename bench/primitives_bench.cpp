@@ -9,6 +9,7 @@
 #include "synthetic_data.h"
 #include "system/assets/pictures.h"
 #include "system/display/primitives.h"
+#include "system/system_state.h"
 
 namespace {
 

@@ -13,6 +13,8 @@ set(allowed_host_formats "host/formats/;system/;machine/")
 foreach(role headless terminal window web record)
   set(allowed_host_${role} "host/${role}/;host/common/;host/formats/;system/;machine/")
 endforeach()
+set(allowed_host_inspect "host/inspect/;host/common/;system/;machine/")
+set(allowed_host_web "host/web/;host/inspect/;host/common/;host/formats/;system/;machine/")
 set(allowed_host_play "host/play/;host/window/;host/terminal/;host/headless/;host/common/;system/;machine/")
 set(allowed_host_tool "host/;system/;machine/")
 

@@ -10,6 +10,7 @@
 #include "fuzz_support.h"
 #include "platform/platform.h"
 #include "system/assets/font.h"
+#include "system/system_state.h"
 #include "system/text/glyph_text.h"
 
 namespace {

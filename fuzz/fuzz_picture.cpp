@@ -5,6 +5,7 @@
 #include "fuzz_support.h"
 #include "system/assets/load_faults.h"
 #include "system/assets/pictures.h"
+#include "system/system_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::BoundScratch scratch;

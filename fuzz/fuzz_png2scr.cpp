@@ -9,14 +9,15 @@
 #include "system/intro/palettes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string error;
-    auto picture = host::picture_from_png({data, size}, {}, error);
+    const auto one_plain_line = [](const host::Fault& fault) {
+        return fault.path.empty() && !fault.message.empty() &&
+               fault.message.find('\n') == std::string::npos;
+    };
+    auto picture = host::picture_from_png({data, size}, {});
     if (!picture) {
-        fuzz::require(!error.empty() && error.find('\n') == std::string::npos,
-                      "a refusal without one plain line");
+        fuzz::require(one_plain_line(picture.fault()), "a refusal without one plain line");
         return 0;
     }
-    fuzz::require(error.empty(), "a picture and an error");
     fuzz::require(picture->row_bytes > 0 && picture->rows > 0 &&
                       long{picture->row_bytes} * picture->rows * 4 <= 65535,
                   "a picture outside the size limit");
@@ -24,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         picture->pixels.size() == static_cast<size_t>(picture->row_bytes) * picture->rows * 4,
         "the buffer is not the header's size");
     // What the picture holds is what the PNG decodes to.
-    auto image = host::decode_indexed_png({data, size}, error);
-    fuzz::require(image.has_value(), "the PNG decoded once but not twice");
+    auto image = host::decode_indexed_png({data, size});
+    fuzz::require(image.ok(), "the PNG decoded once but not twice");
     fuzz::require(picture_values(*picture) == image->indexes, "the pixels differ from the PNG's");
     fuzz::require(
         std::all_of(image->indexes.begin(), image->indexes.end(), [](uint8_t i) { return i < 16; }),
@@ -37,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     how.palette_name = "scene1_palettes[0]";
     for (const DacPalette& later : scene1_palettes) how.later_palettes.push_back(&later);
     how.origin_required = "say it";
-    auto matched = host::picture_from_png({data, size}, how, error);
+    auto matched = host::picture_from_png({data, size}, how);
     if (!matched) {
-        fuzz::require(!error.empty() && error.find('\n') == std::string::npos,
+        fuzz::require(one_plain_line(matched.fault()),
                       "a refusal by colour without one plain line");
         return 0;
     }

@@ -8,6 +8,7 @@
 #include "system/assets/load_faults.h"
 #include "system/assets/pictures.h"
 #include "system/intro/run_intro.h"
+#include "system/system_state.h"
 #include "temporary_directory.h"
 
 namespace fuzz {

@@ -15,10 +15,12 @@ else
   packages+=(
     # The tests, the benchmarks, the windows and terminals they drive.
     libx11-dev libxtst-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tmux
+    # The sources' layout check.
+    clang-format
     # The fuzzers and memory checkers.
     clang libclang-rt-14-dev valgrind
     # The install's tests: the .deb, and the checkers of its files.
-    dpkg-dev file lintian appstream desktop-file-utils man-db zsh fish
+    dpkg-dev file lintian devscripts reuse appstream desktop-file-utils man-db zsh fish
   )
 fi
 packages+=("$@")

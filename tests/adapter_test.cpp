@@ -53,6 +53,17 @@ TEST(Adapter, WriteMode1StoresTheLatchesWhateverTheByte) {
     EXPECT_EQ(vga.plane(0)[10], 1) << "a read changes no memory";
 }
 
+TEST(Adapter, ReadMapSelectChoosesThePlaneAReadReturns) {
+    Vga vga;
+    in_mode_0d(vga);
+    set_planes(vga, 7, {0x11, 0x22, 0x33, 0x44});
+    for (uint8_t map : {0, 1, 2, 3, 6}) {
+        set_register(vga, 0x3CE, 4, map);
+        EXPECT_EQ(vga.read_byte(7), 0x11 * ((map & 3) + 1)) << "read map " << int{map};
+        EXPECT_EQ(vga.latches(), (std::array<uint8_t, 4>{0x11, 0x22, 0x33, 0x44}));
+    }
+}
+
 TEST(Adapter, MoveBytesSpreadsTheFirstByteOfAnOverlappingCopyToTheRight) {
     Vga vga;
     in_mode_0d(vga);
@@ -134,12 +145,45 @@ TEST(Adapter, ModeSetClearsMemoryAndRestoresRegisters) {
     in_mode_0d(vga);
     set_register(vga, 0x3CE, 5, 1);
     set_register(vga, 0x3C4, 2, 4);
+    set_register(vga, 0x3CE, 4, 2);
     vga.write_pixel(5, 5, 15);
     vga.set_mode(machine::MODE_PLANAR_320X200);
     EXPECT_EQ(vga.pixel(5, 5), 0);
     EXPECT_EQ(vga.graphics_mode(), 0);
+    EXPECT_EQ(vga.read_map(), 0);
     EXPECT_EQ(vga.map_mask(), 0x0F);
     EXPECT_EQ(vga.bit_mask(), 0xFF);
 }
 
 }  // namespace
+
+// A write the model cannot carry out is counted, so that a run which needs more of the
+// adapter than is modelled shows it; the registers it models count nothing.
+TEST(Adapter, CountsTheWritesItDoesNotModel) {
+    struct Case {
+        uint16_t index_port;
+        uint8_t index;
+        uint8_t value;
+        uint64_t dropped;
+    };
+    const Case cases[] = {
+        {0x3C4, 2, 0xFF, 0},     // Map Mask, high bits and all
+        {0x3CE, 4, 3, 0},        // Read Map Select
+        {0x3CE, 5, 0, 0},        // write mode 0
+        {0x3CE, 5, 1, 0},        // write mode 1
+        {0x3CE, 8, 0x0F, 0},     // Bit Mask
+        {0x3CE, 5, 2, 1},        // write mode 2
+        {0x3CE, 5, 0x41, 1},     // write mode 1 with 256-colour shifting
+        {0x3CE, 0, 0x0F, 1},     // Set/Reset
+        {0x3CE, 3, 0x10, 1},     // Data Rotate: AND
+        {0x3C4, 4, 0x06, 1},     // Memory Mode
+        {0x3C0, 0x20, 0x20, 2},  // the attribute controller: neither write is modelled
+    };
+    for (const Case& c : cases) {
+        Vga vga;
+        in_mode_0d(vga);
+        set_register(vga, c.index_port, c.index, c.value);
+        EXPECT_EQ(vga.dropped_writes(), c.dropped)
+            << std::hex << c.index_port << " " << int(c.index) << " " << int(c.value);
+    }
+}

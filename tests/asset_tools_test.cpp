@@ -26,10 +26,9 @@ std::vector<uint8_t> indexed_png(int width, int height, uint8_t index, int palet
     image.origin = origin;
     testing_support::ScratchDirectory scratch;
     const fs::path path = scratch / "indexed.png";
-    std::string error;
-    EXPECT_TRUE(host::write_indexed_png(path.string(), image, error)) << error;
-    auto bytes = host::read_file_bytes(path.string(), error);
-    return bytes.value_or(std::vector<uint8_t>{});
+    auto written = host::write_indexed_png(path.string(), image);
+    EXPECT_TRUE(written) << (written ? "" : written.fault().text());
+    return host::read_file_bytes(path.string()).value().value_or(std::vector<uint8_t>{});
 }
 
 TEST(Png2Scr, RefusesWhatNoPictureCanHold) {
@@ -46,13 +45,12 @@ TEST(Png2Scr, RefusesWhatNoPictureCanHold) {
         {{1, 2, 3}, "is not a PNG file"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(host::picture_from_png(c.png, {}, error));
-        EXPECT_EQ(error, c.error);
+        auto picture = host::picture_from_png(c.png, {});
+        ASSERT_FALSE(picture);
+        EXPECT_EQ(picture.fault(), (host::Fault{"", c.error}));
     }
-    std::string error;
-    EXPECT_TRUE(host::picture_from_png(indexed_png(512, 255, 3), {}, error))
-        << "65,280 bytes fit: " << error;
+    auto fits = host::picture_from_png(indexed_png(512, 255, 3), {});
+    EXPECT_TRUE(fits) << "65,280 bytes fit: " << (fits ? "" : fits.fault().text());
 }
 
 host::PictureConversion with_origin(const std::string& text) {
@@ -62,26 +60,28 @@ host::PictureConversion with_origin(const std::string& text) {
 }
 
 TEST(Png2Scr, TakesTheOriginFromTheOptionOrElseFromThePng) {
-    std::string error;
     auto png = indexed_png(16, 2, 5, 16, std::array<int32_t, 2>{-8, 40});
-    auto from_png = host::picture_from_png(png, {}, error);
-    ASSERT_TRUE(from_png) << error;
+    auto from_png = host::picture_from_png(png, {});
+    ASSERT_TRUE(from_png);
     EXPECT_EQ(from_png->origin_x, -8);
     EXPECT_EQ(from_png->origin_y, 40);
     EXPECT_EQ(picture_values(*from_png), std::vector<uint8_t>(32, 5));
-    auto from_option = host::picture_from_png(png, with_origin("24,-3"), error);
+    auto from_option = host::picture_from_png(png, with_origin("24,-3"));
     ASSERT_TRUE(from_option);
     EXPECT_EQ(from_option->origin_x, 24);
     EXPECT_EQ(from_option->origin_y, -3);
     for (const char* bad : {"24", "24,", ",3", "24,-3,1", "24,-3x", "32768,0", "0,-32769",
                             "4294967296,0", "0,-4294967297", "99999999999999999999,1"}) {
-        EXPECT_FALSE(host::picture_from_png(png, with_origin(bad), error)) << bad;
-        EXPECT_EQ(error, "--origin " + std::string(bad) +
-                             " is not X,Y with whole numbers from -32768 to 32767");
+        auto refused = host::picture_from_png(png, with_origin(bad));
+        ASSERT_FALSE(refused) << bad;
+        EXPECT_EQ(
+            refused.fault().message,
+            "--origin " + std::string(bad) + " is not X,Y with whole numbers from -32768 to 32767");
     }
     auto far = indexed_png(16, 2, 5, 16, std::array<int32_t, 2>{0, 32768});
-    EXPECT_FALSE(host::picture_from_png(far, {}, error));
-    EXPECT_EQ(error, "has an offset of 0,32768, too far for a picture's origin");
+    auto refused = host::picture_from_png(far, {});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.fault().message, "has an offset of 0,32768, too far for a picture's origin");
 }
 
 TEST(PictureValues, PlanesAndValuesConvertBothWays) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "machine/clock.h"
+#include "machine/player_clock.h"
 #include "platform/platform.h"
 #include "support/test_machine.h"
 #include "system/clock/tick_clock.h"
@@ -141,11 +142,11 @@ TEST(SecondsToCycles, RoundsToTheCycleAndKeepsAnyNumberInRange) {
     }
 }
 
-TEST(FastForwardClock, JumpsUpToItsMomentThenRunsInRealTime) {
+TEST(PlayerClock, JumpsUpToItsStartThenRunsInRealTime) {
     using namespace std::chrono;
     const Cycles until = machine::seconds_to_cycles(30.0);
     const Cycles real_part = machine::seconds_to_cycles(0.05);
-    machine::FastForwardClock clock(until);
+    machine::PlayerClock clock(until);
     auto started = steady_clock::now();
     clock.idle_until(until - 1);
     EXPECT_TRUE(clock.is_virtual());

@@ -37,7 +37,7 @@ class CommandLineTest : public ::testing::Test {
 };
 
 const std::string COMMANDS =
-    "trace, snapshot, texts, check, scr2png, png2scr, font, contact-sheet, play, record, "
+    "trace, snapshot, why, texts, check, scr2png, png2scr, font, contact-sheet, play, record, "
     "unpack, pack";
 
 TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
@@ -66,6 +66,15 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
          "intro-tool scr2png: out is required; see 'intro-tool scr2png --help'"},
         {"record out.gif --scale x", 2,
          "intro-tool record: Could not convert: --scale = x; see 'intro-tool record --help'"},
+        {"play --scaling foo", 2,
+         "intro-tool play: --scaling: sharp, nearest or crt, not foo; see 'intro-tool play "
+         "--help'"},
+        {"play --scaling 2", 2,
+         "intro-tool play: --scaling: sharp, nearest or crt, not 2; see 'intro-tool play "
+         "--help'"},
+        {"play --scaling Sharp", 2,
+         "intro-tool play: --scaling: sharp, nearest or crt, not Sharp; see 'intro-tool play "
+         "--help'"},
         {"play --window --terminal", 2,
          "intro-tool play: --window excludes --terminal; see 'intro-tool play --help'"},
         {"snapshot out.png --data data", 2,
@@ -147,7 +156,10 @@ TEST_F(CommandLineTest, BothProgramsSayTheirVersion) {
     EXPECT_EQ(with_argument.out, bare.out);
 }
 
-TEST_F(CommandLineTest, HelpFitsEightyColumns) {
+// The names CLI11 gives a value it was not told the name of.
+const std::regex LIBRARY_TYPE_NAMES(R"(\b(TEXT|INT|UINT|FLOAT|ENUM|BOOLEAN)\b)");
+
+TEST_F(CommandLineTest, HelpFitsEightyColumnsAndNamesEveryValueInItsOwnWords) {
     std::vector<std::string> commands = {"", "font build", "font dump"};
     std::istringstream names(COMMANDS);
     std::string name;
@@ -156,6 +168,7 @@ TEST_F(CommandLineTest, HelpFitsEightyColumns) {
         ProcessResult help = tool(command + " --help");
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_NE(help.out.find("Usage: intro-tool"), std::string::npos) << command;
+        EXPECT_FALSE(std::regex_search(help.out, LIBRARY_TYPE_NAMES)) << command << help.out;
         std::istringstream lines(help.out);
         std::string line;
         while (std::getline(lines, line)) EXPECT_LE(line.size(), 80u) << command << ": " << line;

@@ -15,6 +15,7 @@
 #include "system/assets/font_art.h"
 #include "system/assets/picture_file.h"
 #include "system/intro/run_intro.h"
+#include "system/system_state.h"
 #include "system/text/glyph_text.h"
 #include "system/text/texts.h"
 
@@ -23,10 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<uint8_t> read_bytes(const fs::path& path) {
-    std::string error;
-    auto bytes = host::read_file_bytes(path.string(), error);
-    EXPECT_TRUE(bytes) << path << ": " << error;
-    return bytes.value_or(std::vector<uint8_t>{});
+    auto bytes = host::read_file_bytes(path.string());
+    EXPECT_TRUE(bytes) << (bytes ? "" : bytes.fault().text());
+    return std::move(bytes).value().value_or(std::vector<uint8_t>{});
 }
 
 class DataSetTest : public MachineTest {
@@ -49,9 +49,8 @@ TEST_F(DataSetTest, PicturesSurviveARoundTripThroughPng) {
         testing_support::ProcessResult run =
             testing_support::run_program({INTRO_TOOL_PATH, "scr2png", scr, png});
         ASSERT_EQ(run.status, 0) << run.err;
-        std::string error;
-        auto picture = host::picture_from_png(read_bytes(png), {}, error);
-        ASSERT_TRUE(picture) << name << ": " << error;
+        auto picture = host::picture_from_png(read_bytes(png), {});
+        ASSERT_TRUE(picture) << name << ": " << picture.fault().message;
         EXPECT_EQ(picture_file_bytes(*picture), original) << name;
     }
 }

@@ -24,8 +24,7 @@ TEST(HeadlessInput, EndlessInputFillsTheBufferAndIsReadOnceAWait) {
     machine->set_host(&host);
     // Three waits of a tick each: a reader that does not stop at a full buffer takes
     // all of the pipe in the first.
-    for (int wait = 0; wait < 3; ++wait)
-        host.idle(*machine, machine->now() + machine::PIT_HZ / 18);
+    for (int wait = 0; wait < 3; ++wait) host.idle(*machine, machine->now() + machine::PIT_HZ / 18);
     EXPECT_EQ(machine->keyboard().buffered_keys(), machine::Keyboard::CAPACITY);
     int left = 0;
     ASSERT_EQ(::ioctl(ends[0], FIONREAD, &left), 0);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -124,6 +125,41 @@ TEST_F(InstallTest, InstalledToolPlaysTheInstalledDataFromAnyDirectory) {
     EXPECT_EQ(version.out.rfind("intro 0.", 0), 0u) << version.out;
 }
 
+TEST_F(InstallTest, InstalledIntroPlaysTheInstalledDataFromAnyDirectory) {
+    // Still playing when interrupted, with nothing said: it found all thirteen files.
+    const ProcessResult played = elsewhere(
+        "env -u DISPLAY -u WAYLAND_DISPLAY timeout "
+        "--preserve-status -s INT 2 " +
+        bin("intro") + " </dev/null");
+    EXPECT_EQ(played.status, 130) << played.err;
+    EXPECT_EQ(played.err, "");
+
+    // A copy of the installed tree whose picture is cut short: the fault names the copy's
+    // installed file, so that is what it read.
+    const fs::path copy = *scratch_ / "moved";
+    fs::create_directories(copy);
+    fs::copy(usr(), copy / "usr", fs::copy_options::recursive);
+    const fs::path picture = copy / "usr/share/intro/data/op2001.scr";
+    fs::resize_file(picture, 10);
+    const ProcessResult broken = elsewhere((copy / "usr/bin/intro").string());
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.err.rfind(picture.string() + ": ", 0), 0u) << broken.err;
+    EXPECT_EQ(std::count(broken.err.begin(), broken.err.end(), '\n'), 1) << broken.err;
+}
+
+TEST_F(InstallTest, InstalledProgramsAreHardened) {
+    // The sanitizer and fuzzing builds turn the hardening off: it fights their runtimes.
+    if (!INTRO_HARDENED) GTEST_SKIP() << "built with INTRO_HARDENING=OFF";
+    SKIP_UNLESS_TOOL(have("hardening-check"), "hardening-check (devscripts) is not installed");
+    // Control-flow protection is asked of the compiler, but the linker keeps its mark
+    // only when every object has it, and Debian 12's C start-up files do not.
+    const ProcessResult check =
+        run_program({"hardening-check", "--nocfprotection", bin("intro"), bin("intro-tool")});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    // Fortify that finds no checked call to count passes as unknown: both have some.
+    EXPECT_EQ(check.out.find("Fortify Source functions: unknown"), std::string::npos) << check.out;
+}
+
 TEST_F(InstallTest, DesktopEntryPlaysTheInstalledDataAndValidates) {
     SKIP_UNLESS_TOOL(have("desktop-file-validate"), "desktop-file-validate is not installed");
     const fs::path entry = usr() / "share/applications/intro.desktop";
@@ -164,6 +200,10 @@ TEST_F(InstallTest, ManualPagesRenderWithoutWarningsWithASectionPerCommand) {
                                               (usr() / "share/man/man6" / page.file).string());
         EXPECT_EQ(man.status, 0) << page.file;
         EXPECT_EQ(man.err, "") << page.file;
+        // Values named as --help names them, never by the library's type names.
+        EXPECT_FALSE(
+            std::regex_search(man.out, std::regex(R"(\b(TEXT|INT|UINT|FLOAT|ENUM|BOOLEAN)\b)")))
+            << man.out;
         for (const std::string& heading : page.headings)
             EXPECT_NE(man.out.find("\n" + heading + "\n"), std::string::npos) << heading;
         std::istringstream lines(man.out);
@@ -193,6 +233,9 @@ TEST_F(InstallTest, BashCompletesCommandsOptionsAndFilesByExtension) {
     EXPECT_EQ(complete("intro-tool record --data \"\""), "folder\n");
     EXPECT_EQ(complete("intro-tool record --scale 2 \"\""), "b.SCR.png\nc.png\nd.gif\nfolder\n");
     EXPECT_EQ(complete("intro-tool play --ful"), "--fullscreen\n");
+    EXPECT_EQ(complete("intro-tool play --scaling \"\""), "crt\nnearest\nsharp\n");
+    EXPECT_EQ(complete("intro-tool record --subtitles b"), "burn\n");
+    EXPECT_EQ(complete("intro-tool snapshot --aspect \"\""), "4:3\nstored\n");
 }
 
 // Types LINE and a Tab into an interactive zsh with the installed completions, then
@@ -212,21 +255,31 @@ TEST_F(InstallTest, ZshAndFishCompleteCommandsOptionsAndFilesByExtension) {
     const fs::path files = *scratch_ / "completing-in-shells";
     fs::create_directories(files);
     for (const char* name : {"a.scr", "b.png"}) synthetic::write_file(files / name, {0});
+    // Beside a file, where --data must offer the directory alone.
+    const fs::path mods = *scratch_ / "completing-mods";
+    fs::create_directories(mods / "mod");
+    synthetic::write_file(mods / "notes.txt", {0});
     synthetic::write_file(*scratch_ / "typist.zsh",
                           std::vector<uint8_t>(ZSH_TYPIST, ZSH_TYPIST + strlen(ZSH_TYPIST)));
     int typed = 0;
-    auto zsh = [&](const std::string& line) {
-        ProcessOptions options(files);
+    auto zsh = [&](const std::string& line, const fs::path& directory) {
+        ProcessOptions options(directory);
         options.environment = {
             "LINE=" + line, "FUNCTIONS=" + (usr() / "share/zsh/vendor-completions").string(),
             "OUT=" + (*scratch_ / ("typed-" + std::to_string(typed++))).string()};
         return run_program({"zsh", (*scratch_ / "typist.zsh").string()}, options).out;
     };
-    EXPECT_EQ(zsh("intro-tool rec"), "intro-tool record \n");
-    EXPECT_EQ(zsh("intro-tool font d"), "intro-tool font dump \n");
-    EXPECT_EQ(zsh("intro-tool record --sc"), "intro-tool record --scale \n");
-    EXPECT_EQ(zsh("intro-tool scr2png "), "intro-tool scr2png a.scr \n");
-    EXPECT_EQ(zsh("intro-tool scr2png a.scr "), "intro-tool scr2png a.scr b.png \n");
+    EXPECT_EQ(zsh("intro-tool rec", files), "intro-tool record \n");
+    EXPECT_EQ(zsh("intro-tool font d", files), "intro-tool font dump \n");
+    EXPECT_EQ(zsh("intro-tool record --sc", files), "intro-tool record --scale \n");
+    EXPECT_EQ(zsh("intro-tool scr2png ", files), "intro-tool scr2png a.scr \n");
+    EXPECT_EQ(zsh("intro-tool scr2png a.scr ", files), "intro-tool scr2png a.scr b.png \n");
+    // The choices, a colon in one of them included, and directories for DIR.
+    EXPECT_EQ(zsh("intro-tool play --scaling n", files), "intro-tool play --scaling nearest \n");
+    EXPECT_EQ(zsh("intro-tool record --aspect 4", files), "intro-tool record --aspect 4:3 \n");
+    EXPECT_EQ(zsh("intro-tool record --subtitles b", files),
+              "intro-tool record --subtitles burn \n");
+    EXPECT_EQ(zsh("intro-tool play --data ", mods), "intro-tool play --data mod/\n");
 
     const std::string script = (usr() / "share/fish/vendor_completions.d/intro-tool.fish").string();
     // What fish offers for a command line, without the descriptions.
@@ -243,6 +296,9 @@ TEST_F(InstallTest, ZshAndFishCompleteCommandsOptionsAndFilesByExtension) {
     EXPECT_EQ(fish("intro-tool rec"), "record\n");
     EXPECT_EQ(fish("intro-tool font "), "build\ndump\n");
     EXPECT_EQ(fish("intro-tool record --sc"), "--scale\n");
+    EXPECT_EQ(fish("intro-tool play --scaling "), "crt\nnearest\nsharp\n");
+    EXPECT_EQ(fish("intro-tool record --aspect "), "4:3\nstored\n");
+    EXPECT_EQ(fish("intro-tool record --subtitles "), "burn\nnone\ntrack\n");
 }
 
 TEST_F(InstallTest, IconsAreSquareAtEverySizeAndDrawTheEmblem) {

@@ -10,6 +10,7 @@
 #include "system/assets/font.h"
 #include "system/assets/load_faults.h"
 #include "system/assets/pictures.h"
+#include "system/system_state.h"
 
 namespace {
 

@@ -4,12 +4,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "host/formats/file_bytes.h"
 #include "host/formats/indexed_png.h"
 #include "host/formats/picture_png.h"
+#include "host/formats/png_file.h"
+#include "host/record/ffmpeg_child.h"
 #include "support/child_process.h"
+#include "support/outside_tool.h"
 #include "support/scratch_directory.h"
 #include "synthetic_data.h"
 #include "system/assets/picture_file.h"
@@ -34,12 +41,11 @@ class ModKitTest : public ::testing::Test {
         return run_command(std::string(INTRO_TOOL_PATH) + " " + args + " 2>&1");
     }
     static std::vector<uint8_t> bytes_of(const fs::path& path) {
-        std::string error;
-        return host::read_file_bytes(path.string(), error).value_or(std::vector<uint8_t>{});
+        return host::read_file_bytes(path.string()).value().value_or(std::vector<uint8_t>{});
     }
     static void write_png(const fs::path& path, const host::IndexedImage& image) {
-        std::string error;
-        ASSERT_TRUE(host::write_indexed_png(path.string(), image, error)) << error;
+        auto written = host::write_indexed_png(path.string(), image);
+        ASSERT_TRUE(written) << written.fault();
     }
     // The picture file `name` of the synthetic set as an image in `palette`.
     static host::IndexedImage image_of(const char* name, const DacPalette& palette) {
@@ -47,6 +53,21 @@ class ModKitTest : public ::testing::Test {
         auto picture = parse_picture_file(bytes_of(root_ / "data" / name), error);
         EXPECT_TRUE(picture) << error;
         return host::picture_image(*picture, palette);
+    }
+    // A PNG of the kit rewritten in true colour, as many paint programs save, the pixel
+    // `translucent` (if any) half transparent.
+    static void write_true_colour(const fs::path& png, std::optional<size_t> translucent = {}) {
+        auto image = host::decode_indexed_png(bytes_of(png));
+        ASSERT_TRUE(image) << png << ": " << image.fault();
+        std::vector<uint8_t> rgba;
+        for (uint8_t index : image->indexes) {
+            rgba.insert(rgba.end(), image->palette[index].begin(), image->palette[index].end());
+            rgba.push_back(0xFF);
+        }
+        if (translucent) rgba[*translucent * 4 + 3] = 128;
+        host::PngPicture picture{image->width, image->height, rgba, {}, image->origin};
+        auto written = host::write_png(png.string(), picture);
+        ASSERT_TRUE(written) << written.fault();
     }
     static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
     static inline fs::path root_;
@@ -77,6 +98,107 @@ TEST_F(ModKitTest, UnpackThenPackGivesBackTheSameBytes) {
     std::string text((std::istreambuf_iterator<char>(manifest)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\"role\": \"scene 2 background\""), std::string::npos);
     EXPECT_NE(text.find("\"origin\": [\n        -8,\n        40\n      ]"), std::string::npos);
+}
+
+// Every entry of a directory, hidden ones too, with its bytes ("->" and the link's
+// target for a symbolic link); empty when there is no directory.
+std::map<std::string, std::vector<uint8_t>> entries_of(const fs::path& directory) {
+    std::map<std::string, std::vector<uint8_t>> entries;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink()) {
+            const std::string target = "-> " + fs::read_symlink(entry.path()).string();
+            entries[name] = std::vector<uint8_t>(target.begin(), target.end());
+        } else {
+            entries[name] = host::read_file_bytes(entry.path().string())
+                                .value()
+                                .value_or(std::vector<uint8_t>{});
+        }
+    }
+    return entries;
+}
+
+// A tmpfs of `kilobytes` at `path` for as long as it lives, where this user may mount one.
+struct SmallDisk {
+    SmallDisk(const fs::path& path, int kilobytes) : path_(path) {
+        fs::create_directories(path);
+        mounted = run_command("mount -t tmpfs -o size=" + std::to_string(kilobytes) + "k tmpfs " +
+                              path.string() + " 2>/dev/null")
+                      .status == 0;
+    }
+    ~SmallDisk() {
+        if (mounted) (void)run_command("umount " + path_.string());
+    }
+    fs::path path_;
+    bool mounted = false;
+};
+
+TEST_F(ModKitTest, PackAndUnpackChangeNoFinalFileWhenAnyOutputFails) {
+    // A kit of another data set than the one already in the outputs.
+    const fs::path kit = root_ / "other-kit";
+    synthetic::write_data_set(root_ / "other-data", 8);
+    ASSERT_EQ(tool("unpack " + (root_ / "other-data").string() + " " + kit.string()).status, 0);
+    size_t largest_picture = 0;
+    for (const char* name : picture_names)
+        largest_picture = std::max(largest_picture, bytes_of(root_ / "data" / name).size());
+
+    const struct {
+        const char* what;
+        const char* command;  // pack or unpack
+        const char* linked;   // an output that is a symbolic link, if any
+        bool existing;        // into a directory that holds an earlier data set
+        const char* limit;    // a shell limit on the size of a file, if any
+        bool full_disk;       // on a tmpfs too small for all of it
+    } cases[] = {
+        {"pack, the first output a link", "pack", "opfont.fnt", true, "", false},
+        {"pack, a middle output a link", "pack", "op3002.scr", true, "", false},
+        {"pack, the last output a link", "pack", "op9003.scr", true, "", false},
+        {"pack, the larger files too large", "pack", "", true, "ulimit -f 52; ", false},
+        {"pack into a new directory, files too large", "pack", "", false, "ulimit -f 52; ", false},
+        {"pack onto a full disk", "pack", "", true, "", true},
+        {"unpack, a middle output a link", "unpack", "op4001-map.png", false, "", false},
+        {"unpack, the last output a link", "unpack", "manifest.json", false, "", false},
+        {"unpack, the larger files too large", "unpack", "", false, "ulimit -f 52; ", false},
+        {"unpack onto a full disk", "unpack", "", false, "", true},
+    };
+    int case_number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path place = root_ / ("failing-" + std::to_string(++case_number));
+        std::optional<SmallDisk> disk;
+        if (c.full_disk) {
+            // Room for the earlier data set and little more.
+            disk.emplace(place, static_cast<int>((largest_picture * 12 + 8192) / 1024));
+            if (!disk->mounted) {
+                std::cout << "[ NOTE ] no tmpfs can be mounted here: " << c.what << " not tried\n";
+                continue;
+            }
+        }
+        const fs::path out = place / "out";
+        if (c.existing || c.full_disk) {
+            fs::create_directories(out);
+            for (const auto& entry : fs::directory_iterator(root_ / "data"))
+                fs::copy_file(entry.path(), out / entry.path().filename());
+        }
+        if (*c.linked) {
+            fs::create_directories(out);
+            fs::remove(out / c.linked);
+            fs::create_symlink("/nonexistent/target", out / c.linked);
+        }
+        const auto before = entries_of(out);
+        const bool pack = std::string(c.command) == "pack";
+        const std::string input = pack ? kit.string() : (root_ / "other-data").string();
+        // unpack is told to replace an output there, to get as far as writing.
+        ProcessResult run =
+            run_command(std::string(c.limit) + INTRO_TOOL_PATH + " " + c.command + " " + input +
+                        " " + out.string() + (pack ? "" : " --force") + " 2>&1");
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("cannot be"), std::string::npos) << run.out;
+        EXPECT_TRUE(entries_of(out) == before) << run.out;
+        // Nothing left beside the directory either.
+        EXPECT_EQ(entries_of(place).size(), fs::exists(out) ? 1u : 0u) << run.out;
+    }
 }
 
 TEST_F(ModKitTest, PngsArePackedByColourWhateverOrderTheirPaletteIsIn) {
@@ -253,3 +375,123 @@ TEST_F(ModKitTest, TheMapsInTheDocsAreThoseOfTheDefaultPictures) {
 }
 
 }  // namespace
+
+// The paths a modder and a translator take, each from a freshly unpacked kit: the
+// edit, the command, and what it must say or make.
+TEST_F(ModKitTest, ModderPathsSayWhatHappensAndLoseNoWork) {
+    const std::string data = (root_ / "data").string();
+    auto replace_in = [](const fs::path& path, const std::string& from, const std::string& to) {
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << path << " lacks " << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(path) << text;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& kit)> edit;
+        std::string command;  // KIT, MOD and DATA stand for the directories
+        int status;
+        std::string said;  // what the command prints, in part
+        std::function<void(const fs::path& kit, const fs::path& mod)> after;
+    };
+    const std::vector<Case> cases = {
+        {"texts go through pack",
+         [&](const fs::path& kit) {
+             replace_in(kit / "texts.json", " STORY WRITTEN BY", " HISTOIRE PAR");
+         },
+         "pack KIT MOD && " + std::string(INTRO_TOOL_PATH) + " trace --verbose --data MOD", 0,
+         "texts: from ",
+         [&](const fs::path& kit, const fs::path& mod) {
+             EXPECT_EQ(bytes_of(mod / "texts.json"), bytes_of(kit / "texts.json"));
+         }},
+        {"unchanged texts stay out of the mod", [](const fs::path&) {}, "pack KIT MOD", 0, "",
+         [](const fs::path&, const fs::path& mod) {
+             EXPECT_FALSE(fs::exists(mod / "texts.json"));
+         }},
+        {"unpack over edits",
+         [](const fs::path& kit) { std::ofstream(kit / "opfont.txt", std::ios::app) << "\n"; },
+         "unpack DATA KIT", 1,
+         "holds op1001.png, op1001-map.png, op1002.png, op1002-map.png and 23 more already, "
+         "which unpack would replace with the data's; unpack into a new directory, or give "
+         "--force to replace them",
+         nullptr},
+        {"a letter the font lacks",
+         [&](const fs::path& kit) {
+             replace_in(kit / "texts.json", " STORY WRITTEN BY", " HISTOIRE \u00c9CRITE PAR");
+         },
+         "pack KIT MOD", 1,
+         "texts.json: story_credit_text, line 1: \"\u00c9\" (U+00C9) is not in the font; write E "
+         "in its place",
+         [](const fs::path&, const fs::path& mod) { EXPECT_FALSE(fs::exists(mod)); }},
+        {"check refuses it too",
+         [&](const fs::path& kit) {
+             replace_in(kit / "texts.json", " STORY WRITTEN BY", " HISTOIRE \u00c9CRITE PAR");
+         },
+         "check --strict --data DATA --texts KIT/texts.json", 1, "write E in its place", nullptr},
+        {"an RGBA PNG packs to the same picture",
+         [](const fs::path& kit) { write_true_colour(kit / "op4001.png"); }, "pack KIT MOD", 0, "",
+         [&](const fs::path&, const fs::path& mod) {
+             EXPECT_EQ(bytes_of(mod / "op4001.scr"), bytes_of(root_ / "data" / "op4001.scr"));
+         }},
+        {"a translucent pixel",
+         [](const fs::path& kit) { write_true_colour(kit / "op4001.png", 2 * 256 + 5); },
+         "pack KIT MOD", 1,
+         "op4001.png: pixel 5,2 is translucent (alpha 128 of 255); a picture's pixels are opaque",
+         nullptr},
+        {"a colour that scene 1's night palette has in several entries",
+         [](const fs::path& kit) { write_true_colour(kit / "op1001.png"); }, "pack KIT MOD", 1,
+         " of scene1_palettes[0] share but the scene's later palettes tell apart, and a "
+         "true-colour PNG cannot say which; paint in a palette where they differ: scr2png "
+         "--palette scene1_palettes[5] writes the picture in it, and \"png_palette\": "
+         "\"scene1_palettes[5]\" for it in manifest.json has pack read it so",
+         nullptr},
+        {"a palette the manifest names wrong",
+         [&](const fs::path& kit) {
+             replace_in(kit / "manifest.json", "\"png_palette\": \"scene4_palette\"",
+                        "\"png_palette\": \"scene4_palete\"");
+         },
+         "pack KIT MOD", 1,
+         "manifest.json: op4001.scr: png_palette: there is no palette \"scene4_palete\"", nullptr},
+        {"--data takes one directory", [](const fs::path&) {},
+         "snapshot --data DATA KIT/shot.png --at 5", 0, "",
+         [](const fs::path& kit, const fs::path&) { EXPECT_TRUE(fs::exists(kit / "shot.png")); }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const fs::path where = root_ / "paths" / std::to_string(i);
+        const fs::path kit = where / "kit", mod = where / "mod";
+        ASSERT_EQ(tool("unpack " + data + " " + kit.string()).status, 0) << c.name;
+        c.edit(kit);
+        const std::vector<uint8_t> font_art = bytes_of(kit / "opfont.txt");
+        std::string command = c.command;
+        for (const auto& [word, path] :
+             {std::pair{"KIT", kit.string()}, {"MOD", mod.string()}, {"DATA", data}}) {
+            for (size_t at; (at = command.find(word)) != std::string::npos;)
+                command.replace(at, std::string(word).size(), path);
+        }
+        ProcessResult run = tool(command);
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.out;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << c.name << ": " << run.out;
+        EXPECT_EQ(bytes_of(kit / "opfont.txt"), font_art) << c.name;
+        if (c.after) c.after(kit, mod);
+    }
+}
+
+TEST_F(ModKitTest, ATranslatedCaptionsOwnMeaningIsTheVideosSubtitle) {
+    SKIP_UNLESS_TOOL(!host::find_on_path("ffmpeg").empty(), "ffmpeg is not installed");
+    const fs::path texts = root_ / "meaning.json";
+    std::ofstream(texts) << R"json({"caption1_text": "LA LONGUE NUIT",
+                                   "caption1_meaning": "The long night (in French)"})json";
+    const fs::path out = root_ / "meaning.mp4";
+    // The first caption shows from 11.23 s.
+    ProcessResult recorded =
+        tool("record " + out.string() + " --from 11 --to 12 --scale 1 --data " +
+             (root_ / "data").string() + " --texts " + texts.string());
+    ASSERT_EQ(recorded.status, 0) << recorded.out;
+    ProcessResult track =
+        run_command("ffmpeg -v error -i " + out.string() + " -map 0:s -f webvtt - 2>&1");
+    EXPECT_NE(track.out.find("\nThe long night (in French)\n"), std::string::npos) << track.out;
+    EXPECT_EQ(track.out.find("drawing to its end"), std::string::npos) << track.out;
+}

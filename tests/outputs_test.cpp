@@ -366,9 +366,7 @@ TEST(UntrustedPng, TextChunksCostNothingAndTheSizeIsCheckedBeforeAnyRow) {
     };
     const std::vector<Case> cases = {
         {{.text_chunks = 100, .text_bytes = 7'900'000}, 0, ""},
-        {{.indexed = false, .text_chunks = 100, .text_bytes = 7'900'000},
-         1,
-         "is not an indexed-colour PNG"},
+        {{.indexed = false, .text_chunks = 100, .text_bytes = 7'900'000}, 0, ""},
         // Sixteen million pixels claimed, one row given.
         {{.width = 4096, .height = 4096},
          1,
@@ -379,7 +377,7 @@ TEST(UntrustedPng, TextChunksCostNothingAndTheSizeIsCheckedBeforeAnyRow) {
         const fs::path png = place / "in.png";
         synthetic::write_file(png, synthetic::hostile_png(c.png));
         ProcessResult run = run_program({INTRO_TOOL_PATH, "png2scr", png.string(),
-                                         (place / "op1001.scr").string(), "--origin", "0,0"});
+                                         (place / "op4001.scr").string(), "--origin", "0,0"});
         EXPECT_EQ(run.status, c.status) << c.error;
         EXPECT_EQ(run.err, c.error.empty() ? "" : png.string() + ": " + c.error + "\n");
     }

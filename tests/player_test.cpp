@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "host/common/overlay_text.h"
@@ -10,13 +13,16 @@
 #include "host/common/presentation.h"
 #include "host/common/program_end.h"
 #include "host/common/step_trace.h"
+#include "host/play/data_watch.h"
 #include "machine/player_clock.h"
 #include "machine/render.h"
 #include "support/last_frame.h"
 #include "support/scratch_directory.h"
 #include "support/test_machine.h"
 #include "synthetic_data.h"
+#include "system/assets/picture_file.h"
 #include "system/intro/run_intro.h"
+#include "system/system_state.h"
 #include "system/text/cards.h"
 
 namespace {
@@ -130,6 +136,89 @@ TEST_F(PlayerTest, SeeksLandOnTheScreenOfTheirMomentAndFrameStepsMoveAPausedCloc
     EXPECT_EQ(script.paused_positions[2], script.paused_positions[1] + host::FRAME_STEP);
 }
 
+// In the final wait of the first play, changes a data file, lets the watch look for a
+// while, then seeks, which plays the whole presentation again; in the second play's
+// final wait it keeps the screen and gives a key.
+class ChangingHost final : public machine::Host {
+  public:
+    ChangingHost(host::Player& player, std::function<void()> change)
+        : player_(player), change_(std::move(change)) {}
+
+    void idle(machine::Machine& machine, Cycles deadline) override {
+        machine.clock().idle_until(deadline);
+        // Past the last frame: in the final wait.
+        if (machine.now() <= player_.length()) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (player_.plays() == 1) {
+            if (!changed_at_) {
+                change_();
+                changed_at_ = now;
+            } else if (now - *changed_at_ > std::chrono::milliseconds(1200)) {
+                throw host::Seek{player_.length()};
+            }
+            return;
+        }
+        if (player_.plays() == 2 && !machine.keyboard().has_character()) {
+            machine::render_screen(machine.vga(), shown);
+            machine.keyboard().press_character('x');
+        }
+    }
+
+    machine::Frame shown{};
+
+  private:
+    host::Player& player_;
+    std::function<void()> change_;
+    std::optional<std::chrono::steady_clock::time_point> changed_at_;
+};
+
+TEST_F(PlayerTest, AChangedFileNeverEndsThePlayerWhichPlaysOnWhatItChecked) {
+    const int index = 4;
+    const fs::path file = directory_ / picture_names[index];
+    const std::vector<uint8_t> original = picture_file_bytes(synthetic::random_pictures(9)[index]);
+    auto same_size_and_time_but_bad = [&] {
+        std::vector<uint8_t> bad = original;
+        bad[7] = static_cast<uint8_t>(bad[7] + 1);  // 256 rows more than it holds
+        const fs::path swapped = directory_ / "swapped";
+        synthetic::write_file(swapped, bad);
+        fs::last_write_time(swapped, fs::last_write_time(file));
+        fs::rename(swapped, file);
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        std::string reported;
+    } cases[] = {
+        {"cut short",
+         [&] {
+             synthetic::write_file(file, {1, 2, 3});
+         },
+         "header is 3 bytes, it needs 8"},
+        {"removed", [&] { fs::remove(file); }, "cannot be opened"},
+        {"swapped by a rename, the same size and time", same_size_and_time_but_bad,
+         "pixel data is"},
+    };
+    const machine::Frame want = testing_support::last_frame(directory_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        synthetic::write_file(file, original);
+        auto files = host::read_sound_data({directory_}, std::cerr);
+        ASSERT_TRUE(files);
+        machine().hold_files(files);
+        host::Player player(machine(), host::presentation_length());
+        ChangingHost changing(player, c.apply);
+        std::ostringstream messages;
+        host::DataWatch watch(changing, {directory_}, {}, messages);
+        machine().set_host(&watch);
+        EXPECT_EQ(player.run(player.length(), [] { return static_cast<int>(run_intro()); }), 0);
+        EXPECT_EQ(player.plays(), 2);
+        EXPECT_TRUE(changing.shown == want);
+        EXPECT_NE(messages.str().find(file.string() + ": " + c.reported), std::string::npos)
+            << messages.str();
+        EXPECT_NE(messages.str().find("(playing on with the data before)"), std::string::npos);
+    }
+}
+
 TEST_F(PlayerTest, SeeksGoNoFurtherThanTheStartAndTheFinalWait) {
     host::Player player(machine(), 60 * PIT_HZ);
     player.run(58 * PIT_HZ, [&] {
@@ -154,9 +243,7 @@ class CheckedCaptions final : public StepWatcher {
   public:
     CheckedCaptions(host::CaptionWatcher& watcher, const machine::Vga& vga)
         : watcher_(watcher), vga_(vga) {}
-    void step_begin(std::string_view op, std::span<const StepArg> args) override {
-        watcher_.step_begin(op, args);
-    }
+    void step_begin(const Step& step) override { watcher_.step_begin(step); }
     void step_end() override {
         bool ink = false;
         for (int y = CAPTION_TOP; y < CAPTION_TOP + 8; ++y) {
@@ -222,6 +309,65 @@ TEST_F(MachineTest, OverlayTextDrawsTheLoadedGlyphsScaledWithAShadowAndClipped) 
     for (uint32_t p : pixels) set += p != 0;
     EXPECT_EQ(set, 4 + 4) << "one 2x2 glyph pixel and its shadow";
     EXPECT_EQ(host::OverlayFont::text_width("AA", 2), 32);
+}
+
+}  // namespace
+
+namespace {
+
+// Seeks once, from the first wait in real time of the first play, to `target`; at the
+// first wait in real time after it, notes the caption the player says is shown.
+class SeekOnce final : public machine::Host {
+  public:
+    SeekOnce(host::Player& player, Cycles target) : player_(player), target_(target) {}
+
+    void idle(machine::Machine& machine, Cycles deadline) override {
+        if (player_.catching_up()) {
+            machine.clock().idle_until(deadline);
+            return;
+        }
+        if (player_.plays() == 1) throw host::Seek{target_};
+        landed_at = player_.position();
+        caption = player_.captions().showing();
+        throw host::ProgramEnded{0};
+    }
+
+    Cycles landed_at = 0;
+    std::optional<int> caption;
+
+  private:
+    host::Player& player_;
+    Cycles target_;
+};
+
+TEST_F(PlayerTest, ASeekFromAnyCardOrSceneFindsTheCaptionShownAtItsTarget) {
+    // From the dedication and title cards, scene 1 before, in and after its captions,
+    // each later scene and each credit card...
+    const double starts[] = {2, 6, 10, 12, 26, 31, 36, 42, 50, 53, 58, 62};
+    // ...into each caption, between the first two, and after the last.
+    struct Target {
+        double at;
+        std::optional<int> caption;
+    };
+    const Target targets[] = {
+        {12.2, 0}, {14.7, std::nullopt}, {18, 1}, {22, 2}, {31, std::nullopt}};
+    for (double start : starts) {
+        for (const Target& target : targets) {
+            host::Player player(machine(), host::presentation_length());
+            SeekOnce seek(player, machine::seconds_to_cycles(target.at));
+            machine().set_host(&seek);
+            try {
+                player.run(machine::seconds_to_cycles(start),
+                           [] { return static_cast<int>(run_intro()); });
+            } catch (const host::ProgramEnded&) {
+            }
+            const Cycles wanted = machine::seconds_to_cycles(target.at);
+            EXPECT_GE(seek.landed_at, wanted);
+            EXPECT_LT(seek.landed_at, wanted + PIT_HZ / 10);
+            EXPECT_EQ(seek.caption, target.caption)
+                << "from " << start << " s to " << target.at << " s";
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "system/display/adapter.h"
 #include "system/display/primitives.h"
 #include "system/intro/palettes.h"
+#include "system/system_state.h"
 
 namespace {
 

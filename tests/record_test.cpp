@@ -26,7 +26,8 @@
 #include "host/record/gif_recorder.h"
 #include "host/record/video_recorder.h"
 #include "host/record/webp_recorder.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/data_options.h"
+#include "host/tool/moment_capture.h"
 #include "support/child_process.h"
 #include "support/last_frame.h"
 #include "support/outside_tool.h"
@@ -368,13 +369,13 @@ TEST_F(RecordTest, ShortScreensGiveWayToTheNextAndTimingStaysExact) {
     for (const Case& c : cases) {
         fs::path out = directory_ / "timing.gif";
         host::AnimatedGif gif;
-        std::string error;
-        ASSERT_TRUE(gif.open(out, {320, 200}, error)) << error;
+        ASSERT_TRUE(gif.open(out, {320, 200}));
         auto cycles = [](double cs) { return static_cast<Cycles>(cs * machine::PIT_HZ / 100); };
         for (const Shown& shown : c.shown)
             gif.show(plain(colours[shown.screen]), cycles(shown.at_cs));
         if (c.drawn_at_end >= 0) gif.show_last(plain(colours[c.drawn_at_end]), cycles(c.end_cs));
-        ASSERT_TRUE(gif.finish(cycles(c.end_cs), error)) << error;
+        auto finished = gif.finish(cycles(c.end_cs));
+        ASSERT_TRUE(finished) << finished.fault();
 
         std::vector<long> starts;
         long start = 0;
@@ -399,12 +400,12 @@ TEST_F(RecordTest, FramesAreTrimmedToTheChangeAndCarryColoursOnlyWhenTheyDiffer)
     host::IndexedScreen recoloured = dot;
     recoloured.colours[1] = machine::pack_rgba(255, 0, 0);
     host::AnimatedGif gif;
-    std::string error;
-    ASSERT_TRUE(gif.open(out, {640, 400}, error)) << error;
+    ASSERT_TRUE(gif.open(out, {640, 400}));
     gif.show(first, 0);
     gif.show(dot, machine::PIT_HZ);
     gif.show(recoloured, 2 * machine::PIT_HZ);
-    ASSERT_TRUE(gif.finish(3 * machine::PIT_HZ, error)) << error;
+    auto finished = gif.finish(3 * machine::PIT_HZ);
+    ASSERT_TRUE(finished) << finished.fault();
 
     int status = 0;
     GifFileType* decoded = DGifOpenFileName(out.c_str(), &status);
@@ -562,10 +563,9 @@ TEST_F(RecordTest, FfmpegChildPassesOnTheFramesItReportsWritten) {
     const fs::path out = directory_ / "progress.bin";
     std::atomic<long> reported{-1};
     host::FfmpegChild child;
-    std::string error;
-    ASSERT_TRUE(child.start(
-        fake, {"file:" + out.string()}, "", [&](long frames) { reported = frames; }, error))
-        << error;
+    auto started =
+        child.start(fake, {"file:" + out.string()}, "", [&](long frames) { reported = frames; });
+    ASSERT_TRUE(started) << started.fault();
     EXPECT_TRUE(child.write("abc", 3));
     EXPECT_EQ(child.finish(), 0);
     EXPECT_EQ(reported, 7);
@@ -681,10 +681,11 @@ TEST_F(RecordTest, CommandRefusesWhatItCannotDoInOneLine) {
         {dir + "/out.gif --size 640", 2, usage + "--size is pixels across and down, as 640x480"},
         {dir + "/out.gif --aspect stored --size 640x480", 2,
          usage + "--size 640x480 is not a whole multiple of 320x200"},
-        {dir + "/out.gif --aspect 16:9", 2, usage + "--aspect: 16:9 not in {4:3,stored}"},
+        {dir + "/out.gif --aspect 16:9", 2, usage + "--aspect: 4:3 or stored, not 16:9;"},
         {dir + "/out.gif --size 640x480 --scale 2", 2, usage + "--size excludes --scale"},
         {dir + "/out.gif --vtt", 2, usage + "--subtitles and --vtt are for a video, not"},
-        {dir + "/out.mp4 --subtitles loud", 2, usage + "--subtitles: loud not in"},
+        {dir + "/out.mp4 --subtitles loud", 2,
+         usage + "--subtitles: track, burn or none, not loud;"},
         {dir + "/out.gif --frames " + dir, 2, usage + "--frames names PNG files after"},
         {dir + "/out.gif --scale 9", 2, usage + "--scale must be 1 to 8, not 9"},
         {dir + "/out.gif --scale 0", 2, usage + "--scale must be 1 to 8, not 0"},

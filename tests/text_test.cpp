@@ -12,6 +12,7 @@
 #include "system/display/adapter.h"
 #include "system/display/primitives.h"
 #include "system/intro/palettes.h"
+#include "system/system_state.h"
 #include "system/text/cards.h"
 #include "system/text/glyph_text.h"
 #include "system/text/text_limits.h"

@@ -14,6 +14,7 @@
 #include "system/clock/tick_clock.h"
 #include "system/intro/run_intro.h"
 #include "system/intro/timeline.h"
+#include "system/system_state.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ TEST_F(TimelineTest, TheTraceIsTheGoldenTrace) {
     std::vector<std::string> lines;
     for (const TraceStep& step : trace()) lines.push_back(step.line());
     testing_support::expect_golden_trace(lines);
+    EXPECT_EQ(vga().dropped_writes(), 0u) << "the presentation wrote registers not modelled";
 }
 
 // The areas the loader holds frame pictures to are the ones the timeline cuts its
@@ -56,11 +58,11 @@ TEST_F(TimelineTest, FrameAreasAreWhereTheTimelineCutsItsFrames) {
     struct Cuts final : StepWatcher {
         std::map<int, std::pair<int, int>> ends;  // picture: x end, y end
         int lowest = 0;
-        void step_begin(std::string_view op, std::span<const StepArg> args) override {
-            if (op != "blit_picture") return;
-            const int x = args[0].value, y = args[1].value, width = args[4].value,
-                      height = args[5].value;
-            auto& [x_end, y_end] = ends[args[6].value];
+        void step_begin(const Step& step) override {
+            const auto* blit = std::get_if<steps::BlitPicture>(&step);
+            if (blit == nullptr) return;
+            const int x = blit->src_x, y = blit->src_y, width = blit->width, height = blit->height;
+            auto& [x_end, y_end] = ends[blit->picture];
             x_end = std::max(x_end, x + width);
             y_end = std::max(y_end, y + height);
             lowest = std::min({lowest, x, y});
@@ -111,6 +113,33 @@ TEST_F(TimelineTest, AKeyPressedDuringThePresentationEndsTheFinalWaitAtOnce) {
     double seconds = machine::cycles_to_seconds(machine().now());
     EXPECT_GT(seconds, (3273 - 10) / 60.001 + 5 * 127 / 70.0863);
     EXPECT_LT(seconds, 3273 / 60.001 + 5 * 128 / 70.0863);
+}
+
+// The data watch's probe and the length query play on tables of their own: what they
+// load, replace or watch stays theirs, and what was there before is there after.
+TEST_F(TimelineTest, AScopeOfItsOwnLeavesTheSystemStateAsItWas) {
+    struct CountSteps final : StepWatcher {
+        int steps = 0;
+        void step_begin(const Step&) override { ++steps; }
+        void step_end() override {}
+        void ticks_waited(uint16_t) override {}
+    } counted;
+    ASSERT_TRUE(load_data());
+    replaced_texts[2] = {'A', TEXT_END};
+    step_watcher = &counted;
+    const SystemState before = system_state;
+    {
+        SystemStateScope own_tables;
+        EXPECT_EQ(system_state, SystemState{});
+        fs::remove(directory_ / "op3002.scr");
+        EXPECT_FALSE(load_data());
+        replaced_texts[0] = {'B', TEXT_END};
+        step_watcher = nullptr;
+    }
+    EXPECT_EQ(system_state, before);
+    host::presentation_length();
+    EXPECT_EQ(system_state, before);
+    EXPECT_EQ(counted.steps, 0) << "the watcher saw the length query play";
 }
 
 TEST_F(TimelineTest, UnusableDataStopsBeforeTheTimerAndTheDisplayAreTouched) {

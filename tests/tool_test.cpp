@@ -77,19 +77,80 @@ TEST_F(ToolTest, SnapshotsShowTheMomentAsked) {
     EXPECT_NE(past_end.out.find("there is no step 430"), std::string::npos) << past_end.out;
 }
 
-TEST_F(ToolTest, TextsAreOneJsonObjectANameToItsWordsAndEscapedCodes) {
+// why's answer after a step agrees with snapshot's screen, and its history runs newest
+// first down from that step, the newest drawing giving the value the pixel shows.
+TEST_F(ToolTest, WhyNamesTheStepsThatGaveAPixelWhatTheSnapshotShows) {
+    const fs::path out = directory_ / "why.png";
+    ASSERT_EQ(run_command(tool("snapshot --step 200 " + out.string())).status, 0);
+    int width = 0, height = 0;
+    const auto shot = read_png(out, width, height);
+    for (const auto& [x, y] : {std::pair{100, 50}, std::pair{200, 120}, std::pair{0, 0}}) {
+        const std::string pixel = std::to_string(x) + "," + std::to_string(y);
+        ProcessResult why = run_command(tool("why " + pixel + " --step 200"));
+        ASSERT_EQ(why.status, 0) << why.err;
+        std::istringstream lines(why.out);
+        std::string header;
+        std::getline(lines, header);
+        int value = -1, red = -1, green = -1, blue = -1;
+        ASSERT_EQ(
+            std::sscanf(
+                header.c_str(),
+                ("pixel " + pixel + " after step 200 at %*s value %d colour %d,%d,%d").c_str(),
+                &value, &red, &green, &blue),
+            4)
+            << header;
+        const uint32_t shown = shot[static_cast<size_t>(y) * 320 + x];
+        auto widen = [](int c) { return static_cast<uint32_t>((c * 255 + 31) / 63); };
+        EXPECT_EQ(shown & 0xFFFFFF, widen(blue) << 16 | widen(green) << 8 | widen(red)) << pixel;
+        long previous = 201;
+        int newest_drawn = 0;  // the screen starts at value 0
+        bool drawn_seen = false;
+        for (std::string line; std::getline(lines, line);) {
+            const long step = std::stol(line);
+            EXPECT_LT(step, previous) << line;
+            previous = step;
+            int before = -1, after = -1;
+            if (!drawn_seen &&
+                std::sscanf(line.c_str(), "%*d %*s %*s drew %d -> %d", &before, &after) == 2) {
+                newest_drawn = after;
+                drawn_seen = true;
+            }
+        }
+        EXPECT_EQ(newest_drawn, value) << why.out;
+    }
+    struct Refused {
+        std::string args;
+        int status;
+        std::string says;
+    };
+    for (const Refused& refused : {Refused{"why 320,0 --step 1", 2, "is not a screen pixel"},
+                                   Refused{"why 5,x --step 1", 2, "is not a screen pixel"},
+                                   Refused{"why 5,5", 2, "say which moment"},
+                                   Refused{"why 5,5 --step 1 --at 2", 2, "excludes"},
+                                   Refused{"why 1,1 --step 9999", 1, "there is no step 9999"}}) {
+        ProcessResult result = run_command(tool(refused.args) + " 2>&1");
+        EXPECT_EQ(result.status, refused.status) << refused.args << ": " << result.out;
+        EXPECT_NE(result.out.find(refused.says), std::string::npos)
+            << refused.args << ": " << result.out;
+    }
+}
+
+TEST_F(ToolTest, TextsAreOneJsonObjectANameToItsWordsInUnicodeAndTheCaptionsMeanings) {
     ProcessResult texts = run_command(std::string(INTRO_TOOL_PATH) + " texts");
     ASSERT_EQ(texts.status, 0);
     EXPECT_NE(texts.out.find("\"dedication_text\": \"FOR THE EARLY RISER.\""), std::string::npos)
         << texts.out;
-    EXPECT_NE(texts.out.find("\"title_text\": \"        EO\\u0019\\u001a\\nCOPYRIGHT 1992"),
+    // The emblem's codes have no character: they are written as the one escape.
+    EXPECT_NE(texts.out.find("\"title_text\": \"        EO\\ue019\\ue01a\\nCOPYRIGHT 1992"),
               std::string::npos);
-    EXPECT_NE(texts.out.find(
-                  "\"caption3_text\": "
-                  "\"\\u00b1\\u00c0\\u00d7\\u00bc\\u00b2 \\u00b2\\u00c1\\u00c6\\u00c1\\u00cd\""),
-              std::string::npos);
+    // Katakana as themselves, the meaning beside the caption.
+    EXPECT_NE(texts.out.find("\"caption3_text\": \"\uff71\uff80\uff97\uff7c\uff72 "
+                             "\uff72\uff81\uff86\uff81\uff8d\",\n"
+                             "  \"caption3_meaning\": \"Towards a new day\""),
+              std::string::npos)
+        << texts.out;
     EXPECT_EQ(texts.out.front(), '{');
-    EXPECT_EQ(std::count(texts.out.begin(), texts.out.end(), ':'), 8);
+    EXPECT_EQ(std::count(texts.out.begin(), texts.out.end(), ':'), 11);
 }
 
 TEST_F(ToolTest, CheckReportsEveryFaultAndItsExitStatus) {

@@ -19,15 +19,4 @@ void RealClock::idle_until(Cycles deadline) {
     std::this_thread::sleep_until(time_point(deadline));
 }
 
-void FastForwardClock::idle_until(Cycles deadline) {
-    if (!real_) {
-        if (deadline < until_) {
-            skipped_.idle_until(deadline);
-            return;
-        }
-        real_.emplace(until_);
-    }
-    real_->idle_until(deadline);
-}
-
 }  // namespace machine

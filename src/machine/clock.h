@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <optional>
 
 #include "machine/pit.h"
 
@@ -49,21 +48,6 @@ class RealClock final : public Clock {
   private:
     std::chrono::steady_clock::time_point start_;
     Cycles start_cycles_;
-};
-
-// Virtual up to `until`, real from there on: starts a real-time presentation at a
-// later moment, everything before it drawn as fast as it can be.
-class FastForwardClock final : public Clock {
-  public:
-    explicit FastForwardClock(Cycles until) : until_(until) {}
-    Cycles now() const override { return real_ ? real_->now() : skipped_.now(); }
-    void idle_until(Cycles deadline) override;
-    bool is_virtual() const override { return !real_; }
-
-  private:
-    Cycles until_;
-    VirtualClock skipped_;
-    std::optional<RealClock> real_;
 };
 
 // A span of cycles in the host's time, rounded up: a sleep for it never ends early.

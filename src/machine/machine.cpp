@@ -45,6 +45,9 @@ void Machine::set_data_directories(std::vector<std::filesystem::path> directorie
 }
 
 const std::filesystem::path& Machine::data_directory_of(std::string_view name) const {
+    if (held_) {
+        if (auto held = held_->find(name); held != held_->end()) return held->second.directory;
+    }
     for (const std::filesystem::path& directory : data_directories_) {
         std::error_code error;
         if (std::filesystem::exists(directory / name, error)) return directory;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "machine/clock.h"
+#include "machine/held_files.h"
 #include "machine/keyboard.h"
 #include "machine/pit.h"
 #include "machine/vga.h"
@@ -66,6 +67,7 @@ class Machine {
     Cycles now() const { return clock_->now(); }
 
     void set_host(Host* host) { host_ = host; }
+    Host* host() const { return host_; }
     // A machine as just switched on, on `clock`, for playing again from the start: the
     // adapter, the timer and the type-ahead buffer are reset (an ended input stays
     // ended); the host and the directory stay.
@@ -81,6 +83,14 @@ class Machine {
     const std::filesystem::path& data_directory_of(std::string_view name) const;
     // `name` in that directory, as a user should see it.
     std::string data_file_path(std::string_view name) const;
+    // Every data file opened from now on is read from `files` (those it lacks from the
+    // directories), and comes from the directory it was read from then.
+    void hold_files(std::shared_ptr<const HeldFiles> files) { held_ = std::move(files); }
+    const HeldFiles* held_files() const { return held_.get(); }
+    // Every data file opened from now on is read from the directories and kept in
+    // `into` as it is read; nothing stops it.
+    void record_files(HeldFiles* into) { recording_ = into; }
+    HeldFiles* recording() const { return recording_; }
 
     void idle_until(Cycles deadline);
     // The first vertical retrace after `now`.
@@ -102,6 +112,8 @@ class Machine {
     Host default_host_;
     Host* host_ = &default_host_;
     std::vector<std::filesystem::path> data_directories_{"."};
+    std::shared_ptr<const HeldFiles> held_;
+    HeldFiles* recording_ = nullptr;
     std::optional<uint16_t> last_tick_read_;
     int unchanged_tick_reads_ = 0;
     bool interrupts_enabled_ = true;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace machine {
 
 using Cycles = int64_t;
@@ -33,8 +35,8 @@ constexpr int64_t scale_ceil(int64_t value) {
     return -scale_floor<numerator, denominator>(-value);
 }
 
-inline constexpr uint16_t PIT_CONTROL_PORT = 0x43;
-inline constexpr uint16_t PIT_CHANNEL0_PORT = 0x40;
+using platform::PIT_CHANNEL0_PORT;
+using platform::PIT_CONTROL_PORT;
 
 class Pit {
   public:

@@ -1,7 +1,8 @@
 #include "platform/platform.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 
 #include "machine/input_open.h"
 #include "machine/machine.h"
@@ -59,19 +60,69 @@ uint8_t dos_read_key() {
     return bound_machine().read_key();
 }
 
+// A data file read from the disk, its bytes kept as they are read when the machine
+// records, or read again from what the machine holds.
+struct InputFile::Source {
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Closer> file;
+    machine::HeldFile* record = nullptr;
+    const machine::HeldFile* held = nullptr;
+    size_t held_at = 0;
+};
+
 std::optional<InputFile> InputFile::open(std::string_view name, std::string& error) {
-    auto path = bound_machine().data_directory_of(name) / std::string(name);
-    std::FILE* file = machine::open_regular_file(path.string(), error);
-    if (file == nullptr) return std::nullopt;
-    return InputFile(file);
+    machine::Machine& machine = bound_machine();
+    auto source = std::make_unique<Source>();
+    if (const machine::HeldFiles* held = machine.held_files()) {
+        if (auto file = held->find(name); file != held->end()) {
+            if (!file->second.open_error.empty()) {
+                error = file->second.open_error;
+                return std::nullopt;
+            }
+            source->held = &file->second;
+            return InputFile(std::move(source));
+        }
+    }
+    const auto& directory = machine.data_directory_of(name);
+    source->file.reset(machine::open_regular_file((directory / std::string(name)).string(), error));
+    if (machine::HeldFiles* recording = machine.recording()) {
+        machine::HeldFile& record = (*recording)[std::string(name)];
+        record = machine::HeldFile{directory, source->file ? "" : error, {}, false};
+        source->record = &record;
+    }
+    if (!source->file) return std::nullopt;
+    return InputFile(std::move(source));
 }
 
+InputFile::InputFile(std::unique_ptr<Source> source) : source_(std::move(source)) {}
+InputFile::InputFile(InputFile&&) noexcept = default;
+InputFile& InputFile::operator=(InputFile&&) noexcept = default;
+InputFile::~InputFile() = default;
+
 size_t InputFile::read(std::span<uint8_t> buffer) {
-    return std::fread(buffer.data(), 1, buffer.size(), file_.get());
+    Source& s = *source_;
+    if (s.held != nullptr) {
+        const size_t count = std::min(buffer.size(), s.held->bytes.size() - s.held_at);
+        std::copy_n(s.held->bytes.begin() + static_cast<std::ptrdiff_t>(s.held_at), count,
+                    buffer.begin());
+        s.held_at += count;
+        return count;
+    }
+    const size_t count = std::fread(buffer.data(), 1, buffer.size(), s.file.get());
+    if (s.record != nullptr) {
+        s.record->bytes.insert(s.record->bytes.end(), buffer.begin(),
+                               buffer.begin() + static_cast<std::ptrdiff_t>(count));
+        s.record->read_failed = std::ferror(s.file.get()) != 0;
+    }
+    return count;
 }
 
 bool InputFile::failed() const {
-    return std::ferror(file_.get()) != 0;
+    if (source_->held != nullptr)
+        return source_->held->read_failed && source_->held_at == source_->held->bytes.size();
+    return std::ferror(source_->file.get()) != 0;
 }
 
 }  // namespace platform

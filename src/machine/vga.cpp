@@ -34,20 +34,43 @@ void Vga::port_write(uint16_t port, uint8_t value) {
             seq_index_ = value;
             break;
         case GC_DATA_PORT:
-            if (gc_index_ == GC_GRAPHICS_MODE) graphics_mode_ = value;
-            if (gc_index_ == GC_BIT_MASK) bit_mask_ = value;
+            graphics_register_write(value);
             break;
         case SEQ_DATA_PORT:
-            if (seq_index_ == SEQ_MAP_MASK) map_mask_ = value & 0x0F;
+            if (seq_index_ == SEQ_MAP_MASK) {
+                map_mask_ = value & 0x0F;
+            } else {
+                ++dropped_writes_;
+            }
             break;
         default:
+            ++dropped_writes_;
+            break;
+    }
+}
+
+void Vga::graphics_register_write(uint8_t value) {
+    switch (gc_index_) {
+        case GC_READ_MAP:
+            read_map_ = value & 0x03;
+            break;
+        case GC_GRAPHICS_MODE:
+            graphics_mode_ = value;
+            // Only write modes 0 and 1 are modelled, with every other bit clear.
+            if (value != WRITE_CPU_BYTE && value != WRITE_LATCHES) ++dropped_writes_;
+            break;
+        case GC_BIT_MASK:
+            bit_mask_ = value;
+            break;
+        default:
+            ++dropped_writes_;
             break;
     }
 }
 
 uint8_t Vga::read_byte(uint16_t offset) {
     for (int p = 0; p < PLANE_COUNT; ++p) latches_[p] = planes_[p][offset];
-    return latches_[0];
+    return latches_[read_map_];
 }
 
 void Vga::store(uint16_t offset, uint8_t value) {
@@ -133,6 +156,7 @@ void Vga::set_mode(uint8_t mode) {
     for (auto& plane : planes_) plane.fill(0);
     latches_.fill(0);
     graphics_mode_ = 0;
+    read_map_ = 0;
     bit_mask_ = 0xFF;
     map_mask_ = 0x0F;
     palette_registers_ = DEFAULT_PALETTE_REGISTERS;

@@ -1,12 +1,13 @@
 // The VGA adapter in 16-colour planar mode 0Dh, as the presentation sees it.
 //
 // Video memory is four bit planes of 65,536 bytes, addressed by a 16-bit offset that
-// wraps. A CPU read loads all four latches from one offset; a CPU write stores, in
-// every plane enabled by the Map Mask, either the CPU's byte (write mode 0, Bit Mask
-// FFh) or that plane's latch (write mode 1). The adapter never rotates, never applies
-// set/reset and never combines: only the registers the presentation writes are
-// modelled, and the rest stay at their mode-set values. Colours go pixel value ->
-// palette register -> colour-table entry of three 6-bit components.
+// wraps. A CPU read loads all four latches from one offset and returns the one that
+// Read Map Select names; a CPU write stores, in every plane enabled by the Map Mask,
+// either the CPU's byte (write mode 0, Bit Mask FFh) or that plane's latch (write mode
+// 1). The adapter never rotates, never applies set/reset and never combines: only the
+// registers the presentation writes are modelled, the rest stay at their mode-set
+// values, and a write to them is counted. Colours go pixel value -> palette register
+// -> colour-table entry of three 6-bit components.
 //
 // Besides the CPU's byte accesses, the model offers the string forms a CPU gets from
 // `rep stosb` and `rep movsb`, so that whole rows move as blocks with the same effect.
@@ -32,13 +33,14 @@ inline constexpr int ROW_BYTES = 40;
 inline constexpr int SCREEN_BYTES = ROW_BYTES * SCREEN_HEIGHT;  // 8,000 per plane
 inline constexpr int DAC_ENTRIES = 256;
 
-inline constexpr uint16_t GC_INDEX_PORT = 0x3CE;
-inline constexpr uint16_t GC_DATA_PORT = 0x3CF;
-inline constexpr uint16_t SEQ_INDEX_PORT = 0x3C4;
-inline constexpr uint16_t SEQ_DATA_PORT = 0x3C5;
-inline constexpr uint8_t GC_GRAPHICS_MODE = 5;
-inline constexpr uint8_t GC_BIT_MASK = 8;
-inline constexpr uint8_t SEQ_MAP_MASK = 2;
+using platform::GC_BIT_MASK;
+using platform::GC_DATA_PORT;
+using platform::GC_GRAPHICS_MODE;
+using platform::GC_INDEX_PORT;
+using platform::GC_READ_MAP;
+using platform::SEQ_DATA_PORT;
+using platform::SEQ_INDEX_PORT;
+using platform::SEQ_MAP_MASK;
 // The write mode, the Graphics Mode register's low two bits: 0 stores the CPU's byte,
 // 1 stores the latches.
 inline constexpr uint8_t WRITE_MODE_MASK = 0x03;
@@ -76,6 +78,10 @@ class Vga {
 
     // I/O ports 3C4h/3C5h and 3CEh/3CFh; other ports are not the adapter's.
     void port_write(uint16_t port, uint8_t value);
+    // How many port writes the model could not carry out, as the hardware would: to a
+    // port that is not its own, to a register it does not model, or a Graphics Mode
+    // other than plain write mode 0 or 1. None, for the presentation it is made for.
+    uint64_t dropped_writes() const { return dropped_writes_; }
 
     uint8_t read_byte(uint16_t offset);
     void write_byte(uint16_t offset, uint8_t value);
@@ -97,6 +103,7 @@ class Vga {
     uint8_t mode() const { return mode_; }
     bool planar() const { return mode_ == MODE_PLANAR_320X200; }
     uint8_t graphics_mode() const { return graphics_mode_; }
+    uint8_t read_map() const { return read_map_; }
     uint8_t bit_mask() const { return bit_mask_; }
     uint8_t map_mask() const { return map_mask_; }
     const std::array<uint8_t, PLANE_COUNT>& latches() const { return latches_; }
@@ -112,6 +119,7 @@ class Vga {
 
   private:
     uint8_t write_mode() const { return graphics_mode_ & WRITE_MODE_MASK; }
+    void graphics_register_write(uint8_t value);
     void store(uint16_t offset, uint8_t value);
     void store_latches(uint16_t offset);
 
@@ -120,6 +128,7 @@ class Vga {
     uint8_t gc_index_ = 0;
     uint8_t seq_index_ = 0;
     uint8_t graphics_mode_ = 0;
+    uint8_t read_map_ = 0;
     uint8_t bit_mask_ = 0xFF;
     uint8_t map_mask_ = 0x0F;
     uint8_t mode_ = MODE_TEXT_80X25;
@@ -127,6 +136,7 @@ class Vga {
     uint8_t overscan_ = 0;
     std::array<Rgb6, DAC_ENTRIES> dac_{};
     VgaVersion version_;
+    uint64_t dropped_writes_ = 0;
 };
 
 }  // namespace machine

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,6 +16,23 @@ namespace platform {
 void port_out(uint16_t port, uint8_t value);
 void disable_interrupts();
 void enable_interrupts();
+
+// The ports the presentation writes. The timer: channel 0's counter and the mode
+// register, with the mode it sets there (channel 0, low byte then high byte, square
+// wave, binary).
+inline constexpr uint16_t PIT_CHANNEL0_PORT = 0x40;
+inline constexpr uint16_t PIT_CONTROL_PORT = 0x43;
+inline constexpr uint8_t PIT_CHANNEL0_SQUARE_WAVE = 0x36;
+// The adapter's sequencer and graphics controller: a register's index to the address
+// port, then its value to the data port.
+inline constexpr uint16_t SEQ_INDEX_PORT = 0x3C4;
+inline constexpr uint16_t SEQ_DATA_PORT = 0x3C5;
+inline constexpr uint16_t GC_INDEX_PORT = 0x3CE;
+inline constexpr uint16_t GC_DATA_PORT = 0x3CF;
+inline constexpr uint8_t SEQ_MAP_MASK = 2;
+inline constexpr uint8_t GC_READ_MAP = 4;
+inline constexpr uint8_t GC_GRAPHICS_MODE = 5;
+inline constexpr uint8_t GC_BIT_MASK = 8;
 
 uint8_t video_read(uint16_t offset);
 void video_write(uint16_t offset, uint8_t value);
@@ -47,16 +63,17 @@ class InputFile {
   public:
     // Empty when the file cannot be opened; `error` then says why.
     static std::optional<InputFile> open(std::string_view name, std::string& error);
+    InputFile(InputFile&&) noexcept;
+    InputFile& operator=(InputFile&&) noexcept;
+    ~InputFile();
     // Up to `buffer.size()` bytes; fewer only at the end of the file or on an error.
     size_t read(std::span<uint8_t> buffer);
     bool failed() const;
 
   private:
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    explicit InputFile(std::FILE* file) : file_(file) {}
-    std::unique_ptr<std::FILE, Closer> file_;
+    struct Source;
+    explicit InputFile(std::unique_ptr<Source> source);
+    std::unique_ptr<Source> source_;
 };
 
 }  // namespace platform

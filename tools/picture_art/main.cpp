@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const std::string path = std::string(argv[1]) + "/" + picture_names[i];
         const picture_art::Picture& p = pictures[i];
-        std::string error;
-        if (!host::write_file_bytes(path, encode_scr(p.canvas, p.origin_x, p.origin_y), error)) {
-            std::fprintf(stderr, "%s: cannot be written: %s\n", path.c_str(), error.c_str());
+        auto written = host::write_file_bytes(path, encode_scr(p.canvas, p.origin_x, p.origin_y));
+        if (!written) {
+            std::fprintf(stderr, "%s\n", written.fault().text().c_str());
             return 1;
         }
     }

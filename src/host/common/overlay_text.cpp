@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "system/assets/font.h"
+#include "system/system_state.h"
 
 namespace host {
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "host/common/step_trace.h"
+#include "system/display/step_hook.h"
 
 namespace host {
 
@@ -22,6 +23,10 @@ int Player::run(machine::Cycles from, const std::function<int()>& program) {
         clock_ = clock.get();
         machine_.restart(std::move(clock));
         captions_.reset();
+        // A play from the start stands in no step. The one a seek unwound may leave the
+        // depth of the steps it was in: GCC 12 at -O3 drops the depth's decrement on one
+        // unwinding path of a nested step, and a step at any depth is reported to no one.
+        step_depth = 0;
         ++plays_;
         WatchSteps watch(captions_);
         try {
@@ -33,29 +38,18 @@ int Player::run(machine::Cycles from, const std::function<int()>& program) {
     }
 }
 
-std::optional<PlayerKey> player_key(DosKey key) {
-    using A = PlayerKeyAction;
-    using C = PlayerControl;
-    if (key.character == 0) {
-        if (key.scan_code == dos_key(NamedKey::Left).scan_code)
-            return PlayerKey{A::Control, C::Back};
-        if (key.scan_code == dos_key(NamedKey::Right).scan_code)
-            return PlayerKey{A::Control, C::Forward};
-        if (key.scan_code == dos_key(NamedKey::Home).scan_code)
-            return PlayerKey{A::Control, C::Restart};
-        if (key.scan_code == dos_key(NamedKey::F1).scan_code) return PlayerKey{A::Help};
-        return std::nullopt;
-    }
-    switch (key.character) {
-        case ' ':
-            return PlayerKey{A::Control, C::TogglePause};
-        case '.':
-            return PlayerKey{A::Control, C::FrameStep};
-        case 's':
-        case 'S':
-            return PlayerKey{A::ToggleSubtitles};
-        case '?':
-            return PlayerKey{A::Help};
+std::optional<PlayerControl> player_control(KeyAction action) {
+    switch (action) {
+        case KeyAction::TogglePause:
+            return PlayerControl::TogglePause;
+        case KeyAction::Back:
+            return PlayerControl::Back;
+        case KeyAction::Forward:
+            return PlayerControl::Forward;
+        case KeyAction::Restart:
+            return PlayerControl::Restart;
+        case KeyAction::FrameStep:
+            return PlayerControl::FrameStep;
         default:
             return std::nullopt;
     }

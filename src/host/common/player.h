@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/common/dos_keys.h"
+#include "host/common/player_keys.h"
 #include "host/common/subtitles.h"
 #include "machine/machine.h"
 #include "machine/player_clock.h"
@@ -22,15 +22,8 @@ namespace host {
 
 enum class PlayerControl { TogglePause, Back, Forward, Restart, FrameStep };
 
-// What a key does in a player, when it is one of the player's keys rather than the
-// program's: Space, Left, Right, Home and `.` give controls; S switches the subtitles;
-// F1 and `?` the controls overlay.
-enum class PlayerKeyAction { Control, ToggleSubtitles, Help };
-struct PlayerKey {
-    PlayerKeyAction action;
-    PlayerControl control = PlayerControl::TogglePause;
-};
-std::optional<PlayerKey> player_key(DosKey key);
+// The player's control a key gives, if it is one.
+std::optional<PlayerControl> player_control(KeyAction action);
 
 // How far Left and Right seek, and how far a frame step goes.
 inline constexpr machine::Cycles SEEK_STEP = 5 * machine::PIT_HZ;

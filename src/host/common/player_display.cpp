@@ -25,44 +25,4 @@ int display_alpha(std::chrono::steady_clock::duration since) {
     return static_cast<int>(255 * left / DISPLAY_FADE);
 }
 
-namespace {
-
-struct Control {
-    ControlLine line;
-    bool window;
-    bool terminal;
-};
-
-constexpr std::array<Control, 12> CONTROLS = {{
-    {{"Space", "pause / resume"}, true, true},
-    {{"Left Right", "back / forward 5 s"}, true, true},
-    {{"Home", "from the start"}, true, true},
-    {{".", "one frame on, paused"}, true, true},
-    {{"S", "subtitles on / off"}, true, true},
-    {{"F1 ?", "these controls"}, true, true},
-    {{"F11 Alt+Enter", "full screen"}, true, false},
-    {{"F12", "screenshot"}, true, false},
-    {{"Ctrl+Z", "suspend"}, false, true},
-    {{"Ctrl+Q", "quit"}, true, true},
-    {{"Ctrl+C", "interrupt (status 130)"}, true, true},
-    {{"other keys", "to the intro"}, true, true},
-}};
-
-}  // namespace
-
-std::vector<ControlLine> control_lines(ControlSet set) {
-    std::vector<ControlLine> lines;
-    for (const Control& control : CONTROLS) {
-        if (set == ControlSet::Window ? control.window : control.terminal)
-            lines.push_back(control.line);
-    }
-    return lines;
-}
-
-std::string control_line_text(const ControlLine& line, size_t keys_width) {
-    std::string text(line.keys);
-    text.resize(std::max(keys_width, text.size()), ' ');
-    return text + "  " + std::string(line.action);
-}
-
 }  // namespace host

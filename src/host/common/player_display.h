@@ -34,14 +34,4 @@ std::string position_text(machine::Cycles at, machine::Cycles length, bool pause
 // How opaque the display is `since` it was shown: 255, then fading to 0.
 int display_alpha(std::chrono::steady_clock::duration since);
 
-struct ControlLine {
-    std::string_view keys;
-    std::string_view action;
-};
-enum class ControlSet { Window, Terminal };
-// The controls, in the order the overlay lists them.
-std::vector<ControlLine> control_lines(ControlSet set);
-// One line per control, keys and action in two columns.
-std::string control_line_text(const ControlLine& line, size_t keys_width);
-
 }  // namespace host

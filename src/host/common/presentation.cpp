@@ -1,14 +1,15 @@
 #include "host/common/presentation.h"
 
 #include <ostream>
-#include <utility>
 
+#include "system/assets/font.h"
 #include "system/assets/load_faults.h"
 #include "system/assets/pictures.h"
 #include "system/clock/tick_clock.h"
 #include "system/display/step_hook.h"
 #include "system/intro/run_intro.h"
 #include "system/intro/timeline.h"
+#include "system/system_state.h"
 
 namespace host {
 
@@ -38,13 +39,33 @@ bool load_presentation(std::ostream& err) {
     return false;
 }
 
+std::shared_ptr<const machine::HeldFiles> read_sound_data(
+    const std::vector<std::filesystem::path>& directories, std::ostream& err,
+    std::string_view after) {
+    SystemStateScope own_tables;
+    auto probe = machine::Machine::virtual_machine();
+    probe->set_data_directories(directories);
+    auto files = std::make_shared<machine::HeldFiles>();
+    probe->record_files(files.get());
+    bool sound;
+    {
+        machine::BoundMachine bound(*probe);
+        sound = load_data();
+    }
+    probe->record_files(nullptr);
+    probe->hold_files(files);
+    for (const LoadFault& fault : load_faults)
+        err << probe->data_file_path(fault.file) << ": " << fault.message << after << "\n";
+    if (!sound) return nullptr;
+    return files;
+}
+
 machine::Cycles presentation_length() {
     static const machine::Cycles length = [] {
         auto machine = machine::Machine::virtual_machine();
         machine::BoundMachine bound(*machine);
-        StepWatcher* watching = std::exchange(step_watcher, nullptr);
+        SystemStateScope own_tables;
         play_to_last_frame();
-        step_watcher = watching;
         return machine->now();
     }();
     return length;

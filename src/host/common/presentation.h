@@ -3,7 +3,10 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "machine/machine.h"
 #include "system/intro/run_intro.h"  // play_to_last_frame, after load_presentation
@@ -21,9 +24,17 @@ void print_data_sources(std::ostream& err, const machine::Machine& machine);
 // Then the system's play_to_last_frame() plays it.
 [[nodiscard]] bool load_presentation(std::ostream& err);
 
+// The data files of `directories`, read once and checked on a machine and system state
+// of its own (the tables the presentation plays from are left as they were): what was
+// read, for a machine to hold, when it is sound; else nothing, after one line per fault
+// on `err`, each ending in `after`.
+std::shared_ptr<const machine::HeldFiles> read_sound_data(
+    const std::vector<std::filesystem::path>& directories, std::ostream& err,
+    std::string_view after = "");
+
 // How long the presentation runs on the virtual clock, to its last frame. The timeline's
-// waits do not depend on the data, so this plays it once, with whatever is loaded, on a
-// machine of its own, and remembers the answer.
+// waits do not depend on the data, so this plays it once, on a machine and tables of its
+// own (no data, no watcher), and remembers the answer.
 machine::Cycles presentation_length();
 
 }  // namespace host

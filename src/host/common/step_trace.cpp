@@ -30,15 +30,36 @@ std::string TraceStep::line() const {
     return std::to_string(ticks) + " " + call + " " + hex;
 }
 
-void StepTracer::step_begin(std::string_view op, std::span<const StepArg> args) {
+namespace {
+
+std::string arg_text(TableArg arg) {
+    return table_name(arg.table);
+}
+std::string arg_text(int32_t value) {
+    return std::to_string(value);
+}
+
+}  // namespace
+
+std::string step_call(const Step& step) {
+    std::string call = std::string(step_name(step_op(step))) + "(";
+    std::visit(
+        [&call](const auto& args) {
+            std::apply(
+                [&call](const auto&... field) {
+                    [[maybe_unused]] const char* separator = "";
+                    ((call += separator, call += arg_text(field), separator = ","), ...);
+                },
+                args.fields());
+        },
+        step);
+    return call + ")";
+}
+
+void StepTracer::step_begin(const Step& step) {
     pending_.ticks = ticks_;
-    pending_.call = std::string(op) + "(";
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (i > 0) pending_.call += ",";
-        pending_.call +=
-            args[i].table != nullptr ? table_name(args[i].table) : std::to_string(args[i].value);
-    }
-    pending_.call += ")";
+    pending_.step = step;
+    pending_.call = step_call(step);
 }
 
 void StepTracer::step_end() {

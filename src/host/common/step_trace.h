@@ -15,20 +15,25 @@
 
 #include "machine/vga.h"
 #include "system/display/step_hook.h"
+#include "system/system_state.h"
 
 namespace host {
 
 uint64_t screen_digest(const machine::Vga& vga);
 
+// The step as the trace writes it: "blit_picture(0,0,120,16,48,122,2)", a table by
+// its name ("set_dac_block(0,16,scene1_palettes[3])").
+std::string step_call(const Step& step);
+
 // One step as the trace reports it.
 struct TraceStep {
     long number = 0;     // from 0
     uint64_t ticks = 0;  // the waits completed before it began
-    std::string call;    // "blit_picture(0,0,120,16,48,122,2)"
+    Step step;
+    std::string call;  // step_call(step)
     uint64_t digest = 0;
 
-    // The operation's name: "blit_picture".
-    std::string_view op() const { return std::string_view(call).substr(0, call.find('(')); }
+    StepOp op() const { return step_op(step); }
     // The trace's line: "<ticks> <call> <digest>", the digest in 16 hex digits.
     std::string line() const;
 };
@@ -40,7 +45,7 @@ class StepTracer final : public StepWatcher {
     StepTracer(const machine::Vga& vga, StepHandler on_step)
         : vga_(vga), on_step_(std::move(on_step)) {}
 
-    void step_begin(std::string_view op, std::span<const StepArg> args) override;
+    void step_begin(const Step& step) override;
     void step_end() override;
     void ticks_waited(uint16_t ticks) override { ticks_ += ticks; }
 

@@ -7,11 +7,17 @@ namespace host {
 
 const std::array<CaptionMeaning, 3>& caption_meanings() {
     static constexpr std::array<CaptionMeaning, 3> MEANINGS = {{
-        {caption1_text.data(), "The long night was drawing to its end"},
-        {caption2_text.data(), "Soon the eastern sky began to turn rose"},
-        {caption3_text.data(), "Towards a new day"},
+        {caption1_text.data(), caption_english[0]},
+        {caption2_text.data(), caption_english[1]},
+        {caption3_text.data(), caption_english[2]},
     }};
     return MEANINGS;
+}
+
+std::string_view caption_meaning(int caption) {
+    const auto& replaced = replaced_meanings[static_cast<size_t>(caption)];
+    return replaced ? std::string_view(*replaced)
+                    : caption_meanings()[static_cast<size_t>(caption)].english;
 }
 
 namespace {
@@ -24,7 +30,7 @@ bool rows_meet(int32_t y, int32_t height) {
 }  // namespace
 
 std::string_view CaptionWatcher::english() const {
-    return showing_ ? caption_meanings()[*showing_].english : std::string_view();
+    return showing_ ? caption_meaning(*showing_) : std::string_view();
 }
 
 void CaptionWatcher::reset() {
@@ -33,14 +39,14 @@ void CaptionWatcher::reset() {
     cues_.clear();
 }
 
-void CaptionWatcher::step_begin(std::string_view op, std::span<const StepArg> args) {
-    if (op == "draw_caption" && !args.empty()) {
+void CaptionWatcher::step_begin(const Step& step) {
+    if (const auto* caption_step = std::get_if<steps::DrawCaption>(&step)) {
         // A caption whose text is not one of the built-in three (a modded set) is
         // known by its place in the order.
         const auto& meanings = caption_meanings();
         int caption = drawn_ < static_cast<int>(meanings.size()) ? drawn_ : -1;
         for (size_t i = 0; i < meanings.size(); ++i) {
-            if (args[0].table == meanings[i].text) caption = static_cast<int>(i);
+            if (caption_step->text.table == meanings[i].text) caption = static_cast<int>(i);
         }
         ++drawn_;
         if (caption >= 0) show(caption);
@@ -48,14 +54,23 @@ void CaptionWatcher::step_begin(std::string_view op, std::span<const StepArg> ar
     }
     if (!showing_) return;
     // What clears or covers the caption's rows takes it off the screen.
-    if (op == "clear_box" && args.size() == 4) {
-        if (rows_meet(args[1].value, args[3].value)) hide();
-    } else if ((op == "blit_picture" || op == "copy_screen_box") && args.size() >= 6) {
-        if (rows_meet(args[3].value, args[5].value)) hide();
-    } else if (op == "clear_screen" || op == "show_picture" || op == "blit_whole_picture" ||
-               op == "show_text_card" || op == "set_video_mode") {
-        hide();
-    }
+    std::visit(
+        [this](const auto& args) {
+            using Args = std::decay_t<decltype(args)>;
+            if constexpr (std::is_same_v<Args, steps::ClearBox>) {
+                if (rows_meet(args.y, args.height)) hide();
+            } else if constexpr (std::is_same_v<Args, steps::BlitPicture> ||
+                                 std::is_same_v<Args, steps::CopyScreenBox>) {
+                if (rows_meet(args.dst_y, args.height)) hide();
+            } else if constexpr (std::is_same_v<Args, steps::ClearScreen> ||
+                                 std::is_same_v<Args, steps::ShowPicture> ||
+                                 std::is_same_v<Args, steps::BlitWholePicture> ||
+                                 std::is_same_v<Args, steps::ShowTextCard> ||
+                                 std::is_same_v<Args, steps::SetVideoMode>) {
+                hide();
+            }
+        },
+        step);
 }
 
 void CaptionWatcher::show(int caption) {

@@ -22,19 +22,22 @@ struct CaptionMeaning {
 
 const std::array<CaptionMeaning, 3>& caption_meanings();
 
+// The meaning a caption's subtitle shows: "" when it shows none.
+std::string_view caption_meaning(int caption);
+
 // One caption's time on the screen.
 struct CaptionCue {
     int caption = 0;  // 0 to 2
     machine::Cycles start = 0;
     std::optional<machine::Cycles> end;  // none while it is still shown
-    std::string_view english() const { return caption_meanings()[caption].english; }
+    std::string_view english() const { return caption_meaning(caption); }
 };
 
 class CaptionWatcher final : public StepWatcher {
   public:
     explicit CaptionWatcher(const machine::Machine& machine) : machine_(&machine) {}
 
-    void step_begin(std::string_view op, std::span<const StepArg> args) override;
+    void step_begin(const Step& step) override;
     void step_end() override {}
     void ticks_waited(uint16_t) override {}
 

@@ -2,6 +2,7 @@
 
 #include "system/assets/pictures.h"
 #include "system/intro/palettes.h"
+#include "system/system_state.h"
 #include "system/text/texts.h"
 
 namespace host {

@@ -16,32 +16,30 @@ struct Closer {
 };
 }  // namespace
 
-std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string& error,
-                                                    size_t limit) {
+Result<std::vector<uint8_t>> read_file_bytes(const std::string& path, size_t limit) {
+    const auto refused = [&path](const std::string& reason) {
+        return Fault{path, "cannot be read: " + reason};
+    };
+    std::string error;
     std::unique_ptr<std::FILE, Closer> file(machine::open_regular_file(path, error));
-    if (!file) return std::nullopt;
+    if (!file) return refused(error);
     std::vector<uint8_t> bytes;
     uint8_t chunk[8192];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        if (bytes.size() + got > limit) {
-            error = "is larger than " + std::to_string(limit >> 20) + " MiB";
-            return std::nullopt;
-        }
+        if (bytes.size() + got > limit)
+            return refused("is larger than " + std::to_string(limit >> 20) + " MiB");
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
-    if (std::ferror(file.get())) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
+    if (std::ferror(file.get())) return refused(std::strerror(errno));
     return bytes;
 }
 
-bool write_file_bytes(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-    auto file = OutputFile::create(path, error);
-    if (!file) return false;
+Result<void> write_file_bytes(const std::string& path, std::span<const uint8_t> bytes) {
+    auto file = OutputFile::create(path);
+    if (!file) return std::move(file).fault();
     file->write(bytes);
-    return file->commit(error);
+    return file->commit();
 }
 
 }  // namespace host

@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "host/formats/result.h"
+
 namespace host {
 
-// The file's bytes, or nothing with `error` saying why ("No such file or directory").
-// Files larger than `limit` bytes are refused.
-[[nodiscard]] std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path,
-                                                                  std::string& error,
-                                                                  size_t limit = 64u << 20);
-[[nodiscard]] bool write_file_bytes(const std::string& path, std::span<const uint8_t> bytes,
-                                    std::string& error);
+// The file's bytes, or the fault "cannot be read: No such file or directory". Files
+// larger than `limit` bytes are refused.
+Result<std::vector<uint8_t>> read_file_bytes(const std::string& path, size_t limit = 64u << 20);
+Result<void> write_file_bytes(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace host

@@ -106,19 +106,6 @@ std::string random_suffix() {
     return suffix;
 }
 
-// "dir/.name.partial-XXXXXXXX.ext" for "dir/name.ext"; the name shortened so that the
-// temporary's stays within a file name's limit.
-std::string temporary_name(const std::filesystem::path& target) {
-    std::string stem = target.stem().string();
-    const std::string extension = target.extension().string();
-    constexpr size_t STEM_LIMIT = 100;
-    if (stem.size() > STEM_LIMIT) stem.resize(STEM_LIMIT);
-    std::string name(1, '.');
-    name.append(stem).append(TEMPORARY_MARK).append(random_suffix());
-    if (extension.size() <= 32) name.append(extension);
-    return (target.parent_path() / name).string();
-}
-
 void sync_directory_of(const std::string& path) {
     const std::filesystem::path directory = std::filesystem::path(path).parent_path();
     const int fd =
@@ -140,6 +127,17 @@ bool rename_into_place(const std::string& from, const std::string& to, Existing 
 }
 
 }  // namespace
+
+std::string temporary_name(const std::filesystem::path& target, const char* mark) {
+    std::string stem = target.stem().string();
+    const std::string extension = target.extension().string();
+    constexpr size_t STEM_LIMIT = 100;
+    if (stem.size() > STEM_LIMIT) stem.resize(STEM_LIMIT);
+    std::string name(1, '.');
+    name.append(stem).append(mark).append(random_suffix());
+    if (extension.size() <= 32) name.append(extension);
+    return (target.parent_path() / name).string();
+}
 
 void remove_pending_temporaries() {
     for (PendingSlot& slot : pending_slots) {
@@ -175,12 +173,12 @@ std::optional<std::string> output_target_fault(const std::string& path) {
     return describe(status.st_mode);
 }
 
-std::optional<OutputFile> OutputFile::create(const std::string& target, std::string& error,
-                                             Existing existing, Durability durability) {
-    if (auto fault = output_target_fault(target)) {
-        error = *fault;
-        return std::nullopt;
-    }
+Result<OutputFile> OutputFile::create(const std::string& target, Existing existing,
+                                      Durability durability) {
+    const auto refused = [&target](const std::string& reason) {
+        return Fault{target, "cannot be written: " + reason};
+    };
+    if (auto fault = output_target_fault(target)) return refused(*fault);
     install_signal_cleanup();
     auto state = std::make_unique<State>();
     state->target = target;
@@ -195,18 +193,14 @@ std::optional<OutputFile> OutputFile::create(const std::string& target, std::str
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            error = std::strerror(errno);
-            return std::nullopt;
+            return refused(std::strerror(errno));
         }
         state->fd = fd;
         state->temporary = std::move(name);
         // Only once the file is ours may the signal handler remove it.
         state->slot = register_pending(state->temporary);
     }
-    if (state->fd < 0) {
-        error = "no temporary file can be made beside it";
-        return std::nullopt;
-    }
+    if (state->fd < 0) return refused("no temporary file can be made beside it");
     // A file replaced keeps who may read it.
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
@@ -247,28 +241,35 @@ bool OutputFile::write(const void* data, size_t size) {
     return false;
 }
 
-bool OutputFile::commit(std::string& error) {
+Result<void> OutputFile::finish() {
+    State& s = *state_;
+    if (s.fd >= 0) {
+        if (!s.failure && s.durability == Durability::Synced && ::fsync(s.fd) != 0 &&
+            errno != EINVAL)
+            s.failure = std::strerror(errno);
+        if (::close(s.fd) != 0 && !s.failure) s.failure = std::strerror(errno);
+        s.fd = -1;
+    }
+    if (s.failure) return Fault{s.target, "cannot be written: " + *s.failure};
+    return done();
+}
+
+Result<void> OutputFile::commit() {
     State& s = *state_;
     const bool synced = s.durability == Durability::Synced;
-    if (!s.failure && synced && ::fsync(s.fd) != 0 && errno != EINVAL)
-        s.failure = std::strerror(errno);
-    if (::close(s.fd) != 0 && !s.failure) s.failure = std::strerror(errno);
-    s.fd = -1;
+    (void)finish();
     // The target may have changed into something else while the file was written.
     if (!s.failure) {
         if (auto fault = output_target_fault(s.target)) s.failure = *fault;
     }
     if (!s.failure && !rename_into_place(s.temporary, s.target, s.existing))
         s.failure = errno == EEXIST ? "exists already" : std::strerror(errno);
-    if (s.failure) {
-        error = *s.failure;
-        return false;
-    }
+    if (s.failure) return Fault{s.target, "cannot be written: " + *s.failure};
     s.committed = true;
     unregister_pending(s.slot);
     s.slot = nullptr;
     if (synced) sync_directory_of(s.target);
-    return true;
+    return done();
 }
 
 bool write_all(int fd, const void* data, size_t size) {

@@ -10,10 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+
+#include "host/formats/result.h"
 
 namespace host {
 
@@ -34,10 +37,10 @@ inline constexpr const char* TEMPORARY_MARK = ".partial-";
 
 class OutputFile {
   public:
-    // Nothing, with `error` saying why, when the target cannot be written.
-    [[nodiscard]] static std::optional<OutputFile> create(
-        const std::string& target, std::string& error, Existing existing = Existing::Replace,
-        Durability durability = Durability::Synced);
+    // The fault, "cannot be written: ...", when the target cannot be written.
+    static Result<OutputFile> create(const std::string& target,
+                                     Existing existing = Existing::Replace,
+                                     Durability durability = Durability::Synced);
     OutputFile(OutputFile&&) noexcept;
     OutputFile& operator=(OutputFile&&) noexcept;
     // Removes the temporary unless it was committed.
@@ -55,14 +58,21 @@ class OutputFile {
     void fail(const std::string& reason);
     bool failed() const;
 
-    // Puts the complete file in place; false, with the reason, after any failure.
-    [[nodiscard]] bool commit(std::string& error);
+    // The file complete and on disk under its temporary name, for a writer of several
+    // files that puts them in place together; the fault after any failure.
+    Result<void> finish();
+    // Puts the complete file in place; the fault after any failure.
+    Result<void> commit();
 
   private:
     struct State;
     explicit OutputFile(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
+
+// "dir/.name<mark>XXXXXXXX.ext" for "dir/name.ext", with eight random letters and digits,
+// short enough for a file name.
+std::string temporary_name(const std::filesystem::path& target, const char* mark = TEMPORARY_MARK);
 
 // Removes every temporary still open, for a program that must end at once. Safe in a
 // signal handler.

@@ -40,99 +40,153 @@ bool same_entry(const DacPalette& palette, int a, int b) {
     return true;
 }
 
+// A later palette in which all of `entries` differ, one where all sixteen do first:
+// its name, or "" where there is none.
+std::string palette_telling_apart(const PictureConversion& how, const std::vector<int>& entries) {
+    auto tells_apart = [](const DacPalette& palette, const std::vector<int>& which) {
+        for (size_t a = 0; a < which.size(); ++a) {
+            for (size_t b = a + 1; b < which.size(); ++b) {
+                if (same_entry(palette, which[a], which[b])) return false;
+            }
+        }
+        return true;
+    };
+    std::vector<int> sixteen(16);
+    for (int entry = 0; entry < 16; ++entry) sixteen[entry] = entry;
+    const std::vector<int>& all = sixteen;
+    for (const std::vector<int>* which : {&all, &entries}) {
+        for (size_t i = 0; i < how.later_palettes.size() && i < how.later_palette_names.size();
+             ++i) {
+            if (tells_apart(*how.later_palettes[i], *which)) return how.later_palette_names[i];
+        }
+    }
+    return {};
+}
+
 // The palette entry a PNG palette entry stands for, found when a pixel first uses it.
 class ColourMatch {
   public:
     ColourMatch(const IndexedImage& image, const PictureConversion& how)
-        : image_(image), how_(how), entry_of_(image.palette.size(), -1) {}
+        : image_(image), how_(how), entry_of_(image.palette.size(), UNKNOWN) {
+        if (how.existing && how.existing->row_bytes * 8 == image.width &&
+            how.existing->rows == image.height)
+            existing_values_ = picture_values(*how.existing);
+    }
 
-    std::optional<uint8_t> entry(size_t pixel, std::string& error) {
+    Result<uint8_t> entry(size_t pixel) {
         const uint8_t index = image_.indexes[pixel];
-        if (index >= image_.palette.size()) {
-            error = pixel_text(pixel) + " uses palette index " + std::to_string(index) +
-                    ", past the " + std::to_string(image_.palette.size()) +
-                    " entries of the PNG's palette";
-            return std::nullopt;
+        if (index >= image_.palette.size())
+            return Fault{{},
+                         pixel_text(pixel) + " uses palette index " + std::to_string(index) +
+                             ", past the " + std::to_string(image_.palette.size()) +
+                             " entries of the PNG's palette"};
+        if (entry_of_[index] == UNKNOWN) {
+            Result<int> resolved = resolve(index, pixel);
+            if (!resolved) return std::move(resolved).fault();
+            entry_of_[index] = *resolved;
         }
-        if (entry_of_[index] < 0) entry_of_[index] = resolve(index, pixel, error);
-        if (entry_of_[index] < 0) return std::nullopt;
+        if (entry_of_[index] == SHARED) return existing_entry(index, pixel);
         return static_cast<uint8_t>(entry_of_[index]);
     }
 
   private:
+    static constexpr int UNKNOWN = -1;
+    // A colour that entries share but later palettes tell apart: each pixel of it
+    // takes the entry the picture it replaces has there.
+    static constexpr int SHARED = -2;
+
     std::string pixel_text(size_t pixel) const {
         return "pixel " + std::to_string(pixel % static_cast<size_t>(image_.width)) + "," +
                std::to_string(pixel / static_cast<size_t>(image_.width));
     }
 
-    int resolve(uint8_t index, size_t pixel, std::string& error) const {
-        const Rgb8& colour = image_.palette[index];
+    std::vector<int> candidates(const Rgb8& colour) const {
         const DacPalette& palette = *how_.palette;
-        std::vector<int> candidates;
+        std::vector<int> entries;
         for (int entry = 0; entry < 16; ++entry) {
             if (palette[3 * entry] == narrowed(colour[0]) &&
                 palette[3 * entry + 1] == narrowed(colour[1]) &&
                 palette[3 * entry + 2] == narrowed(colour[2]))
-                candidates.push_back(entry);
+                entries.push_back(entry);
         }
-        if (candidates.empty()) {
-            error = pixel_text(pixel) + " is colour " + colour_text(colour) +
-                    ", which is in no entry of " + how_.palette_name;
-            return -1;
-        }
+        return entries;
+    }
+
+    // The entry of the PNG's palette entry `index`, or SHARED.
+    Result<int> resolve(uint8_t index, size_t pixel) const {
+        const Rgb8& colour = image_.palette[index];
+        const std::vector<int> entries = candidates(colour);
+        if (entries.empty())
+            return Fault{{},
+                         pixel_text(pixel) + " is colour " + colour_text(colour) +
+                             ", which is in no entry of " + how_.palette_name};
         // A palette kept in its order says which of several alike entries it means.
-        for (int entry : candidates) {
-            if (entry == index) return entry;
+        if (!image_.true_colour) {
+            for (int entry : entries) {
+                if (entry == index) return entry;
+            }
         }
         for (const DacPalette* later : how_.later_palettes) {
-            for (int entry : candidates) {
-                if (!same_entry(*later, candidates[0], entry)) {
-                    error = pixel_text(pixel) + " is colour " + colour_text(colour) +
-                            ", which entries " + entries_text(candidates) + " of " +
-                            how_.palette_name +
-                            " share but the scene's later palettes tell apart; keep the "
-                            "PNG's palette in its order, or convert in a palette where they "
-                            "differ with --palette";
-                    return -1;
-                }
+            for (int entry : entries) {
+                if (!same_entry(*later, entries[0], entry)) return SHARED;
             }
         }
         // Entries alike in every palette of the scene look the same whichever is taken.
-        return candidates[0];
+        return entries[0];
+    }
+
+    Result<uint8_t> existing_entry(uint8_t index, size_t pixel) const {
+        const Rgb8& colour = image_.palette[index];
+        const std::vector<int> entries = candidates(colour);
+        if (!existing_values_.empty()) {
+            const int before = existing_values_[pixel];
+            for (int entry : entries) {
+                if (entry == before) return static_cast<uint8_t>(entry);
+            }
+        }
+        std::string message =
+            pixel_text(pixel) + " is colour " + colour_text(colour) + ", which entries " +
+            entries_text(entries) + " of " + how_.palette_name +
+            " share but the scene's later palettes tell apart, and " +
+            (image_.true_colour ? "a true-colour PNG" : "a PNG whose palette is reordered") +
+            " cannot say which";
+        const std::string palette = palette_telling_apart(how_, entries);
+        if (!how_.shared_colour_hint.empty() && !palette.empty()) {
+            std::string hint = how_.shared_colour_hint;
+            for (size_t at; (at = hint.find("%s")) != std::string::npos;)
+                hint.replace(at, 2, palette);
+            message += "; " + hint;
+        }
+        return Fault{{}, message};
     }
 
     const IndexedImage& image_;
     const PictureConversion& how_;
     std::vector<int> entry_of_;
+    std::vector<uint8_t> existing_values_;
 };
 
-std::optional<Origin> origin_of(const IndexedImage& image, const PictureConversion& how,
-                                std::string& error) {
+Result<Origin> origin_of(const IndexedImage& image, const PictureConversion& how) {
     if (!how.origin_text.empty()) {
-        auto parsed = parse_origin(how.origin_text);
-        if (!parsed) {
-            error = "--origin " + how.origin_text +
-                    " is not X,Y with whole numbers from -32768 to 32767";
-        }
-        return parsed;
+        if (auto parsed = parse_origin(how.origin_text)) return *parsed;
+        return Fault{
+            {},
+            "--origin " + how.origin_text + " is not X,Y with whole numbers from -32768 to 32767"};
     }
     if (image.origin) {
         auto [x, y] = *image.origin;
-        if (x < -32768 || x > 32767 || y < -32768 || y > 32767) {
-            error = "has an offset of " + std::to_string(x) + "," + std::to_string(y) +
-                    ", too far for a picture's origin";
-            return std::nullopt;
-        }
+        if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+            return Fault{{},
+                         "has an offset of " + std::to_string(x) + "," + std::to_string(y) +
+                             ", too far for a picture's origin"};
         return Origin{static_cast<int16_t>(x), static_cast<int16_t>(y)};
     }
-    if (how.fallback_origin) return how.fallback_origin;
-    if (how.origin_required) {
-        error =
-            "has no offset chunk to say where the picture's origin is (some editors drop "
-            "it); " +
-            *how.origin_required;
-        return std::nullopt;
-    }
+    if (how.fallback_origin) return *how.fallback_origin;
+    if (how.origin_required)
+        return Fault{{},
+                     "has no offset chunk to say where the picture's origin is (some editors "
+                     "drop it); " +
+                         *how.origin_required};
     return Origin{0, 0};
 }
 
@@ -152,8 +206,7 @@ std::optional<Origin> parse_origin(const std::string& text) {
     return origin;
 }
 
-std::optional<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConversion& how,
-                                        std::string& error) {
+Result<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConversion& how) {
     // Checked before a row is decoded, so a file claiming a huge image costs nothing.
     const PngSizeCheck picture_size = [](int width, int height) -> std::optional<std::string> {
         if (width % 8 != 0)
@@ -167,26 +220,25 @@ std::optional<Picture> picture_from_png(std::span<const uint8_t> png, const Pict
                    " pixels: " + *fault;
         return std::nullopt;
     };
-    auto image = decode_indexed_png(png, error, picture_size);
-    if (!image) return std::nullopt;
+    auto image = decode_indexed_png(png, picture_size);
+    if (!image) return std::move(image).fault();
     if (how.palette != nullptr) {
         ColourMatch match(*image, how);
         for (size_t pixel = 0; pixel < image->indexes.size(); ++pixel) {
-            auto entry = match.entry(pixel, error);
-            if (!entry) return std::nullopt;
+            auto entry = match.entry(pixel);
+            if (!entry) return std::move(entry).fault();
             image->indexes[pixel] = *entry;
         }
     } else {
         for (uint8_t index : image->indexes) {
-            if (index > 15) {
-                error =
-                    "uses colour " + std::to_string(index) + "; a picture has 16 colours, 0 to 15";
-                return std::nullopt;
-            }
+            if (index > 15)
+                return Fault{
+                    {},
+                    "uses colour " + std::to_string(index) + "; a picture has 16 colours, 0 to 15"};
         }
     }
-    auto origin = origin_of(*image, how, error);
-    if (!origin) return std::nullopt;
+    auto origin = origin_of(*image, how);
+    if (!origin) return std::move(origin).fault();
     return picture_from_values((*origin)[0], (*origin)[1], image->width, image->height,
                                image->indexes);
 }

@@ -28,6 +28,14 @@ struct PictureConversion {
     // The other palettes the scene shows the picture in: two entries of one colour in
     // `palette` that differ in one of these cannot be told apart by colour.
     std::vector<const DacPalette*> later_palettes;
+    // Their names, for a message that suggests one where such entries differ.
+    std::vector<std::string> later_palette_names;
+    // The picture this one replaces: a pixel of such a shared colour takes the entry
+    // it had there, when that entry is of its colour.
+    std::optional<Picture> existing;
+    // How to do better than a shared colour, for the message: `%s` stands for a later
+    // palette where the entries differ, and the hint is given only when there is one.
+    std::string shared_colour_hint;
     // The origin to use whatever the PNG says ("X,Y" as the user gave it).
     std::string origin_text;
     // The origin when the PNG has no offset chunk.
@@ -39,9 +47,8 @@ struct PictureConversion {
 
 // An indexed PNG as a picture: its width a multiple of 8, within a picture's size,
 // every pixel's colour in the palette (or, without a palette, no index above 15).
-[[nodiscard]] std::optional<Picture> picture_from_png(std::span<const uint8_t> png,
-                                                      const PictureConversion& how,
-                                                      std::string& error);
+// A fault names no file.
+Result<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConversion& how);
 
 // `picture` as an image in `palette`, its origin in the offset chunk.
 IndexedImage picture_image(const Picture& picture, const DacPalette& palette);

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "host/formats/png_errors.h"
@@ -23,13 +24,22 @@ namespace {
 // Everything libpng touches between setjmp and a possible longjmp lives here, made
 // before the jump point, so no destructor is skipped.
 struct Encoding {
-    OutputFile* file = nullptr;
+    OutputFile* file = nullptr;              // the bytes go into this file,
+    std::vector<uint8_t>* memory = nullptr;  // or else here
     PngError error;
     std::vector<png_color> palette;
 };
 
 void write_bytes(png_structp png, png_bytep data, png_size_t size) {
     auto* e = static_cast<Encoding*>(png_get_io_ptr(png));
+    if (e->memory != nullptr) {
+        try {
+            e->memory->insert(e->memory->end(), data, data + size);
+        } catch (const std::bad_alloc&) {
+            png_longjmp(png, 1);
+        }
+        return;
+    }
     // The file keeps the reason; libpng only needs to stop.
     if (!e->file->write(data, size)) png_longjmp(png, 1);
 }
@@ -55,20 +65,15 @@ bool encode(png_structp png, png_infop info, const PngPicture& picture, Encoding
     return true;
 }
 
-}  // namespace
-
-bool write_png(const std::string& path, const PngPicture& picture, std::string& error,
-               PngOutput output) {
+bool has_pixels(const PngPicture& picture) {
     const size_t pixel_bytes = picture.palette.empty() ? 4 : 1;
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height * pixel_bytes) {
-        error = "has no picture of that size to write";
-        return false;
-    }
-    auto file = OutputFile::create(path, error, output.existing, output.durability);
-    if (!file) return false;
-    Encoding e;
-    e.file = &*file;
+    return picture.width > 0 && picture.height > 0 &&
+           picture.pixels.size() >=
+               static_cast<size_t>(picture.width) * picture.height * pixel_bytes;
+}
+
+// The picture through libpng into `e`'s file or memory; the reason kept in `e` when not.
+bool encode_into(const PngPicture& picture, Encoding& e) {
     for (const auto& colour : picture.palette)
         e.palette.push_back({colour[0], colour[1], colour[2]});
     png_structp png =
@@ -76,18 +81,47 @@ bool write_png(const std::string& path, const PngPicture& picture, std::string& 
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     const bool encoded = png && info && encode(png, info, picture, e);
     png_destroy_write_struct(&png, &info);
-    if (!encoded && !file->failed())
-        file->fail(e.error.message[0] ? e.error.message : "out of memory");
-    return file->commit(error);
+    return encoded;
 }
 
-bool write_rgba_png(const std::string& path, int width, int height,
-                    std::span<const uint32_t> pixels, std::string& error, PngOutput output) {
+const char* reason(const Encoding& e) {
+    return e.error.message[0] ? e.error.message : "out of memory";
+}
+
+constexpr const char* NO_PICTURE = "cannot be written: there is no picture of that size to write";
+
+}  // namespace
+
+Result<void> write_png(const std::string& path, const PngPicture& picture, PngOutput output) {
+    if (!has_pixels(picture)) return Fault{path, NO_PICTURE};
+    auto file = OutputFile::create(path, output.existing, output.durability);
+    if (!file) return std::move(file).fault();
+    Encoding e;
+    e.file = &*file;
+    if (!encode_into(picture, e) && !file->failed()) file->fail(reason(e));
+    return file->commit();
+}
+
+Result<std::vector<uint8_t>> png_bytes(const PngPicture& picture) {
+    if (!has_pixels(picture)) return Fault{"", NO_PICTURE};
+    std::vector<uint8_t> bytes;
+    Encoding e;
+    e.memory = &bytes;
+    if (!encode_into(picture, e)) return Fault{"", std::string("cannot be written: ") + reason(e)};
+    return bytes;
+}
+
+PngPicture rgba_picture(int width, int height, std::span<const uint32_t> pixels) {
     PngPicture picture;
     picture.width = width;
     picture.height = height;
     picture.pixels = {reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size_bytes()};
-    return write_png(path, picture, error, output);
+    return picture;
+}
+
+Result<void> write_rgba_png(const std::string& path, int width, int height,
+                            std::span<const uint32_t> pixels, PngOutput output) {
+    return write_png(path, rgba_picture(width, height, pixels), output);
 }
 
 }  // namespace host

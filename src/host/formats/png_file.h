@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host/formats/output_file.h"
 
@@ -27,12 +28,14 @@ struct PngOutput {
     Durability durability = Durability::Synced;
 };
 
-[[nodiscard]] bool write_png(const std::string& path, const PngPicture& picture, std::string& error,
-                             PngOutput output = {});
+Result<void> write_png(const std::string& path, const PngPicture& picture, PngOutput output = {});
+
+// The PNG file's bytes, for a writer that writes them with others.
+Result<std::vector<uint8_t>> png_bytes(const PngPicture& picture);
 
 // RGBA pixels (bytes red, green, blue, alpha), rows top to bottom.
-[[nodiscard]] bool write_rgba_png(const std::string& path, int width, int height,
-                                  std::span<const uint32_t> pixels, std::string& error,
-                                  PngOutput output = {});
+Result<void> write_rgba_png(const std::string& path, int width, int height,
+                            std::span<const uint32_t> pixels, PngOutput output = {});
+PngPicture rgba_picture(int width, int height, std::span<const uint32_t> pixels);
 
 }  // namespace host

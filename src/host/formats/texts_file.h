@@ -1,9 +1,11 @@
-// The texts as a JSON object of name -> text, for translators: printable ASCII as it
-// is, a line break as \n, and every other glyph code c as the escape \u00cc, so the
-// escape names the code. Reading also takes half-width katakana (U+FF61 to U+FF9F)
-// for the codes A1h to DFh they stand at in the font.
+// The texts as a JSON object of name -> text, for translators, in Unicode: printable
+// ASCII as it is, a line break as \n, the half-width katakana and their voiced marks
+// (U+FF61 to U+FF9F) for the codes A1h to DFh they stand at in the font, and any other
+// glyph code cc only as the escape \ue0cc (the emblem is \ue019\ue01a). Beside each
+// caption stands its English meaning, "caption1_meaning", which subtitles show.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -20,14 +22,37 @@ struct TextEntry {
     std::vector<uint8_t> codes;  // without the end code
 };
 
-// The texts (in place of the built-in ones where `replaced_texts` has one) as JSON.
+// What a texts file gives: texts, and the captions' meanings where it names them.
+struct Translation {
+    std::vector<TextEntry> texts;
+    std::array<std::optional<std::string>, caption_english.size()> meanings;
+};
+
+// "caption1_meaning" for caption 0.
+std::string meaning_name(size_t caption);
+
+// The texts shown (in place of the built-in ones where `replaced_texts` has one) with
+// the captions' meanings, as JSON.
 std::string texts_json();
 
 // The texts a JSON object gives, each checked against the layout limits of the text
 // it replaces; nothing, with one line per fault in `faults` ("caption1_text, line 1:
 // ..."), when any is wrong. Texts it does not name keep their built-in words.
-[[nodiscard]] std::optional<std::vector<TextEntry>> parse_texts_json(
-    std::string_view json, std::vector<std::string>& faults);
+[[nodiscard]] std::optional<Translation> parse_texts_json(std::string_view json,
+                                                          std::vector<std::string>& faults);
+
+// Puts a translation's texts and meanings in place of all before. A caption it
+// translates without giving a meaning gets none, rather than the built-in one of
+// different words.
+void use_translation(const Translation& translation);
+
+// Whether `translation` shows exactly the built-in texts and meanings.
+bool is_built_in(const Translation& translation);
+
+// Reads a texts file; nothing after printing one line per fault, each naming the file,
+// on `err`.
+[[nodiscard]] std::optional<Translation> read_texts_file(const std::string& path,
+                                                         std::ostream& err);
 
 // Reads a texts file and puts its texts in place; false after printing one line per
 // fault, each naming the file, on `err` (and changing nothing).

@@ -1,14 +1,15 @@
 #include "host/play/data_watch.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
 
 #include "host/common/player.h"
+#include "host/common/presentation.h"
 #include "system/assets/font.h"
-#include "system/assets/load_faults.h"
 #include "system/assets/pictures.h"
-#include "system/intro/run_intro.h"
 
 namespace host {
 
@@ -39,42 +40,21 @@ std::vector<DataWatch::Stamp> DataWatch::stamps() const {
         files.push_back(directory / FONT_NAME);
         for (const char* name : picture_names) files.push_back(directory / name);
     }
-    if (!texts_.file.empty()) files.emplace_back(texts_.file);
+    files.insert(files.end(), texts_.files.begin(), texts_.files.end());
     std::vector<Stamp> found;
     for (const auto& file : files) {
-        std::error_code error;
+        struct stat status {};
         Stamp stamp;
-        stamp.exists = std::filesystem::is_regular_file(file, error);
+        stamp.exists = ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
         if (stamp.exists) {
-            stamp.size = std::filesystem::file_size(file, error);
-            stamp.written = std::filesystem::last_write_time(file, error);
+            stamp.size = static_cast<uintmax_t>(status.st_size);
+            stamp.written = {status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+            stamp.changed = {status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+            stamp.inode = status.st_ino;
         }
         found.push_back(stamp);
     }
     return found;
-}
-
-// Loads the data on a machine of its own, the tables the presentation plays from
-// kept as they were.
-bool DataWatch::data_sound() {
-    const auto glyphs = font_glyphs;
-    const auto pictures = picture_table;
-    const auto faults = load_faults;
-    auto probe = machine::Machine::virtual_machine();
-    probe->set_data_directories(directories_);
-    bool sound;
-    {
-        machine::BoundMachine bound(*probe);
-        sound = load_data();
-    }
-    for (const LoadFault& fault : load_faults) {
-        err_ << probe->data_file_path(fault.file) << ": " << fault.message
-             << " (playing on with the data before)\n";
-    }
-    font_glyphs = glyphs;
-    picture_table = pictures;
-    load_faults = faults;
-    return sound;
 }
 
 void DataWatch::look(machine::Machine& machine) {
@@ -87,8 +67,10 @@ void DataWatch::look(machine::Machine& machine) {
     seen_ = current;
     if (!settled || current == playing_) return;
     playing_ = current;
-    if (!data_sound()) return;
-    if (texts_.reload && !texts_.reload()) return;
+    auto files = read_sound_data(directories_, err_, " (playing on with the data before)");
+    if (!files) return;
+    if (texts_.reload && !texts_.reload(err_)) return;
+    machine.hold_files(std::move(files));
     char moment[64];
     std::snprintf(moment, sizeof moment, "play: the data changed; playing it again from %.1f s\n",
                   machine::cycles_to_seconds(machine.now()));

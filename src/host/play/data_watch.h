@@ -1,8 +1,8 @@
 // play --watch: a host around the real one that looks at the data files (and the
 // texts file) between slices of every wait. When they change and stay so for a look,
 // it checks them without touching what is playing: data that loads restarts the
-// presentation at the same moment (a seek), and a fault is printed while the last
-// good data plays on.
+// presentation at the same moment (a seek), from the bytes checked, which the machine
+// then holds; a fault is printed while the last good data plays on.
 #pragma once
 
 #include <chrono>
@@ -10,16 +10,18 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/machine.h"
 
 namespace host {
 
-// A file of texts and how to put them in place (false after printing why not).
+// The files texts may come from and how to put them in place (false after printing
+// why not on the stream given).
 struct WatchedTexts {
-    std::string file;
-    std::function<bool()> reload;
+    std::vector<std::filesystem::path> files;
+    std::function<bool(std::ostream&)> reload;
 };
 
 class DataWatch final : public machine::Host {
@@ -32,16 +34,18 @@ class DataWatch final : public machine::Host {
     void await_key(machine::Machine& machine) override;
 
   private:
+    // A file renamed over another of the same size and time is told apart by its
+    // inode and change time.
     struct Stamp {
         bool exists = false;
         uintmax_t size = 0;
-        std::filesystem::file_time_type written{};
+        std::pair<int64_t, long> written{}, changed{};
+        uintmax_t inode = 0;
         friend bool operator==(const Stamp&, const Stamp&) = default;
     };
     std::vector<Stamp> stamps() const;
     // Throws a seek to the moment it is when the files changed and are sound.
     void look(machine::Machine& machine);
-    bool data_sound();
 
     machine::Host& shown_by_;
     std::vector<std::filesystem::path> directories_;

@@ -13,7 +13,7 @@
 #include "host/headless/headless_host.h"
 #include "host/play/data_watch.h"
 #include "host/terminal/terminal_host.h"
-#include "machine/clock.h"
+#include "machine/player_clock.h"
 #include "system/intro/run_intro.h"
 
 namespace host {
@@ -30,77 +30,117 @@ int run_on(machine::Machine& machine, machine::Host& host) {
 std::unique_ptr<machine::Machine> machine_for(const PlayOptions& options) {
     if (options.virtual_clock) return machine::Machine::virtual_machine();
     if (options.from_seconds > 0) {
-        return std::make_unique<machine::Machine>(std::make_unique<machine::FastForwardClock>(
+        return std::make_unique<machine::Machine>(std::make_unique<machine::PlayerClock>(
             machine::seconds_to_cycles(options.from_seconds)));
     }
     return machine::Machine::real_time_machine();
 }
 
+// What every front end plays: a machine holding the data, read once and checked before
+// anything is shown, so that every start after it, a seek's or a reload's, plays the
+// same bytes whatever becomes of the files.
+class Presentation {
+  public:
+    explicit Presentation(const PlayOptions& options)
+        : options_(options), machine_(machine_for(options)) {
+        machine_->set_data_directories(options.data_directories);
+    }
+
+    // False after printing the faults.
+    bool read_data() {
+        if (options_.verbose) print_data_sources(std::cerr, *machine_);
+        auto files = read_sound_data(options_.data_directories, std::cerr);
+        if (!files) return false;
+        machine_->hold_files(std::move(files));
+        bound_.emplace(*machine_);
+        return true;
+    }
+
+    // The player, when the front end offers its controls and they were asked for, or
+    // the watch needs its seeks; else null. Every start, and each seek, plays from the
+    // start on the virtual clock up to the moment it begins at; with --watch, a change
+    // of the data is such a seek, to the moment it has reached.
+    Player* player(bool offers_controls) {
+        const bool wanted = options_.watch || (offers_controls && options_.controls);
+        if (wanted && !options_.virtual_clock) player_.emplace(*machine_, presentation_length());
+        return player_ ? &*player_ : nullptr;
+    }
+
+    // Plays it through `host`, watched for changes of the data when asked for, and
+    // says what the watch finds on `messages`; returns the exit status.
+    int play_on(machine::Host& host, std::ostream& messages) {
+        std::optional<DataWatch> watch;
+        if (options_.watch) {
+            watch.emplace(host, options_.data_directories,
+                          WatchedTexts{options_.texts_files, options_.reload_texts}, messages);
+        }
+        machine::Host& shown = watch ? static_cast<machine::Host&>(*watch) : host;
+        if (!player_) return run_on(*machine_, shown);
+        return player_->run(machine::seconds_to_cycles(options_.from_seconds),
+                            [&] { return run_on(*machine_, shown); });
+    }
+
+  private:
+    const PlayOptions& options_;
+    std::unique_ptr<machine::Machine> machine_;
+    std::optional<machine::BoundMachine> bound_;
+    std::optional<Player> player_;
+};
+
+// Nothing when no window can be opened and another front end may play instead.
+std::optional<int> play_in_window(Presentation& presentation, const PlayOptions& options) {
+    std::string error;
+    auto window = WindowHost::start(options.window, error);
+    if (!window) {
+        if (options.front_end != FrontEnd::Window) return std::nullopt;
+        std::cerr << "play: no window can be opened: " << error << "\n";
+        return 1;
+    }
+    window->set_player(presentation.player(true));
+    return window->run([&] { return presentation.play_on(*window, std::cerr); });
+}
+
+int play_in_terminal(Presentation& presentation, const PlayOptions& options) {
+    TerminalHost terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth_for(std::getenv("COLORTERM")),
+                          options.window.show);
+    terminal.set_player(presentation.player(true));
+    try {
+        return presentation.play_on(terminal, terminal.messages());
+    } catch (const ProgramEnded& end) {
+        return end.status;
+    }
+}
+
+int play_headless(Presentation& presentation) {
+    HeadlessHost headless;
+    presentation.player(false);
+    return presentation.play_on(headless, std::cerr);
+}
+
+// What makes the options unplayable before anything is read, in one line.
+std::optional<std::string> options_fault(const PlayOptions& options) {
+    if (!(options.from_seconds >= 0)) return "--from is seconds from the start, never negative";
+    if (options.front_end == FrontEnd::Terminal && !isatty(STDOUT_FILENO))
+        return "--terminal shows the intro on standard output, which is not a terminal";
+    return std::nullopt;
+}
+
 }  // namespace
 
 int play_intro(const PlayOptions& options) {
-    if (!(options.from_seconds >= 0)) {
-        std::cerr << "play: --from is seconds from the start, never negative\n";
+    if (auto fault = options_fault(options)) {
+        std::cerr << "play: " << *fault << "\n";
         return 1;
     }
+    Presentation presentation(options);
+    if (!presentation.read_data()) return 1;
     FrontEnd front_end = options.front_end;
-    if (front_end == FrontEnd::Terminal && !isatty(STDOUT_FILENO)) {
-        std::cerr << "play: --terminal shows the intro on standard output, which is not a "
-                     "terminal\n";
-        return 1;
-    }
-    auto machine = machine_for(options);
-    machine->set_data_directories(options.data_directories);
-    if (options.verbose) print_data_sources(std::cerr, *machine);
-    machine::BoundMachine bound(*machine);
-
-    // The player's controls: every start, and each seek, plays from the start on the
-    // virtual clock up to the moment it begins at. With --watch, a change of the data
-    // is such a seek, to the moment it has reached.
-    std::optional<Player> player;
-    auto make_player = [&] {
-        if ((options.controls || options.watch) && !options.virtual_clock)
-            player.emplace(*machine, presentation_length());
-    };
-    auto play_on = [&](machine::Host& host, std::ostream& messages) {
-        std::optional<DataWatch> watch;
-        if (options.watch) {
-            watch.emplace(host, options.data_directories,
-                          WatchedTexts{options.texts_file, options.reload_texts}, messages);
-        }
-        machine::Host& shown = watch ? static_cast<machine::Host&>(*watch) : host;
-        if (!player) return run_on(*machine, shown);
-        return player->run(machine::seconds_to_cycles(options.from_seconds),
-                           [&] { return run_on(*machine, shown); });
-    };
-
     if (front_end == FrontEnd::Automatic || front_end == FrontEnd::Window) {
-        std::string error;
-        if (auto window = WindowHost::start(options.window, error)) {
-            make_player();
-            if (player) window->set_player(&*player);
-            return window->run([&] { return play_on(*window, std::cerr); });
-        }
-        if (front_end == FrontEnd::Window) {
-            std::cerr << "play: no window can be opened: " << error << "\n";
-            return 1;
-        }
+        if (auto status = play_in_window(presentation, options)) return *status;
         front_end = isatty(STDOUT_FILENO) ? FrontEnd::Terminal : FrontEnd::Headless;
     }
-    if (front_end == FrontEnd::Terminal) {
-        TerminalHost terminal(STDIN_FILENO, STDOUT_FILENO,
-                              colour_depth_for(std::getenv("COLORTERM")), options.window.show);
-        make_player();
-        if (player) terminal.set_player(&*player);
-        try {
-            return play_on(terminal, terminal.messages());
-        } catch (const ProgramEnded& end) {
-            return end.status;
-        }
-    }
-    HeadlessHost headless;
-    if (options.watch) make_player();
-    return play_on(headless, std::cerr);
+    if (front_end == FrontEnd::Terminal) return play_in_terminal(presentation, options);
+    return play_headless(presentation);
 }
 
 }  // namespace host

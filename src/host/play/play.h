@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,11 @@ struct PlayOptions {
     // Says on standard error which directory each data file comes from.
     bool verbose = false;
     // Reloads the data when a file changes, and goes on at the same moment; when
-    // `texts_file` changes too, `reload_texts` puts its texts in place (false after
-    // printing why it could not).
+    // one of `texts_files` changes too, `reload_texts` puts the texts in place (false
+    // after printing why it could not on the stream it is given).
     bool watch = false;
-    std::string texts_file;
-    std::function<bool()> reload_texts;
+    std::vector<std::filesystem::path> texts_files;
+    std::function<bool(std::ostream&)> reload_texts;
 };
 
 // Plays the whole intro, up to and including the final key; returns the exit status.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "host/formats/output_file.h"
 
@@ -18,15 +19,69 @@ namespace host {
 namespace {
 
 // Both ends closed on exec: the child keeps only what it is given.
-bool make_pipe(int ends[2], std::string& error) {
-    if (::pipe2(ends, O_CLOEXEC) == 0) return true;
-    error = std::strerror(errno);
-    return false;
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe() = default;
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    ~Pipe() {
+        close_fd(read);
+        close_fd(write);
+    }
+    Result<void> open() {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return Fault{{}, std::string("record: cannot start ffmpeg: ") + std::strerror(errno)};
+        read = ends[0];
+        write = ends[1];
+        return done();
+    }
+    int take_read() { return std::exchange(read, -1); }
+    int take_write() { return std::exchange(write, -1); }
+    static void close_fd(int& fd) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
+// In the child, between fork and exec: `input` becomes its standard input, `side`
+// (if any) descriptor 3 and `report` (if any) descriptor 4.
+[[noreturn]] void become_ffmpeg(char* const* argv, int input, int side, int report) {
+    // A recording that is ended by a signal takes its encoder with it, so that
+    // nothing writes its output after it is gone.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Out of the way of 0, 3 and 4 first, so that no move overwrites another; the
+    // copies close on exec, what dup2 makes of them stays open.
+    const int moved_input = ::fcntl(input, F_DUPFD_CLOEXEC, 10);
+    const int moved_side = side >= 0 ? ::fcntl(side, F_DUPFD_CLOEXEC, 10) : -1;
+    const int moved_report = report >= 0 ? ::fcntl(report, F_DUPFD_CLOEXEC, 10) : -1;
+    ::dup2(moved_input, STDIN_FILENO);
+    if (moved_side >= 0) ::dup2(moved_side, 3);
+    if (moved_report >= 0) ::dup2(moved_report, 4);
+    ::execv(argv[0], argv);
+    ::_exit(127);
 }
 
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
+// Reads ffmpeg's progress reports ("frame=N" among other lines) until it closes `fd`.
+void read_progress(int fd, const FfmpegChild::Progress& progress) {
+    std::string pending;
+    char buffer[512];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        pending.append(buffer, static_cast<size_t>(got));
+        size_t line_end;
+        while ((line_end = pending.find('\n')) != std::string::npos) {
+            if (pending.compare(0, 6, "frame=") == 0)
+                progress(std::strtol(pending.c_str() + 6, nullptr, 10));
+            pending.erase(0, line_end + 1);
+        }
+    }
+    ::close(fd);
 }
 
 }  // namespace
@@ -52,18 +107,12 @@ FfmpegChild::~FfmpegChild() {
     if (child_ > 0) finish();
 }
 
-bool FfmpegChild::start(const std::string& ffmpeg, std::vector<std::string> args,
-                        const std::string& side_input, Progress progress, std::string& error) {
-    int input[2] = {-1, -1}, side[2] = {-1, -1}, report[2] = {-1, -1};
-    auto close_all = [&] {
-        for (int* fd : {&input[0], &input[1], &side[0], &side[1], &report[0], &report[1]})
-            close_fd(*fd);
-    };
-    if (!make_pipe(input, error) || (!side_input.empty() && !make_pipe(side, error)) ||
-        (progress && !make_pipe(report, error))) {
-        close_all();
-        return false;
-    }
+Result<void> FfmpegChild::start(const std::string& ffmpeg, std::vector<std::string> args,
+                                const std::string& side_input, Progress progress) {
+    Pipe input, side, report;
+    HOST_TRY(input.open());
+    if (!side_input.empty()) HOST_TRY(side.open());
+    if (progress) HOST_TRY(report.open());
     std::vector<std::string> command = {ffmpeg};
     if (progress) command.insert(command.end(), {"-nostats", "-progress", "pipe:4"});
     command.insert(command.end(), args.begin(), args.end());
@@ -72,61 +121,23 @@ bool FfmpegChild::start(const std::string& ffmpeg, std::vector<std::string> args
     argv.push_back(nullptr);
 
     const pid_t child = ::fork();
-    if (child == 0) {
-        // A recording that is ended by a signal takes its encoder with it, so that
-        // nothing writes its output after it is gone.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        // Out of the way of 0, 3 and 4 first, so that no move overwrites another; the
-        // copies close on exec, what dup2 makes of them stays open.
-        const int moved_input = ::fcntl(input[0], F_DUPFD_CLOEXEC, 10);
-        const int moved_side = side[0] >= 0 ? ::fcntl(side[0], F_DUPFD_CLOEXEC, 10) : -1;
-        const int moved_report = report[1] >= 0 ? ::fcntl(report[1], F_DUPFD_CLOEXEC, 10) : -1;
-        ::dup2(moved_input, STDIN_FILENO);
-        if (moved_side >= 0) ::dup2(moved_side, 3);
-        if (moved_report >= 0) ::dup2(moved_report, 4);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    const int saved_errno = errno;
-    close_fd(input[0]);
-    close_fd(side[0]);
-    close_fd(report[1]);
-    if (child < 0) {
-        close_all();
-        error = std::strerror(saved_errno);
-        return false;
-    }
+    if (child == 0) become_ffmpeg(argv.data(), input.read, side.read, report.write);
+    if (child < 0)
+        return Fault{{}, std::string("record: cannot start ffmpeg: ") + std::strerror(errno)};
     child_ = child;
-    input_ = input[1];
+    input_ = input.take_write();
     // A child that ends early must show as a failed write, not end this process.
     previous_pipe_handler_ = ::signal(SIGPIPE, SIG_IGN);
-    if (side[1] >= 0) {
+    if (side.write >= 0) {
         // Small enough for the pipe to hold it all, so this never waits for ffmpeg.
-        if (!write_all(side[1], side_input.data(), side_input.size())) stopped_ = true;
-        close_fd(side[1]);
+        if (!write_all(side.write, side_input.data(), side_input.size())) stopped_ = true;
     }
-    if (report[0] >= 0) {
-        progress_reader_ = std::thread([fd = report[0], progress = std::move(progress)] {
-            std::string pending;
-            char buffer[512];
-            ssize_t got;
-            while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
-                if (got < 0) {
-                    if (errno == EINTR) continue;
-                    break;
-                }
-                pending.append(buffer, static_cast<size_t>(got));
-                size_t line_end;
-                while ((line_end = pending.find('\n')) != std::string::npos) {
-                    if (pending.compare(0, 6, "frame=") == 0)
-                        progress(std::strtol(pending.c_str() + 6, nullptr, 10));
-                    pending.erase(0, line_end + 1);
-                }
-            }
-            ::close(fd);
+    if (report.read >= 0) {
+        progress_reader_ = std::thread([fd = report.take_read(), progress = std::move(progress)] {
+            read_progress(fd, progress);
         });
     }
-    return true;
+    return done();
 }
 
 bool FfmpegChild::write(const void* data, size_t size) {
@@ -135,7 +146,7 @@ bool FfmpegChild::write(const void* data, size_t size) {
 }
 
 int FfmpegChild::finish() {
-    close_fd(input_);
+    Pipe::close_fd(input_);
     int status = 0;
     while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
     }

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/formats/result.h"
+
 namespace host {
 
 // The full path of `program` on $PATH, or empty.
@@ -28,9 +30,9 @@ class FfmpegChild {
 
     // Runs `ffmpeg` (a path) with `args`; `side_input` goes to its descriptor 3 (none
     // when empty), which the arguments must name as "pipe:3". With `progress`, the
-    // arguments get "-progress pipe:4". False, with the reason, when it cannot start.
-    [[nodiscard]] bool start(const std::string& ffmpeg, std::vector<std::string> args,
-                             const std::string& side_input, Progress progress, std::string& error);
+    // arguments get "-progress pipe:4". The fault when it cannot start.
+    Result<void> start(const std::string& ffmpeg, std::vector<std::string> args,
+                       const std::string& side_input, Progress progress);
     // All of the bytes to its standard input; false once it has stopped reading.
     bool write(const void* data, size_t size);
     // Ends its input and waits for it: its exit status, or 128 + the signal that

@@ -48,27 +48,26 @@ std::optional<long> record_png_frames(machine::Machine& machine, const std::stri
         return std::nullopt;
     }
     long number = 0;
-    std::string error;
-    std::string failed_path;
+    std::optional<Fault> unwritten;
     FrameSampler sampler(window, size, [&](std::span<const uint32_t> pixels) {
         char name[32];
         std::snprintf(name, sizeof name, "-%05ld.png", number++);
         std::string path = (std::filesystem::path(directory) / (stem + name)).string();
-        if (write_rgba_png(path, size.width, size.height, pixels, error,
-                           {Existing::Replace, Durability::Unsynced}))
-            return true;
-        failed_path = path;
+        auto written = write_rgba_png(path, size.width, size.height, pixels,
+                                      {Existing::Replace, Durability::Unsynced});
+        if (written) return true;
+        unwritten = std::move(written).fault();
         return false;
     });
     machine.set_host(&sampler);
     play_to_last_frame();
     if (window.from() >= machine.now()) {
-        print_window_past_end(err, window.from_seconds, machine.now());
+        err << window_past_end(window.from_seconds, machine.now()) << "\n";
         return std::nullopt;
     }
     sampler.finish(machine);
     if (sampler.stopped()) {
-        err << failed_path << ": cannot be written: " << error << "\n";
+        err << *unwritten << "\n";
         return std::nullopt;
     }
     return sampler.frames();

@@ -7,12 +7,7 @@
 #pragma once
 
 #include <functional>
-#include <iosfwd>
-#include <optional>
-#include <ostream>
-#include <string>
 
-#include "host/common/presentation.h"
 #include "host/record/screen_changes.h"
 
 namespace host {
@@ -49,40 +44,5 @@ class FrameTimeline {
     bool handed_any_ = false;
     long last_start_ = 0;  // of the frame handed over last
 };
-
-struct Recording {
-    double seconds = 0;  // the length recorded
-    long frames = 0;
-};
-
-// Plays the presentation of the bound machine, whose host it becomes, and writes the
-// window of it to `path` at `size` as an `Animation` (AnimatedGif, AnimatedWebp). A
-// window that reaches the end ends on the last frame, which the presentation draws at
-// its very end. Prints one line on `err` and returns nothing when it fails; whatever
-// fails, a file at `path` stays as it was.
-template <class Animation>
-[[nodiscard]] std::optional<Recording> record_animation(machine::Machine& machine,
-                                                        const std::string& path,
-                                                        const RecordWindow& window, OutputSize size,
-                                                        std::ostream& err) {
-    std::optional<Animation> animation(std::in_place);
-    std::string error;
-    if (!animation->open(path, size, error)) {
-        err << path << ": cannot be written: " << error << "\n";
-        return std::nullopt;
-    }
-    if (!load_presentation(err)) return std::nullopt;
-    auto end = play_screen_changes(
-        machine, window,
-        [&](const IndexedScreen& screen, machine::Cycles at) { animation->show(screen, at); },
-        [&](const IndexedScreen& screen, machine::Cycles at) { animation->show_last(screen, at); },
-        err);
-    if (!end) return std::nullopt;
-    if (!animation->finish(*end, error)) {
-        err << path << ": cannot be written: " << error << "\n";
-        return std::nullopt;
-    }
-    return Recording{machine::cycles_to_seconds(*end - window.from()), animation->frames()};
-}
 
 }  // namespace host

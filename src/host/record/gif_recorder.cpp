@@ -7,6 +7,7 @@
 
 #include "host/common/presentation.h"
 #include "host/record/palette_map.h"
+#include "host/record/recorder.h"
 
 namespace host {
 
@@ -46,19 +47,19 @@ AnimatedGif::~AnimatedGif() {
     if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
 }
 
-bool AnimatedGif::open(const std::string& path, OutputSize size, std::string& error) {
-    file_ = OutputFile::create(path, error);
-    if (!file_) return false;
+Result<void> AnimatedGif::open(const std::string& path, OutputSize size) {
+    auto file = OutputFile::create(path);
+    if (!file) return std::move(file).fault();
+    file_ = std::move(*file);
     int status = 0;
     gif_ = EGifOpen(&*file_, write_to_output, &status);
     if (gif_ == nullptr) {
         file_.reset();
-        error = GifErrorString(status);
-        return false;
+        return Fault{path, std::string("cannot be written: ") + GifErrorString(status)};
     }
     EGifSetGifVersion(gif_, true);
     scaler_.emplace(size);
-    return true;
+    return done();
 }
 
 bool AnimatedGif::check(int status) {
@@ -153,7 +154,7 @@ void AnimatedGif::write_held(long end_cs) {
     ++frames_written_;
 }
 
-bool AnimatedGif::finish(Cycles end, std::string& error) {
+Result<void> AnimatedGif::finish(Cycles end) {
     write_held(timeline_.finish(end));
     int status = 0;
     if (EGifCloseFile(gif_, &status) == GIF_ERROR && !failed_) {
@@ -163,7 +164,7 @@ bool AnimatedGif::finish(Cycles end, std::string& error) {
     gif_ = nullptr;
     // The file's own reason, such as a full disk, says more than giflib's.
     if (failed_ && !file_->failed()) file_->fail(GifErrorString(last_error_));
-    const bool written = file_->commit(error);
+    auto written = file_->commit();
     file_.reset();
     return written;
 }
@@ -171,7 +172,7 @@ bool AnimatedGif::finish(Cycles end, std::string& error) {
 std::optional<Recording> record_gif(machine::Machine& machine, const std::string& path,
                                     const RecordWindow& window, OutputSize size,
                                     std::ostream& err) {
-    return record_animation<AnimatedGif>(machine, path, window, size, err);
+    return record_changes<AnimatedGif>(machine, path, window, size, err);
 }
 
 }  // namespace host

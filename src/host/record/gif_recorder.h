@@ -21,6 +21,7 @@
 #include "host/formats/output_file.h"
 #include "host/record/frame_timeline.h"
 #include "host/record/record_window.h"
+#include "host/record/recorder.h"
 #include "host/record/screen_changes.h"
 
 namespace host {
@@ -36,8 +37,8 @@ class AnimatedGif {
     AnimatedGif(const AnimatedGif&) = delete;
     AnimatedGif& operator=(const AnimatedGif&) = delete;
 
-    // False, with the reason, when the file cannot be created.
-    [[nodiscard]] bool open(const std::string& path, OutputSize size, std::string& error);
+    // The fault when the file cannot be created.
+    Result<void> open(const std::string& path, OutputSize size);
     // `screen` is seen from `at` on; the first screen starts the GIF.
     void show(const IndexedScreen& screen, machine::Cycles at) { timeline_.show(screen, at); }
     // The screen drawn at the very end, which then stays: it takes the last
@@ -45,8 +46,8 @@ class AnimatedGif {
     void show_last(const IndexedScreen& screen, machine::Cycles end) {
         timeline_.show_last(screen, end);
     }
-    // The last screen is seen until `end`. False, with the reason, when writing failed.
-    [[nodiscard]] bool finish(machine::Cycles end, std::string& error);
+    // The last screen is seen until `end`; the fault when writing failed.
+    Result<void> finish(machine::Cycles end);
 
     long frames() const { return frames_written_; }
 
@@ -74,7 +75,7 @@ class AnimatedGif {
     long frames_written_ = 0;
 };
 
-// record_animation as a GIF.
+// record_changes as a GIF.
 [[nodiscard]] std::optional<Recording> record_gif(machine::Machine& machine,
                                                   const std::string& path,
                                                   const RecordWindow& window, OutputSize size,

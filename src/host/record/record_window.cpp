@@ -1,7 +1,7 @@
 #include "host/record/record_window.h"
 
 #include <limits>
-#include <ostream>
+#include <sstream>
 
 #include "machine/vga.h"
 
@@ -16,9 +16,11 @@ machine::Cycles RecordWindow::to() const {
                       : std::numeric_limits<machine::Cycles>::max();
 }
 
-void print_window_past_end(std::ostream& err, double from_seconds, machine::Cycles end) {
-    err << "record: --from " << from_seconds << " is not before the end of the presentation ("
-        << machine::cycles_to_seconds(end) << " s)\n";
+Fault window_past_end(double from_seconds, machine::Cycles end) {
+    std::ostringstream text;
+    text << "record: --from " << from_seconds << " is not before the end of the presentation ("
+         << machine::cycles_to_seconds(end) << " s)";
+    return Fault{{}, text.str()};
 }
 
 ScreenScaler::ScreenScaler(OutputSize size)

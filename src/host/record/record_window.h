@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/common/sharp_scale.h"
+#include "host/formats/result.h"
 #include "machine/machine.h"
 
 namespace host {
@@ -24,7 +25,7 @@ struct RecordWindow {
 };
 
 // The fault of a window that starts at or after the end of the presentation.
-void print_window_past_end(std::ostream& err, double from_seconds, machine::Cycles end);
+Fault window_past_end(double from_seconds, machine::Cycles end);
 
 // Pixels across and down of a recording: the 320x200 screen at 4:3 with square pixels
 // (640x480, 1440x1080...), or as stored, a whole multiple of 320x200.

@@ -140,17 +140,13 @@ void ScreenChanges::idle(machine::Machine& machine, Cycles deadline) {
     machine.clock().idle_until(deadline);
 }
 
-std::optional<Cycles> play_screen_changes(machine::Machine& machine, const RecordWindow& window,
-                                          const ScreenChanges::Report& changed,
-                                          const ScreenChanges::Report& drawn_at_end,
-                                          std::ostream& err) {
+Result<Cycles> play_screen_changes(machine::Machine& machine, const RecordWindow& window,
+                                   const ScreenChanges::Report& changed,
+                                   const ScreenChanges::Report& drawn_at_end) {
     ScreenChanges changes(window.from(), window.to(), changed);
     machine.set_host(&changes);
     play_to_last_frame();
-    if (!changes.seen_any()) {
-        print_window_past_end(err, window.from_seconds, machine.now());
-        return std::nullopt;
-    }
+    if (!changes.seen_any()) return window_past_end(window.from_seconds, machine.now());
     const Cycles end = std::min(window.to(), machine.now());
     if (window.to() >= machine.now()) {
         IndexedScreen last;

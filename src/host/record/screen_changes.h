@@ -69,11 +69,9 @@ class ScreenChanges final : public machine::Host {
 // reports each visible change within `window` to `changed`. A window that reaches the
 // end (its `to` at or past it, or none) ends on the screen the presentation draws at
 // its very end, which goes to `drawn_at_end` when it differs from the last reported.
-// The end of the window, or nothing after printing that it starts past the end.
-std::optional<machine::Cycles> play_screen_changes(machine::Machine& machine,
-                                                   const RecordWindow& window,
-                                                   const ScreenChanges::Report& changed,
-                                                   const ScreenChanges::Report& drawn_at_end,
-                                                   std::ostream& err);
+// The end of the window, or the fault that it starts past the end.
+Result<machine::Cycles> play_screen_changes(machine::Machine& machine, const RecordWindow& window,
+                                            const ScreenChanges::Report& changed,
+                                            const ScreenChanges::Report& drawn_at_end);
 
 }  // namespace host

@@ -12,7 +12,9 @@
 #include "host/formats/output_file.h"
 #include "host/record/ffmpeg_child.h"
 #include "host/record/frame_recorder.h"
+#include "host/record/output_formats.h"
 #include "host/record/screen_changes.h"
+#include "host/record/video_arguments.h"
 
 namespace host {
 
@@ -48,8 +50,7 @@ void show_at(Screens& screens, long frame, const IndexedScreen& screen) {
     }
 }
 
-std::optional<Screens> play_screens(machine::Machine& machine, const RecordWindow& window,
-                                    std::ostream& err) {
+Result<Screens> play_screens(machine::Machine& machine, const RecordWindow& window) {
     Screens screens;
     const Cycles from = window.from();
     std::optional<IndexedScreen> drawn_at_end;
@@ -58,8 +59,8 @@ std::optional<Screens> play_screens(machine::Machine& machine, const RecordWindo
         [&](const IndexedScreen& screen, Cycles at) {
             show_at(screens, first_frame_at(from, at), screen);
         },
-        [&](const IndexedScreen& screen, Cycles) { drawn_at_end = screen; }, err);
-    if (!end) return std::nullopt;
+        [&](const IndexedScreen& screen, Cycles) { drawn_at_end = screen; });
+    if (!end) return std::move(end).fault();
     screens.end = *end;
     // Every 1/60 s before the end, and, for a window that reaches the end, one more
     // frame for the screen drawn there.
@@ -82,67 +83,11 @@ std::vector<TimedCaption> captions_within(const std::vector<CaptionCue>& cues,
     for (const CaptionCue& cue : cues) {
         const Cycles start = std::max(cue.start, window.from());
         const Cycles stop = std::min(cue.end.value_or(end), end);
-        if (start < stop)
+        if (start < stop && !cue.english().empty())
             captions.push_back(
                 {start - window.from(), stop - window.from(), std::string(cue.english())});
     }
     return captions;
-}
-
-// The sum of `terms` in nested groups of at most eight, as ffmpeg's expressions
-// nest only so deep.
-std::string grouped_sum(std::span<const std::string> terms) {
-    if (terms.size() <= 8) {
-        std::string sum = "(";
-        for (size_t i = 0; i < terms.size(); ++i) sum.append(i == 0 ? "" : "+").append(terms[i]);
-        return sum.append(")");
-    }
-    const size_t part = (terms.size() + 7) / 8;
-    std::vector<std::string> groups;
-    for (size_t from = 0; from < terms.size(); from += part)
-        groups.push_back(grouped_sum(terms.subspan(from, std::min(part, terms.size() - from))));
-    return grouped_sum(groups);
-}
-
-// The frame of each screen handed over as its presentation time: screens arrive
-// numbered N = 0, 1, 2... and each is shown from its own frame on, which is N plus
-// the frames that no screen changed before it.
-std::string presentation_times(const std::deque<Shown>& shown) {
-    std::vector<std::string> gaps;
-    for (size_t n = 1; n < shown.size(); ++n) {
-        const long skipped = shown[n].frame - shown[n - 1].frame - 1;
-        if (skipped > 0) {
-            std::string gap = "gte(N,";
-            gaps.push_back(
-                gap.append(std::to_string(n)).append(")*").append(std::to_string(skipped)));
-        }
-    }
-    std::string expression = "setpts='(N";
-    if (!gaps.empty()) expression.append("+").append(grouped_sum(gaps));
-    return expression.append(")/(60*TB)'");
-}
-
-struct Container {
-    const char* extension;
-    std::vector<std::string> video;  // the encoder and its settings
-    const char* subtitles;           // the subtitle codec
-};
-
-const Container CONTAINERS[] = {
-    {".mp4", {"-c:v", "libx264", "-preset", "superfast", "-movflags", "+faststart"}, "mov_text"},
-    {".mkv", {"-c:v", "libx264", "-preset", "superfast"}, "srt"},
-    {".webm",
-     {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-crf", "30",
-      "-b:v", "0"},
-     "webvtt"},
-};
-
-std::string vtt_time(Cycles cycles) {
-    const long ms = static_cast<long>((cycles * 1000 + machine::PIT_HZ / 2) / machine::PIT_HZ);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld.%03ld", ms / 3600000, ms / 60000 % 60,
-                  ms / 1000 % 60, ms % 1000);
-    return text;
 }
 
 // The English meaning under the picture, in the black band where the captions stand.
@@ -155,105 +100,48 @@ void burn_caption(std::span<uint32_t> picture, OutputSize size, const OverlayFon
               machine::pack_rgba(255, 255, 255), machine::pack_rgba(0, 0, 0));
 }
 
-}  // namespace
+// The video and, when asked for, its WebVTT file beside it: made before any work, and
+// put in place only once both are complete.
+struct Outputs {
+    OutputFile video;
+    std::optional<OutputFile> vtt;
+};
 
-std::string web_vtt(const std::vector<TimedCaption>& captions) {
-    std::string vtt = "WEBVTT\n";
-    for (const TimedCaption& caption : captions) {
-        vtt.append("\n").append(vtt_time(caption.start)).append(" --> ");
-        vtt.append(vtt_time(caption.end)).append("\n").append(caption.english).append("\n");
+Result<Outputs> open_outputs(const std::string& path, bool with_vtt) {
+    const OutputFormat* format = output_format_of(path);
+    if (format == nullptr || format->video == nullptr)
+        return Fault{path,
+                     "cannot be written: a video ends in " + extensions_of_kind(OutputKind::Video)};
+    auto video = OutputFile::create(path);
+    if (!video) return std::move(video).fault();
+    Outputs outputs{std::move(*video), std::nullopt};
+    if (with_vtt) {
+        auto vtt = OutputFile::create(std::filesystem::path(path).replace_extension(".vtt"));
+        if (!vtt) return std::move(vtt).fault();
+        outputs.vtt = std::move(*vtt);
     }
-    return vtt;
+    return outputs;
 }
 
-std::optional<VideoRecording> record_video(machine::Machine& machine, const std::string& ffmpeg,
-                                           const std::string& path, const RecordWindow& window,
-                                           const VideoOptions& options, std::ostream& err) {
-    const std::string extension = std::filesystem::path(path).extension().string();
-    const Container* container = nullptr;
-    for (const Container& known : CONTAINERS) {
-        if (extension == known.extension) container = &known;
+Result<void> commit_outputs(Outputs& outputs, const std::string& vtt) {
+    HOST_TRY(outputs.video.commit());
+    if (outputs.vtt) {
+        outputs.vtt->write(vtt.data(), vtt.size());
+        HOST_TRY(outputs.vtt->commit());
     }
-    if (container == nullptr) {
-        err << path << ": cannot be written: a video ends in .mp4, .mkv or .webm\n";
-        return std::nullopt;
-    }
-    // ffmpeg writes the temporary, which keeps the target's extension so that it picks
-    // the container; the target is replaced only by a complete video.
-    std::string error;
-    auto file = OutputFile::create(path, error);
-    if (!file) {
-        err << path << ": cannot be written: " << error << "\n";
-        return std::nullopt;
-    }
-    const std::string vtt_path = std::filesystem::path(path).replace_extension(".vtt").string();
-    std::optional<OutputFile> vtt_file;
-    if (options.vtt_file) {
-        vtt_file = OutputFile::create(vtt_path, error);
-        if (!vtt_file) {
-            err << vtt_path << ": cannot be written: " << error << "\n";
-            return std::nullopt;
-        }
-    }
-    if (!load_presentation(err)) return std::nullopt;
-    CaptionWatcher watcher(machine);
-    std::optional<Screens> screens;
-    {
-        WatchSteps watch(watcher);
-        screens = play_screens(machine, window, err);
-    }
-    if (!screens) return std::nullopt;
-    const std::vector<TimedCaption> captions =
-        captions_within(watcher.cues(), window, screens->end);
-    const std::string vtt = web_vtt(captions);
+    return done();
+}
 
-    const OutputSize size = options.size;
-    std::vector<std::string> args = {"-loglevel", "error", "-y"};
-    // Raw frames on standard input, each shown from its own moment on,
-    args.insert(args.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "-video_size",
-                             std::to_string(size.width) + "x" + std::to_string(size.height),
-                             "-framerate", std::to_string(RECORD_FRAMES_PER_SECOND), "-i", "-"});
-    const bool track = options.subtitles == VideoSubtitles::Track && !captions.empty();
-    if (track) args.insert(args.end(), {"-f", "webvtt", "-i", "pipe:3"});
-    // repeated to a constant 60 fps after the one conversion to HD video's colours,
-    // with square pixels.
-    args.insert(args.end(),
-                {"-vf",
-                 presentation_times(screens->shown) +
-                     ",scale=out_color_matrix=bt709:out_range=tv,format=yuv420p,setsar=1,fps=" +
-                     std::to_string(RECORD_FRAMES_PER_SECOND),
-                 "-map", "0:v"});
-    args.insert(args.end(), container->video.begin(), container->video.end());
-    args.insert(args.end(), {"-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries",
-                             "bt709", "-color_trc", "bt709", "-color_range", "tv"});
-    if (track) {
-        args.insert(args.end(), {"-map", "1:s", "-c:s", container->subtitles, "-metadata:s:s:0",
-                                 "language=eng"});
-    }
-    // A file all the same when its name starts with '-' or names a protocol, such as
-    // pipe:1 or http://.
-    args.push_back("file:" + file->temporary());
-
-    const long total = screens->frames;
-    FfmpegChild child;
-    FfmpegChild::Progress progress;
-    if (options.progress) {
-        progress = [&err, &path, total](long frames) {
-            err << "\rrecord: " << path << ": frame " << frames << " of " << total << " ("
-                << frames * 100 / std::max(total, 1L) << "%)\33[K" << std::flush;
-        };
-    }
-    if (!child.start(ffmpeg, args, track ? vtt : std::string(), progress, error)) {
-        err << "record: cannot start ffmpeg: " << error << "\n";
-        return std::nullopt;
-    }
-    ScreenScaler scaler(size);
+// Each screen enlarged, and with the meaning of the caption shown then when they are
+// burnt in; false once ffmpeg stopped reading.
+bool feed_screens(FfmpegChild& child, const Screens& screens,
+                  const std::vector<TimedCaption>& captions, const VideoOptions& options) {
+    ScreenScaler scaler(options.size);
     std::optional<OverlayFont> font;
     if (options.subtitles == VideoSubtitles::Burn) font = OverlayFont::from_loaded_font();
     std::vector<uint32_t> picture;
     machine::Frame rgba;
-    bool fed = true;
-    for (const Shown& shown : screens->shown) {
+    for (const Shown& shown : screens.shown) {
         shown.screen.render(rgba);
         std::span<const uint32_t> scaled = scaler.scale(rgba);
         if (font) {
@@ -261,36 +149,86 @@ std::optional<VideoRecording> record_video(machine::Machine& machine, const std:
             const Cycles moment = frame_moment(0, shown.frame);
             for (const TimedCaption& caption : captions) {
                 if (caption.start <= moment && moment < caption.end)
-                    burn_caption(picture, size, *font, caption.english);
+                    burn_caption(picture, options.size, *font, caption.english);
             }
             scaled = picture;
         }
-        if (!(fed = child.write(scaled.data(), scaled.size_bytes()))) break;
+        if (!child.write(scaled.data(), scaled.size_bytes())) return false;
     }
+    return true;
+}
+
+FfmpegChild::Progress progress_line(const VideoOptions& options, const std::string& path,
+                                    long total, std::ostream& err) {
+    if (!options.progress) return {};
+    return [&err, &path, total](long frames) {
+        err << "\rrecord: " << path << ": frame " << frames << " of " << total << " ("
+            << frames * 100 / std::max(total, 1L) << "%)\33[K" << std::flush;
+    };
+}
+
+// Plays the window and has ffmpeg make the video of it into the outputs' temporary.
+Result<VideoRecording> make_video(machine::Machine& machine, const std::string& ffmpeg,
+                                  const std::string& path, Outputs& outputs,
+                                  const RecordWindow& window, const VideoOptions& options,
+                                  std::ostream& err) {
+    CaptionWatcher watcher(machine);
+    std::optional<Result<Screens>> played;
+    {
+        WatchSteps watch(watcher);
+        played = play_screens(machine, window);
+    }
+    if (!*played) return std::move(*played).fault();
+    const Screens& screens = **played;
+    const std::vector<TimedCaption> captions = captions_within(watcher.cues(), window, screens.end);
+    const std::string vtt = web_vtt(captions);
+
+    std::vector<long> first_frames;
+    for (const Shown& shown : screens.shown) first_frames.push_back(shown.frame);
+    const bool track = options.subtitles == VideoSubtitles::Track && !captions.empty();
+    const std::vector<std::string> args =
+        ffmpeg_arguments({.container = output_format_of(path)->video,
+                          .size = options.size,
+                          .first_frames = first_frames,
+                          .subtitle_track = track,
+                          .output = outputs.video.temporary()});
+    FfmpegChild child;
+    HOST_TRY(child.start(ffmpeg, args, track ? vtt : std::string(),
+                         progress_line(options, path, screens.frames, err)));
+    const bool fed = feed_screens(child, screens, captions, options);
     const int status = child.finish();
     if (options.progress) err << "\r\33[K" << std::flush;
-    if (status != 0) {
-        err << "record: ffmpeg could not write " << path << " (exit status " << status << ")\n";
-        return std::nullopt;
-    }
-    if (!fed) {
-        err << "record: ffmpeg stopped reading the frames for " << path << "\n";
-        return std::nullopt;
-    }
-    if (!file->commit(error)) {
-        err << path << ": cannot be written: " << error << "\n";
-        return std::nullopt;
-    }
-    if (vtt_file) {
-        vtt_file->write(vtt.data(), vtt.size());
-        if (!vtt_file->commit(error)) {
-            err << vtt_path << ": cannot be written: " << error << "\n";
-            return std::nullopt;
-        }
-    }
-    return VideoRecording{machine::cycles_to_seconds(screens->end - window.from()), total,
-                          static_cast<long>(screens->shown.size()),
+    if (status != 0)
+        return Fault{{},
+                     "record: ffmpeg could not write " + path + " (exit status " +
+                         std::to_string(status) + ")"};
+    if (!fed) return Fault{{}, "record: ffmpeg stopped reading the frames for " + path};
+    HOST_TRY(commit_outputs(outputs, vtt));
+    return VideoRecording{machine::cycles_to_seconds(screens.end - window.from()), screens.frames,
+                          static_cast<long>(screens.shown.size()),
                           static_cast<int>(captions.size())};
+}
+
+}  // namespace
+
+std::optional<VideoRecording> record_video(machine::Machine& machine, const std::string& ffmpeg,
+                                           const std::string& path, const RecordWindow& window,
+                                           const VideoOptions& options, std::ostream& err) {
+    // ffmpeg writes the temporary, which keeps the target's extension; the target is
+    // replaced only by a complete video.
+    auto outputs = open_outputs(path, options.vtt_file);
+    if (!outputs) {
+        err << outputs.fault() << "\n";
+        return std::nullopt;
+    }
+    // Bad data is reported as the loader's list of faults.
+    if (!load_presentation(err)) return std::nullopt;
+    auto made = make_video(machine, ffmpeg, path, *outputs, window, options, err);
+    if (!made) {
+        err << made.fault() << "\n";
+        return std::nullopt;
+    }
+    return *made;
 }
 
 }  // namespace host

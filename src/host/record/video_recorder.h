@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/record/record_window.h"
+#include "host/record/web_vtt.h"
 #include "machine/machine.h"
 
 namespace host {
@@ -39,13 +40,5 @@ struct VideoRecording {
 [[nodiscard]] std::optional<VideoRecording> record_video(
     machine::Machine& machine, const std::string& ffmpeg, const std::string& path,
     const RecordWindow& window, const VideoOptions& options, std::ostream& err);
-
-// The caption cues of a window as WebVTT, their times from the window's start.
-struct TimedCaption {
-    machine::Cycles start = 0;  // from the window's start
-    machine::Cycles end = 0;
-    std::string english;
-};
-std::string web_vtt(const std::vector<TimedCaption>& captions);
 
 }  // namespace host

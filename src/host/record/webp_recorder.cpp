@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "host/common/presentation.h"
+#include "host/record/recorder.h"
 
 namespace host {
 
@@ -19,14 +20,13 @@ AnimatedWebp::~AnimatedWebp() {
     if (encoder_ != nullptr) WebPAnimEncoderDelete(encoder_);
 }
 
-bool AnimatedWebp::open(const std::string& path, OutputSize size, std::string& error) {
-    file_ = OutputFile::create(path, error);
-    if (!file_) return false;
+Result<void> AnimatedWebp::open(const std::string& path, OutputSize size) {
+    auto file = OutputFile::create(path);
+    if (!file) return std::move(file).fault();
+    file_ = std::move(*file);
     WebPAnimEncoderOptions options;
-    if (!WebPAnimEncoderOptionsInit(&options)) {
-        error = "libwebp is not the version it was built with";
-        return false;
-    }
+    if (!WebPAnimEncoderOptionsInit(&options))
+        return Fault{path, "cannot be written: libwebp is not the version it was built with"};
     options.anim_params.loop_count = 0;  // for ever
     // Each frame against the one before only: no key frames, which would cost a
     // whole picture each.
@@ -34,12 +34,10 @@ bool AnimatedWebp::open(const std::string& path, OutputSize size, std::string& e
     options.allow_mixed = 0;
     options.minimize_size = 0;
     encoder_ = WebPAnimEncoderNew(size.width, size.height, &options);
-    if (encoder_ == nullptr) {
-        error = "libwebp cannot make an animation of that size";
-        return false;
-    }
+    if (encoder_ == nullptr)
+        return Fault{path, "cannot be written: libwebp cannot make an animation of that size"};
     scaler_.emplace(size);
-    return true;
+    return done();
 }
 
 bool AnimatedWebp::add(const IndexedScreen& screen, long start_ms) {
@@ -71,7 +69,7 @@ bool AnimatedWebp::add(const IndexedScreen& screen, long start_ms) {
     return true;
 }
 
-bool AnimatedWebp::finish(Cycles end, std::string& error) {
+Result<void> AnimatedWebp::finish(Cycles end) {
     const long end_ms = timeline_.finish(end);
     WebPData data;
     WebPDataInit(&data);
@@ -85,7 +83,7 @@ bool AnimatedWebp::finish(Cycles end, std::string& error) {
         file_->fail(failure_);
     }
     WebPDataClear(&data);
-    const bool written = file_->commit(error);
+    auto written = file_->commit();
     file_.reset();
     return written;
 }
@@ -93,7 +91,7 @@ bool AnimatedWebp::finish(Cycles end, std::string& error) {
 std::optional<Recording> record_webp(machine::Machine& machine, const std::string& path,
                                      const RecordWindow& window, OutputSize size,
                                      std::ostream& err) {
-    return record_animation<AnimatedWebp>(machine, path, window, size, err);
+    return record_changes<AnimatedWebp>(machine, path, window, size, err);
 }
 
 }  // namespace host

@@ -28,15 +28,14 @@ class AnimatedWebp {
     AnimatedWebp(const AnimatedWebp&) = delete;
     AnimatedWebp& operator=(const AnimatedWebp&) = delete;
 
-    // False, with the reason, when the file cannot be created.
-    [[nodiscard]] bool open(const std::string& path, OutputSize size, std::string& error);
+    // The fault when the file cannot be created.
+    Result<void> open(const std::string& path, OutputSize size);
     void show(const IndexedScreen& screen, machine::Cycles at) { timeline_.show(screen, at); }
     void show_last(const IndexedScreen& screen, machine::Cycles end) {
         timeline_.show_last(screen, end);
     }
-    // The last screen is seen until `end`. False, with the reason, when encoding or
-    // writing failed.
-    [[nodiscard]] bool finish(machine::Cycles end, std::string& error);
+    // The last screen is seen until `end`; the fault when encoding or writing failed.
+    Result<void> finish(machine::Cycles end);
 
     long frames() const { return frames_; }
 
@@ -52,7 +51,7 @@ class AnimatedWebp {
     long frames_ = 0;
 };
 
-// record_animation as an animated WebP.
+// record_changes as an animated WebP.
 [[nodiscard]] std::optional<Recording> record_webp(machine::Machine& machine,
                                                    const std::string& path,
                                                    const RecordWindow& window, OutputSize size,

@@ -20,10 +20,6 @@ namespace {
 constexpr auto FRAME_INTERVAL = std::chrono::nanoseconds(1'000'000'000 / 60);
 // How long an ESC waits for the rest of a sequence before it counts as the Escape key.
 constexpr auto ESCAPE_WAIT = std::chrono::milliseconds(50);
-constexpr uint8_t CTRL_C = 0x03;
-constexpr uint8_t CTRL_Q = 0x11;
-constexpr uint8_t CTRL_Z = 0x1A;
-constexpr auto STATUS_CLOCK = std::chrono::milliseconds(100);
 
 CellSize terminal_size(int fd) {
     winsize size{};
@@ -136,33 +132,21 @@ void TerminalHost::suspend() {
 }
 
 void TerminalHost::key_typed(machine::Machine& machine, DosKey key) {
-    // Raw, the terminal sends these keys as bytes instead of signals.
-    if (key.character == CTRL_C) throw ProgramEnded{status_for_signal(SIGINT)};
-    if (key.character == CTRL_Q) throw ProgramEnded{0};
-    if (key.character == CTRL_Z) {
-        suspend();
-        return;
-    }
-    std::optional<PlayerKey> control = player_ != nullptr ? player_key(key) : std::nullopt;
-    if (!control) {
+    // Raw, the terminal sends Ctrl+C, Ctrl+Q and Ctrl+Z as bytes instead of signals.
+    const std::optional<KeyAction> action =
+        key_action(key_press_of(key), KeyHost::Terminal, player_ != nullptr);
+    if (!action) {
         press(machine.keyboard(), key);
         return;
     }
-    display_since_ = std::chrono::steady_clock::now();
-    message_.clear();
-    switch (control->action) {
-        case PlayerKeyAction::Help:
-            help_on_ = !help_on_;
-            return;
-        case PlayerKeyAction::ToggleSubtitles:
-            show_.subtitles = !show_.subtitles;
-            message_ = show_.subtitles ? "subtitles on" : "subtitles off";
-            return;
-        case PlayerKeyAction::Control:
-            awaiting_since_.reset();
-            player_->apply(control->control);
-            return;
+    if (!overlay_.take(*action, false, std::chrono::steady_clock::now())) return;
+    if (*action == KeyAction::Interrupt) throw ProgramEnded{status_for_signal(SIGINT)};
+    if (*action == KeyAction::Quit) throw ProgramEnded{0};
+    if (*action == KeyAction::Suspend) {
+        suspend();
+        return;
     }
+    if (auto control = player_control(*action)) player_->apply(*control);
 }
 
 int TerminalHost::LineSink::overflow(int c) {
@@ -177,12 +161,11 @@ int TerminalHost::LineSink::overflow(int c) {
 }
 
 void TerminalHost::notice(const std::string& line) {
-    if (player_ == nullptr || !show_.osd) {
+    if (player_ == nullptr || !overlay_.osd()) {
         std::cerr << line << "\n";
         return;
     }
-    message_ = line;
-    display_since_ = std::chrono::steady_clock::now();
+    overlay_.message(line, std::chrono::steady_clock::now());
 }
 
 std::string TerminalHost::status_text(const machine::Machine& machine, TimePoint now) const {
@@ -191,9 +174,10 @@ std::string TerminalHost::status_text(const machine::Machine& machine, TimePoint
     auto put = [&](std::string_view text, size_t at) {
         for (size_t i = 0; i < text.size() && at + i < line.size(); ++i) line[at + i] = text[i];
     };
-    if (show_.osd && help_on_) {
+    const PlayerOverlay::Visible shown = overlay_.visible(now);
+    if (shown.help) {
         size_t at = 0;
-        for (const ControlLine& control : control_lines(ControlSet::Terminal)) {
+        for (const ControlLine& control : control_lines(KeyHost::Terminal)) {
             std::string item = std::string(control.keys) + " " + std::string(control.action);
             put(item, at);
             at += item.size() + 3;
@@ -202,14 +186,14 @@ std::string TerminalHost::status_text(const machine::Machine& machine, TimePoint
     }
     // The display on the left, the hint on the right, the subtitle centred between them.
     std::string display;
-    if (show_.osd && display_since_ && now - *display_since_ < DISPLAY_SHOWN) {
+    if (shown.display) {
         display = position_text(machine.now(), player_->length(), player_->paused());
-        if (!message_.empty()) display += "  " + message_;
+        if (!shown.message.empty()) display += "  " + std::string(shown.message);
     }
-    const bool hint = show_.osd && awaiting_since_ && now - *awaiting_since_ >= HINT_AFTER;
+    const bool hint = shown.hint;
     put(display, 0);
     if (hint) put(KEY_HINT, line.size() > KEY_HINT.size() ? line.size() - KEY_HINT.size() : 0);
-    if (show_.subtitles) {
+    if (shown.subtitles) {
         std::string_view caption = player_->captions().english();
         size_t left = display.empty() ? 0 : display.size() + 2;
         size_t right = line.size() - (hint ? std::min(line.size(), KEY_HINT.size() + 2) : 0);
@@ -234,14 +218,8 @@ void TerminalHost::update_status(const machine::Machine& machine) {
 }
 
 std::optional<TerminalHost::TimePoint> TerminalHost::status_due(TimePoint now) const {
-    if (player_ == nullptr || !show_.osd) return std::nullopt;
-    if (display_since_ && now - *display_since_ < DISPLAY_SHOWN) {
-        auto next = now + STATUS_CLOCK;
-        return std::min(next, *display_since_ + DISPLAY_SHOWN);
-    }
-    if (awaiting_since_ && now < *awaiting_since_ + HINT_AFTER)
-        return *awaiting_since_ + HINT_AFTER;
-    return std::nullopt;
+    if (player_ == nullptr) return std::nullopt;
+    return overlay_.next_change(now, false);
 }
 
 void TerminalHost::read_input(machine::Machine& machine) {
@@ -309,7 +287,7 @@ void TerminalHost::idle(machine::Machine& machine, machine::Cycles deadline) {
         machine.clock().idle_until(deadline);
         return;
     }
-    awaiting_since_.reset();
+    overlay_.set_awaiting(std::nullopt);
     for (;;) {
         bool waiting = frame_waiting(machine);
         if (waiting && std::chrono::steady_clock::now() >= next_frame_time()) {
@@ -336,7 +314,7 @@ void TerminalHost::idle(machine::Machine& machine, machine::Cycles deadline) {
 
 void TerminalHost::await_key(machine::Machine& machine) {
     start();
-    if (!awaiting_since_) awaiting_since_ = std::chrono::steady_clock::now();
+    overlay_.awaiting_from(std::chrono::steady_clock::now());
     for (;;) {
         // The screen as it is now goes out first, when its frame is due.
         if (frame_waiting(machine)) {

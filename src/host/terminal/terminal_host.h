@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "host/common/player.h"
-#include "host/common/player_display.h"
+#include "host/common/player_overlay.h"
 #include "host/common/signal_pipe.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/cell_fit.h"
@@ -42,7 +42,10 @@ class TerminalHost final : public machine::Host {
 
     // Gives the terminal the player's controls over the machine `player` drives, and a
     // status line under the picture for its display and subtitles.
-    void set_player(Player* player) { player_ = player; }
+    void set_player(Player* player) {
+        player_ = player;
+        overlay_ = PlayerOverlay(show_, player != nullptr);
+    }
 
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
     void await_key(machine::Machine& machine) override;
@@ -80,7 +83,7 @@ class TerminalHost final : public machine::Host {
     void take_typed(machine::Machine& machine);
     void handle_signal(int signal_number);
     void suspend();
-    // The player's key, or the program's.
+    // The terminal's key, the player's, or the program's.
     void key_typed(machine::Machine& machine, DosKey key);
     // The status line as it should read now; written when it changed.
     std::string status_text(const machine::Machine& machine, TimePoint now) const;
@@ -107,11 +110,8 @@ class TerminalHost final : public machine::Host {
     Player* player_ = nullptr;
     int shown_plays_ = 0;
     int terminal_rows_ = 0;
-    bool help_on_ = false;
     bool resume_on_continue_ = false;
-    std::optional<TimePoint> display_since_;
-    std::string message_;
-    std::optional<TimePoint> awaiting_since_;
+    PlayerOverlay overlay_{show_, false};
     std::optional<std::string> status_shown_;
     machine::Frame frame_{};
     LineSink sink_{*this};

@@ -3,8 +3,10 @@
 #include <iostream>
 
 #include "host/common/presentation.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 #include "host/tool/data_warnings.h"
-#include "host/tool/tool_support.h"
 #include "system/assets/load_faults.h"
 
 namespace host {

@@ -5,11 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
 #include "host/common/presentation.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_line.h"
 #include "system/assets/pictures.h"
 #include "system/intro/run_intro.h"
 
@@ -230,28 +231,49 @@ CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
         ->check(moment_fault, "", "moment");
 }
 
-std::vector<std::filesystem::path> default_data_directories() {
-    std::error_code error;
-    const auto here = [&](const char* name) { return std::filesystem::exists(name, error); };
-    if (here(FONT_NAME) || std::any_of(picture_names.begin(), picture_names.end(), here))
-        return {"."};
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const auto installed =
-            (program.parent_path() / INTRO_INSTALLED_DATA_FROM_BIN).lexically_normal();
-        if (std::filesystem::is_directory(installed, error)) return {installed};
-    }
-    return {"."};
+CLI::Option* add_step_option(CLI::App& command, std::optional<long>& step,
+                             const std::string& description) {
+    return command.add_option("--step", step, description)
+        ->type_name("N")
+        ->check(
+            [](const std::string& text) -> std::string {
+                // Checked here: a number too large to hold would otherwise be clamped.
+                long number = 0;
+                const char* end = text.data() + text.size();
+                auto [stop, fault] = std::from_chars(text.data(), end, number);
+                if (fault == std::errc() && stop == end && number >= 0) return {};
+                return text + " is not a trace line's number, a whole number from 0 to " +
+                       std::to_string(std::numeric_limits<long>::max());
+            },
+            "", "step");
 }
 
-std::string data_directory_fault(const std::string& path) {
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (std::filesystem::is_directory(status)) return {};
-    std::cerr << path << ": "
-              << (std::filesystem::exists(status) ? "not a directory" : "no such directory")
-              << "\n";
-    throw CLI::RuntimeError(1);
+int no_such_step(const std::string& command, long steps, long step) {
+    std::cerr << command << ": the trace has " << steps << " lines, numbered 0 to " << steps - 1
+              << "; there is no step " << step << "\n";
+    return 1;
+}
+
+CLI::Option* take_only_names(CLI::Option* option, const std::vector<std::string>& names) {
+    std::string type_name, listed;
+    for (size_t i = 0; i < names.size(); ++i) {
+        type_name += (i == 0 ? "" : "|") + names[i];
+        listed += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return option->type_name(type_name)->check(
+        [names, listed](const std::string& value) -> std::string {
+            if (std::find(names.begin(), names.end(), value) != names.end()) return {};
+            return listed + ", not " + value;
+        },
+        "", "choice");
+}
+
+std::vector<std::string> type_choices(const std::string& type_name) {
+    if (type_name.find('|') == std::string::npos || type_name.rfind("FILE", 0) == 0) return {};
+    std::vector<std::string> names;
+    std::istringstream list(type_name);
+    for (std::string name; std::getline(list, name, '|');) names.push_back(name);
+    return names;
 }
 
 }  // namespace host

@@ -1,8 +1,9 @@
 // Shell completions for intro-tool, made from the commands' definitions: command names,
-// each command's options, directories for DIR, and for a file argument the files with
-// the extensions its type names (FILE.scr, FILE.gif|mp4|png).
+// each command's options, directories for DIR, the names of a choice (sharp|nearest|crt),
+// and for a file argument the files with the extensions its type names (FILE.scr,
+// FILE.gif|mp4|png).
+#include "host/tool/command_line.h"
 #include "host/tool/generated_docs.h"
-#include "host/tool/tool_support.h"
 
 namespace host {
 
@@ -62,10 +63,11 @@ std::string single_quoted(const std::string& text) {
 }
 
 // What a value of a type completes to in any shell: directories, files of its
-// extensions, any file, or nothing (numbers, names).
+// extensions, any file, the names of a choice, or nothing (numbers, free names).
 struct ValueCompletion {
-    enum Kind { Nothing, Directories, AnyFile, FilesEnding } kind = Nothing;
+    enum Kind { Nothing, Directories, AnyFile, FilesEnding, Choices } kind = Nothing;
     std::vector<std::string> extensions;  // ".png", for FilesEnding
+    std::vector<std::string> choices;     // "sharp", for Choices
     // The extensions without their dots, for glob patterns.
     std::string globs(const std::string& between) const {
         std::vector<std::string> bare;
@@ -75,11 +77,13 @@ struct ValueCompletion {
 };
 
 ValueCompletion value_completion(const std::string& type_name) {
-    if (type_name == "DIR") return {ValueCompletion::Directories, {}};
+    if (type_name == "DIR") return {ValueCompletion::Directories, {}, {}};
+    if (auto choices = type_choices(type_name); !choices.empty())
+        return {ValueCompletion::Choices, {}, std::move(choices)};
     if (type_name.rfind("FILE", 0) != 0) return {};
     std::vector<std::string> extensions = type_extensions(type_name);
     const auto kind = extensions.empty() ? ValueCompletion::AnyFile : ValueCompletion::FilesEnding;
-    return {kind, std::move(extensions)};
+    return {kind, std::move(extensions), {}};
 }
 
 std::string bash_values(const std::string& type_name) {
@@ -92,6 +96,8 @@ std::string bash_values(const std::string& type_name) {
         case ValueCompletion::FilesEnding:
             return "compgen -d -- \"$cur\"; compgen -f -X '!*.@(" + values.globs("|") +
                    ")' -- \"$cur\"";
+        case ValueCompletion::Choices:
+            return "compgen -W '" + join(values.choices) + "' -- \"$cur\"";
         case ValueCompletion::Nothing:
             break;
     }
@@ -180,7 +186,16 @@ std::string bash_script(const CLI::App& app) {
     return text;
 }
 
-// zsh: one _arguments specification per command.
+// zsh: one _arguments specification per command, whose fields a colon would end.
+std::string zsh_escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ':' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 std::string zsh_action(const std::string& type_name) {
     const ValueCompletion values = value_completion(type_name);
     switch (values.kind) {
@@ -191,6 +206,8 @@ std::string zsh_action(const std::string& type_name) {
         case ValueCompletion::FilesEnding:
             // The trailing (-.) keeps the group from being read as glob qualifiers.
             return "_files -g \"*.(" + values.globs("|") + ")(-.)\"";
+        case ValueCompletion::Choices:
+            return "(" + zsh_escaped(join(values.choices)) + ")";
         case ValueCompletion::Nothing:
             break;
     }
@@ -222,7 +239,7 @@ std::string zsh_function(const CommandEntry& entry) {
         const std::string description = "[" + zsh_description(option->get_description()) + "]";
         std::string value;
         if (takes_value(*option))
-            value = ":" + single_quoted(option->get_type_name()) + ":" +
+            value = ":" + zsh_escaped(single_quoted(option->get_type_name())) + ":" +
                     zsh_action(option->get_type_name());
         std::string spec =
             names.size() > 1 ? "(" + join(names) + ")'{" + join(names, ",") + "}'" : names.front();
@@ -294,6 +311,8 @@ std::string fish_values(const std::string& type_name) {
             return " -rF";
         case ValueCompletion::FilesEnding:
             return " -xa '(__fish_complete_suffix " + join(values.extensions) + ")'";
+        case ValueCompletion::Choices:
+            return " -xa '" + join(values.choices) + "'";
         case ValueCompletion::Nothing:
             break;
     }

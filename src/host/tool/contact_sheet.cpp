@@ -4,10 +4,15 @@
 #include <iostream>
 
 #include "host/common/overlay_text.h"
+#include "host/common/player_display.h"
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/png_file.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
+#include "host/tool/moment_capture.h"
 #include "system/assets/font.h"
 
 namespace host {
@@ -124,11 +129,8 @@ int run_contact_sheet(const DataOptions& data, const std::string& out) {
         draw_label(sheet, width, font, x0, y0 + machine::SCREEN_HEIGHT + 4,
                    number + clock_text(moments[static_cast<size_t>(i)]) + "  " + MOMENTS[i].label);
     }
-    std::string error;
-    if (!write_rgba_png(out, width, height, sheet, error)) {
-        std::cerr << out << ": cannot be written: " << error << "\n";
-        return 1;
-    }
+    if (auto written = write_rgba_png(out, width, height, sheet); !written)
+        return fail(written.fault());
     return 0;
 }
 

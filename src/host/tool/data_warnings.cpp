@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
+#include "host/common/player_display.h"
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
-#include "host/tool/tool_support.h"
 #include "system/assets/font.h"
 #include "system/assets/load_faults.h"
 #include "system/assets/picture_file.h"
@@ -15,6 +15,7 @@
 #include "system/display/primitives.h"
 #include "system/display/step_hook.h"
 #include "system/intro/run_intro.h"
+#include "system/system_state.h"
 #include "system/text/cards.h"
 #include "system/text/glyph_text.h"
 #include "system/text/texts.h"
@@ -120,14 +121,12 @@ class IdleFrames final : public StepWatcher {
     IdleFrames(const machine::Machine& machine, std::vector<DataWarning>& warnings)
         : machine_(machine), warnings_(warnings) {}
 
-    void step_begin(std::string_view op, std::span<const StepArg> args) override {
-        watching_ = op == "blit_picture" && args.size() == 7;
+    void step_begin(const Step& step) override {
+        const auto* blit = std::get_if<steps::BlitPicture>(&step);
+        watching_ = blit != nullptr;
         if (!watching_) return;
-        picture_ = args[6].value;
-        call_ = "blit_picture(";
-        for (size_t i = 0; i < args.size(); ++i)
-            call_ += (i == 0 ? "" : ",") + std::to_string(args[i].value);
-        call_ += ")";
+        picture_ = blit->picture;
+        call_ = step_call(step);
         at_ = machine_.now();
         before_ = screen_digest(machine_.vga());
     }

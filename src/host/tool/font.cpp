@@ -3,7 +3,9 @@
 #include <iostream>
 
 #include "host/formats/file_bytes.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
 #include "system/assets/font.h"
 #include "system/assets/font_art.h"
 #include "system/assets/load_faults.h"
@@ -13,20 +15,19 @@ namespace host {
 namespace {
 
 int run_font_build(const std::string& in, const std::string& out) {
+    auto bytes = read_file_bytes(in);
+    if (!bytes) return fail(bytes.fault());
     std::string error;
-    auto bytes = read_file_bytes(in, error);
-    if (!bytes) return fail(in, "cannot be read: " + error);
     auto font = compile_glyph_art(
         std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error);
     if (!font) return fail(in, error);
-    if (!write_file_bytes(out, *font, error)) return fail(out, "cannot be written: " + error);
+    if (auto written = write_file_bytes(out, *font); !written) return fail(written.fault());
     return 0;
 }
 
 int run_font_dump(const std::string& in) {
-    std::string error;
-    auto bytes = read_file_bytes(in, error);
-    if (!bytes) return fail(in, "cannot be read: " + error);
+    auto bytes = read_file_bytes(in);
+    if (!bytes) return fail(bytes.fault());
     // Any file would dump as some glyphs; only the size of a font says it is one.
     if (bytes->size() != FONT_BYTES) {
         return fail(in, "is " + with_commas(static_cast<long long>(bytes->size())) +

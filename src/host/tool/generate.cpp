@@ -5,20 +5,24 @@
 
 #include "host/formats/file_bytes.h"
 #include "host/formats/png_file.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 #include "host/tool/generated_docs.h"
-#include "host/tool/tool_support.h"
+#include "machine/render.h"
 #include "system/assets/font.h"
 #include "system/intro/palettes.h"
+#include "system/system_state.h"
 
 namespace host {
 
 namespace {
 
 int write_text(const std::string& out, const std::string& text) {
-    std::string error;
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
                                          text.size());
-    if (!write_file_bytes(out, bytes, error)) return fail(out, "cannot be written: " + error);
+    if (auto written = write_file_bytes(out, bytes); !written) return fail(written.fault());
     return 0;
 }
 
@@ -58,9 +62,8 @@ int run_icon(const DataOptions& data, int size, const std::string& out) {
         usage_error("an icon is a whole multiple of 16 pixels wide, not " + std::to_string(size));
     Session session(data);
     if (!load_presentation(std::cerr)) return 1;
-    std::string error;
-    if (!write_rgba_png(out, size, size, draw_icon(size), error))
-        return fail(out, "cannot be written: " + error);
+    if (auto written = write_rgba_png(out, size, size, draw_icon(size)); !written)
+        return fail(written.fault());
     return 0;
 }
 

@@ -2,9 +2,10 @@
 #include <CLI/CLI.hpp>
 
 #include "host/common/version.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
 #include "host/tool/generated_docs.h"
 #include "host/tool/standard_output.h"
-#include "host/tool/tool_support.h"
 
 int main(int argc, char** argv) {
     host::hold_standard_descriptors();
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     host::add_trace_command(app);
     host::add_snapshot_command(app);
+    host::add_why_command(app);
     host::add_texts_command(app);
     host::add_check_command(app);
     host::add_scr2png_command(app);

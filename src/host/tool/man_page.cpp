@@ -3,6 +3,7 @@
 // the programs are, their files, their exit statuses) is written here, briefly.
 #include "host/tool/generated_docs.h"
 
+#include "host/common/player_keys.h"
 #include "host/common/version.h"
 
 namespace host {
@@ -105,6 +106,24 @@ The twelve pictures of the five scenes.
 The default data set, installed with the programs.
 )";
 
+// The keys the programs keep for themselves; `player`: with the player's controls.
+std::string keys_section(bool player) {
+    std::string text = ".SH KEYS\n";
+    if (player) text += "\\fBintro\\-tool play\\fR in a window or a terminal:\n";
+    for (const KeyRow& row : key_rows()) {
+        if (row.player_only && !player) continue;
+        std::string where;
+        if (!row.terminal) where = " (in the window)";
+        if (!row.window) where = " (in the terminal)";
+        text += ".TP\n.B " + roff(std::string(row.keys)) + "\n" + roff(std::string(row.what)) +
+                where + "\n";
+    }
+    text +=
+        ".PP\nEvery other key goes to the presentation, is kept, and ends the final wait when "
+        "it comes.\n";
+    return text;
+}
+
 std::string with_data_directory(std::string text, const std::string& data_directory) {
     const std::string mark = "@DATA@";
     text.replace(text.find(mark), mark.size(), roff(data_directory));
@@ -134,6 +153,7 @@ The presentation has no sound.
 )";
     for (const CLI::App* command : command_subcommands(app))
         text += command_section(*command, "intro-tool " + command->get_name());
+    text += keys_section(true);
     text += EXIT_STATUS;
     text += with_data_directory(DATA_FILES, data_directory);
     text += ".SH SEE ALSO\n\\fBintro\\fR(" + std::string(INTRO_SECTION) + "), \\fBffmpeg\\fR(1)\n";
@@ -150,14 +170,14 @@ std::string intro_page(const CLI::App& app, const std::string& data_directory) {
 \fBintro\fR plays a fixed presentation of about a minute: two text cards, five
 illustrated scenes with palette fades and frame animations, three credit cards, and a
 wait for a key. It reads \fIopfont.fnt\fR and the twelve pictures from the current
-directory, plays in real time, waits for a key and exits.
+directory, or from the default data set installed with it when the current directory
+holds none of them, plays in real time, waits for a key and exits.
 It shows the presentation in a window when there is a display, else in the terminal
 when standard output is one, else plays it without showing it.
 The presentation has no sound, by design.
 .PP
-In the window, Alt+Enter and F11 switch full screen and F12 saves the screen as a PNG.
-Closing the window or Ctrl\-C ends the program. Keys typed during the presentation are
-kept and end the final wait when it comes; nothing skips the presentation.
+Keys typed during the presentation are kept and end the final wait when it comes;
+nothing skips the presentation. The only ways out are those of any program, below.
 .PP
 Bad data gets one line per fault on standard error, naming the file, and exit status 1,
 before anything is shown.
@@ -175,19 +195,20 @@ which data it plays, use \fBintro\-tool play\fR:
     for (const CLI::App* command : command_subcommands(app)) {
         if (command->get_name() == "play") text += option_entries(*command);
     }
+    text += keys_section(false);
     text += R"(.SH EXIT STATUS
 .TP
 .B 0
-The presentation ended with a key, or the window was closed.
+The presentation ended with a key, the window was closed, or Ctrl+Q ended it.
 .TP
 .B 1
-The data could not be used.
-.TP
-.B 2
-An argument was given.
+The data could not be used, or the window could not be opened.
 .TP
 .B 130
-Ctrl\-C ended it.
+Ctrl\-C or SIGINT ended it.
+.TP
+.BR 129 ", " 143
+SIGHUP or SIGTERM ended it (128 and the signal's number).
 )";
     text += with_data_directory(DATA_FILES, data_directory);
     text += ".SH SEE ALSO\n\\fBintro\\-tool\\fR(6)\n";

@@ -7,9 +7,14 @@
 
 #include "host/common/table_names.h"
 #include "host/formats/file_bytes.h"
+#include "host/formats/output_set.h"
 #include "host/formats/picture_png.h"
+#include "host/formats/texts_file.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 #include "host/tool/mod_files.h"
-#include "host/tool/tool_support.h"
 #include "system/assets/font_art.h"
 #include "system/assets/picture_file.h"
 #include "system/intro/run_intro.h"
@@ -21,11 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-struct PackedFile {
-    std::string name;
-    std::vector<uint8_t> bytes;
-};
-
 // What the manifest says of a picture, when there is a manifest and it says it.
 struct Remembered {
     std::optional<Origin> origin;
@@ -35,13 +35,15 @@ struct Remembered {
 std::optional<Json> read_manifest(const fs::path& path, int& faults) {
     std::error_code error;
     if (!fs::exists(path, error)) return std::nullopt;
-    std::string read_error;
-    auto bytes = read_file_bytes(path.string(), read_error);
+    auto bytes = read_file_bytes(path.string());
     Json manifest;
     if (bytes) manifest = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (!bytes || manifest.is_discarded() || !manifest.is_object()) {
-        fail(path.string(),
-             bytes ? "is not the JSON object unpack writes" : "cannot be read: " + read_error);
+        if (bytes) {
+            fail(path.string(), "is not the JSON object unpack writes");
+        } else {
+            fail(bytes.fault());
+        }
         ++faults;
         return std::nullopt;
     }
@@ -63,29 +65,41 @@ Remembered remembered(const std::optional<Json>& manifest, const char* picture) 
             what.origin = Origin{static_cast<int16_t>(x), static_cast<int16_t>(y)};
     }
     const auto palette = entry->find("png_palette");
-    if (palette != entry->end() && palette->is_string()) what.palette = palette->get<std::string>();
+    // Anything but a palette's name is refused as one, not passed over.
+    if (palette != entry->end())
+        what.palette = palette->is_string() ? palette->get<std::string>() : palette->dump();
     return what;
 }
 
-std::optional<PackedFile> pack_font(const fs::path& directory) {
+std::optional<NamedBytes> pack_font(const fs::path& directory) {
     const fs::path path = directory / FONT_ART_NAME;
-    std::string error;
-    auto art = read_file_bytes(path.string(), error);
+    auto art = read_file_bytes(path.string());
     if (!art) {
-        fail(path.string(), "cannot be read: " + error);
+        fail(art.fault());
         return std::nullopt;
     }
+    std::string error;
     auto font = compile_glyph_art(
         std::string_view(reinterpret_cast<const char*>(art->data()), art->size()), error);
     if (!font) {
         fail(path.string(), error);
         return std::nullopt;
     }
-    return PackedFile{FONT_NAME, std::move(*font)};
+    return NamedBytes{FONT_NAME, std::move(*font)};
 }
 
-std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
-                                       const std::optional<Json>& manifest) {
+// The picture a mod holds already, which a repacked one replaces.
+std::optional<Picture> picture_in(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
+    auto bytes = read_file_bytes(path.string());
+    if (!bytes) return std::nullopt;
+    std::string parse_error;
+    return parse_picture_file(*bytes, parse_error);
+}
+
+std::optional<NamedBytes> pack_picture(const fs::path& directory, int index,
+                                       const std::optional<Json>& manifest, const fs::path& out) {
     const fs::path path = directory / png_name(index);
     const Remembered memory = remembered(manifest, picture_names[index]);
     PictureConversion how;
@@ -93,39 +107,72 @@ std::optional<PackedFile> pack_picture(const fs::path& directory, int index,
     how.palette = palettes.front().palette;
     how.palette_name = palettes.front().name;
     if (!memory.palette.empty()) {
-        if (const DacPalette* named = find_palette(memory.palette)) {
-            how.palette = named;
-            how.palette_name = memory.palette;
+        how.palette = find_palette(memory.palette);
+        if (how.palette == nullptr) {
+            fail((directory / MANIFEST_NAME).string(),
+                 std::string(picture_names[index]) +
+                     ": png_palette: " + unknown_palette_message(memory.palette));
+            return std::nullopt;
         }
+        how.palette_name = memory.palette;
     }
-    for (const NamedPalette& named : palettes) how.later_palettes.push_back(named.palette);
+    for (const NamedPalette& named : palettes) {
+        how.later_palettes.push_back(named.palette);
+        how.later_palette_names.push_back(named.name);
+    }
+    how.existing = picture_in(out / picture_names[index]);
+    how.shared_colour_hint =
+        "paint in a palette where they differ: scr2png --palette %s writes the picture in it, "
+        "and \"png_palette\": \"%s\" for it in manifest.json has pack read it so";
     how.fallback_origin = memory.origin;
     how.origin_required = "manifest.json does not give it either";
-    std::string error;
-    auto bytes = read_file_bytes(path.string(), error);
+    auto bytes = read_file_bytes(path.string());
     if (!bytes) {
-        fail(path.string(), "cannot be read: " + error);
+        fail(bytes.fault());
         return std::nullopt;
     }
-    auto picture = picture_from_png(*bytes, how, error);
+    auto picture = picture_from_png(*bytes, how);
     if (!picture) {
-        fail(path.string(), error);
+        fail(std::move(picture).fault().about(path.string()));
         return std::nullopt;
     }
-    auto image = decode_indexed_png(*bytes, error);
+    auto image = decode_indexed_png(*bytes);
     if (image && !image->origin && memory.origin) {
         std::cerr << path.string() << ": note: has no offset chunk (its editor dropped it); took "
                   << "the origin " << picture->origin_x << "," << picture->origin_y << " from "
                   << MANIFEST_NAME << "\n";
     }
-    return PackedFile{picture_names[index], picture_file_bytes(*picture)};
+    return NamedBytes{picture_names[index], picture_file_bytes(*picture)};
+}
+
+// The kit's texts, checked, when they are to go into the mod: when they differ from the
+// built-in ones, or when the mod holds texts from before that they must replace.
+// Nothing, with `faulty` set, when they are wrong.
+std::optional<NamedBytes> pack_texts(const fs::path& directory, const fs::path& out, bool& faulty) {
+    const fs::path path = directory / TEXTS_NAME;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error))) return std::nullopt;
+    auto translation = read_texts_file(path.string(), std::cerr);
+    if (!translation) {
+        faulty = true;
+        return std::nullopt;
+    }
+    if (is_built_in(*translation) && !fs::exists(fs::symlink_status(out / TEXTS_NAME, error)))
+        return std::nullopt;
+    auto bytes = read_file_bytes(path.string());
+    if (!bytes) {
+        fail(bytes.fault());
+        faulty = true;
+        return std::nullopt;
+    }
+    return NamedBytes{TEXTS_NAME, std::move(*bytes)};
 }
 
 int run_pack(const std::string& in, const std::string& out) {
     int faults = 0;
     const std::optional<Json> manifest = read_manifest(fs::path(in) / MANIFEST_NAME, faults);
-    std::vector<PackedFile> files;
-    auto take = [&](std::optional<PackedFile> file) {
+    std::vector<NamedBytes> files;
+    auto take = [&](std::optional<NamedBytes> file) {
         if (file) {
             files.push_back(std::move(*file));
         } else {
@@ -133,18 +180,14 @@ int run_pack(const std::string& in, const std::string& out) {
         }
     };
     take(pack_font(in));
-    for (int index = 0; index < PICTURE_COUNT; ++index) take(pack_picture(in, index, manifest));
+    for (int index = 0; index < PICTURE_COUNT; ++index)
+        take(pack_picture(in, index, manifest, out));
+    bool texts_faulty = false;
+    if (auto texts = pack_texts(in, out, texts_faulty)) files.push_back(std::move(*texts));
+    if (texts_faulty) ++faults;
     if (faults > 0) return 1;
 
-    std::error_code made;
-    fs::create_directories(out, made);
-    if (made) return fail(out, "cannot be made: " + made.message());
-    for (const PackedFile& file : files) {
-        const std::string path = (fs::path(out) / file.name).string();
-        std::string error;
-        if (!write_file_bytes(path, file.bytes, error))
-            return fail(path, "cannot be written: " + error);
-    }
+    if (auto written = write_file_set(out, files); !written) return fail(written.fault());
     return 0;
 }
 
@@ -158,7 +201,8 @@ void add_pack_command(CLI::App& app) {
     auto* command = app.add_subcommand(
         "pack",
         "Make the thirteen data files from a directory that unpack wrote: opfont.txt and\n"
-        "the twelve PNGs, each pixel by its colour; nothing is written if any is wrong");
+        "the twelve PNGs, each pixel by its colour, and texts.json when its texts differ\n"
+        "from the built-in ones; nothing is written if any is wrong");
     command->add_option("in", options->in, "the directory unpack wrote")
         ->required()
         ->type_name("DIR")

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "host/tool/tool_support.h"
+#include "host/common/player_display.h"
 #include "machine/render.h"
 #include "system/assets/picture_file.h"
 #include "system/display/primitives.h"

@@ -1,8 +1,12 @@
 // play: the intro for a person, with the front end chosen on the command line.
 #include <map>
 
+#include "host/common/player_keys.h"
 #include "host/play/play.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
+#include "host/tool/mod_files.h"
 
 namespace host {
 
@@ -33,15 +37,11 @@ void add_play_command(CLI::App& app) {
     command->add_flag("--integer-scale", flags->options.window.integer_scale,
                       "show every screen row as a whole number of the window's rows, the width "
                       "at 4:3");
-    const std::map<std::string, Scaling> scalings = {
-        {"sharp", Scaling::Sharp}, {"nearest", Scaling::Nearest}, {"crt", Scaling::Crt}};
-    command
-        ->add_option("--scaling", flags->options.window.scaling,
-                     "sharp: whole blocks, one blended pixel at most where pixels meet "
-                     "(default); nearest: nearest neighbour; crt: sharp with scanlines and a "
-                     "mask")
-        ->transform(CLI::CheckedTransformer(scalings, CLI::ignore_case))
-        ->option_text("sharp|nearest|crt");
+    add_choice_option<Scaling>(
+        *command, "--scaling", flags->options.window.scaling,
+        "sharp: whole blocks, one blended pixel at most where pixels meet (default); nearest: "
+        "nearest neighbour; crt: sharp with scanlines and a mask",
+        {{"sharp", Scaling::Sharp}, {"nearest", Scaling::Nearest}, {"crt", Scaling::Crt}});
     command->add_flag("--subtitles", flags->options.window.show.subtitles,
                       "show the captions' meanings in English (S switches them)");
     command->add_flag("--no-osd", flags->no_osd,
@@ -49,11 +49,8 @@ void add_play_command(CLI::App& app) {
     command
         ->add_option("--screenshots", flags->options.window.screenshots,
                      "where F12 saves (default: your pictures directory)")
-        ->option_text("DIR");
-    command->footer(
-        "Keys: Space pause, Left/Right 5 s back/on, Home from the start, . a frame on\n"
-        "(paused), S subtitles, F1 or ? the controls, F11 full screen, F12 screenshot,\n"
-        "Ctrl+Q quit; every other key goes to the intro.");
+        ->type_name("DIR");
+    command->footer(controls_paragraph());
     auto* virtual_clock = command->add_flag("--virtual-clock", flags->options.virtual_clock,
                                             "let every wait end at once (for previews and tests)");
     add_moment_option(*command, "--from", flags->options.from_seconds,
@@ -72,9 +69,13 @@ void add_play_command(CLI::App& app) {
         options.window.show.osd = !flags->no_osd;
         options.data_directories = flags->data.directories;
         options.verbose = flags->data.verbose;
-        options.texts_file = flags->data.texts;
-        if (!options.texts_file.empty())
-            options.reload_texts = [flags] { return use_texts(flags->data); };
+        if (!flags->data.texts.empty()) {
+            options.texts_files.emplace_back(flags->data.texts);
+        } else {
+            for (const auto& directory : flags->data.directories)
+                options.texts_files.push_back(directory / TEXTS_NAME);
+        }
+        options.reload_texts = [flags](std::ostream& err) { return use_texts(flags->data, err); };
         if (flags->window) options.front_end = FrontEnd::Window;
         if (flags->terminal) options.front_end = FrontEnd::Terminal;
         if (flags->headless) options.front_end = FrontEnd::Headless;

@@ -5,7 +5,9 @@
 #include "host/common/table_names.h"
 #include "host/formats/file_bytes.h"
 #include "host/formats/picture_png.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
 #include "system/assets/picture_file.h"
 
 namespace host {
@@ -32,18 +34,25 @@ int run_png2scr(const Png2ScrOptions& options) {
     PictureConversion how;
     how.origin_text = options.origin;
     how.origin_required = "give it with --origin X,Y or --like FILE.scr (the picture it replaces)";
+    how.shared_colour_hint =
+        "give the picture it replaces with --like FILE.scr, or paint in a palette where they "
+        "differ: scr2png --palette %s writes the picture in it, png2scr --palette %s reads it "
+        "back";
     if (!options.like.empty()) {
+        auto bytes = read_file_bytes(options.like);
+        if (!bytes) return fail(bytes.fault());
         std::string error;
-        auto bytes = read_file_bytes(options.like, error);
-        if (!bytes) return fail(options.like, "cannot be read: " + error);
         auto like = parse_picture_file(*bytes, error);
         if (!like) return fail(options.like, error);
         how.fallback_origin = Origin{like->origin_x, like->origin_y};
+        how.existing = std::move(*like);
     }
     const std::optional<int> picture = picture_meant(options);
     if (picture) {
-        for (const NamedPalette& named : scene_palettes(scene_of_picture(*picture)))
+        for (const NamedPalette& named : scene_palettes(scene_of_picture(*picture))) {
             how.later_palettes.push_back(named.palette);
+            how.later_palette_names.push_back(named.name);
+        }
     }
     if (!options.palette.empty()) {
         how.palette = find_palette(options.palette);
@@ -60,13 +69,12 @@ int run_png2scr(const Png2ScrOptions& options) {
                     "colours are in with --palette NAME");
     }
 
-    std::string error;
-    auto bytes = read_file_bytes(options.in, error);
-    if (!bytes) return fail(options.in, "cannot be read: " + error);
-    auto result = picture_from_png(*bytes, how, error);
-    if (!result) return fail(options.in, error);
-    if (!write_file_bytes(options.out, picture_file_bytes(*result), error))
-        return fail(options.out, "cannot be written: " + error);
+    auto bytes = read_file_bytes(options.in);
+    if (!bytes) return fail(bytes.fault());
+    auto result = picture_from_png(*bytes, how);
+    if (!result) return fail(std::move(result).fault().about(options.in));
+    if (auto written = write_file_bytes(options.out, picture_file_bytes(*result)); !written)
+        return fail(written.fault());
     return 0;
 }
 
@@ -80,10 +88,12 @@ void add_png2scr_command(CLI::App& app) {
         "palette (or the one named), so an editor may reorder or trim the PNG's palette");
     add_input_argument(*png2scr, "in", options->in, "the PNG", ".png");
     add_output_argument(*png2scr, "out", options->out, "the picture to write", {".scr"});
-    png2scr->add_option(
-        "--palette", options->palette,
-        "the palette the PNG's colours are in, e.g. scene1_palettes[7] (default: the first of "
-        "the scene that shows the picture OUT, or IN, is named after)");
+    png2scr
+        ->add_option(
+            "--palette", options->palette,
+            "the palette the PNG's colours are in, e.g. scene1_palettes[5] (default: the first of "
+            "the scene that shows the picture OUT, or IN, is named after)")
+        ->type_name("NAME");
     png2scr
         ->add_option("--origin", options->origin,
                      "the picture's logical origin, whatever the PNG's offset says")
@@ -92,7 +102,7 @@ void add_png2scr_command(CLI::App& app) {
     png2scr
         ->add_option("--like", options->like,
                      "the picture this one replaces, whose origin it takes when the PNG has no "
-                     "offset chunk")
+                     "offset chunk, and whose entries tell colours apart that several share")
         ->type_name("FILE.scr");
     png2scr->callback([options] { exit_with(run_png2scr(*options)); });
 }

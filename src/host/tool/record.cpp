@@ -11,17 +11,18 @@
 #include "host/record/ffmpeg_child.h"
 #include "host/record/frame_recorder.h"
 #include "host/record/gif_recorder.h"
+#include "host/record/output_formats.h"
 #include "host/record/video_recorder.h"
 #include "host/record/webp_recorder.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 #include "host/tool/size_options.h"
-#include "host/tool/tool_support.h"
 
 namespace host {
 
 namespace {
-
-const OutputSize VIDEO_SIZE{1440, 1080};
-const OutputSize ANIMATION_SIZE{640, 480};
 
 struct RecordOptions {
     DataOptions data;
@@ -33,10 +34,6 @@ struct RecordOptions {
     std::string subtitles = "track";
     bool vtt = false;
 };
-
-bool is_video(const std::string& extension) {
-    return extension == ".mp4" || extension == ".mkv" || extension == ".webm";
-}
 
 // One line once it is written: how long, how large, and how much faster than real time.
 void report(const std::string& path, double seconds, long frames, OutputSize size,
@@ -55,49 +52,54 @@ void report(const std::string& path, double seconds, long frames, OutputSize siz
     std::cerr << line;
 }
 
-int run_record(const RecordOptions& options) {
-    const auto began = std::chrono::steady_clock::now();
-    if (options.to_seconds && *options.to_seconds <= options.from_seconds)
-        usage_error("--to must be later than --from");
-    if (options.to_seconds && machine::seconds_to_cycles(*options.to_seconds) <=
-                                  machine::seconds_to_cycles(options.from_seconds)) {
+// A window that records nothing is a mistake in the command line.
+void check_window(const RecordOptions& options) {
+    if (!options.to_seconds) return;
+    if (*options.to_seconds <= options.from_seconds) usage_error("--to must be later than --from");
+    if (machine::seconds_to_cycles(*options.to_seconds) <=
+        machine::seconds_to_cycles(options.from_seconds)) {
         std::ostringstream text;
         text << "--to " << *options.to_seconds << " is not a clock cycle later than --from "
              << options.from_seconds << ", so nothing would be recorded";
         usage_error(text.str());
     }
-    if (!use_texts(options.data)) return 1;
-    const std::string extension = extension_of(options.out);
-    const RecordWindow window{options.from_seconds, options.to_seconds};
-    if (options.frames_directory) {
-        if (extension != ".png")
-            usage_error("--frames names PNG files after " + options.out +
-                        ", which must end in .png");
-        const OutputSize size = resolve_size(options.size, Aspect::Stored, VIDEO_SIZE);
-        Session session(options.data);
-        const std::string stem = std::filesystem::path(options.out).stem().string();
-        return record_png_frames(*session.machine, *options.frames_directory, stem, window, size,
-                                 std::cerr)
-                   ? 0
-                   : 1;
-    }
-    if (extension == ".png")
+}
+
+// The options that only some formats take, refused for the others.
+void check_format_options(const RecordOptions& options, const OutputFormat& format) {
+    if (format.kind == OutputKind::PngFrames && !options.frames_directory)
         usage_error(options.out + " is a PNG: say where its frames go with --frames DIR");
-    if ((options.vtt || options.subtitles != "track") && !is_video(extension))
+    if (format.kind != OutputKind::PngFrames && options.frames_directory)
+        usage_error("--frames names PNG files after " + options.out + ", which must end in .png");
+    if ((options.vtt || options.subtitles != "track") && format.kind != OutputKind::Video)
         usage_error("--subtitles and --vtt are for a video, not " + options.out);
-    if (!output_allowed(options.out)) return 1;
-    if (extension == ".gif" || extension == ".webp") {
-        const OutputSize size = resolve_size(options.size, Aspect::FourThree, ANIMATION_SIZE);
-        Session session(options.data);
-        auto recording = extension == ".gif"
-                             ? record_gif(*session.machine, options.out, window, size, std::cerr)
-                             : record_webp(*session.machine, options.out, window, size, std::cerr);
-        if (!recording) return 1;
-        report(options.out, recording->seconds, recording->frames, size, began);
-        return 0;
-    }
+}
+
+int record_frames(const RecordOptions& options, const RecordWindow& window, OutputSize size) {
+    Session session(options.data);
+    const std::string stem = std::filesystem::path(options.out).stem().string();
+    return record_png_frames(*session.machine, *options.frames_directory, stem, window, size,
+                             std::cerr)
+               ? 0
+               : 1;
+}
+
+int record_animation(const RecordOptions& options, const OutputFormat& format,
+                     const RecordWindow& window, OutputSize size,
+                     std::chrono::steady_clock::time_point began) {
+    Session session(options.data);
+    auto recording = format.kind == OutputKind::Gif
+                         ? record_gif(*session.machine, options.out, window, size, std::cerr)
+                         : record_webp(*session.machine, options.out, window, size, std::cerr);
+    if (!recording) return 1;
+    report(options.out, recording->seconds, recording->frames, size, began);
+    return 0;
+}
+
+int record_a_video(const RecordOptions& options, const RecordWindow& window, OutputSize size,
+                   std::chrono::steady_clock::time_point began) {
     VideoOptions video;
-    video.size = resolve_size(options.size, Aspect::FourThree, VIDEO_SIZE);
+    video.size = size;
     video.subtitles = options.subtitles == "burn"   ? VideoSubtitles::Burn
                       : options.subtitles == "none" ? VideoSubtitles::None
                                                     : VideoSubtitles::Track;
@@ -115,6 +117,21 @@ int run_record(const RecordOptions& options) {
     return 0;
 }
 
+int run_record(const RecordOptions& options) {
+    const auto began = std::chrono::steady_clock::now();
+    check_window(options);
+    // The command line took only the table's extensions.
+    const OutputFormat& format = *output_format_of(options.out);
+    check_format_options(options, format);
+    if (!use_texts(options.data)) return 1;
+    const RecordWindow window{options.from_seconds, options.to_seconds};
+    const OutputSize size = resolve_size(options.size, format.aspect, format.four_three);
+    if (format.kind == OutputKind::PngFrames) return record_frames(options, window, size);
+    if (!output_allowed(options.out)) return 1;
+    if (format.kind == OutputKind::Video) return record_a_video(options, window, size, began);
+    return record_animation(options, format, window, size, began);
+}
+
 }  // namespace
 
 void add_record_command(CLI::App& app) {
@@ -129,8 +146,11 @@ void add_record_command(CLI::App& app) {
     add_data_option(*command, options->data);
     add_texts_option(*command, options->data);
     add_output_argument(*command, "out", options->out,
-                        "the file to write: .gif, .webp, .mp4, .mkv, .webm, or .png with --frames",
-                        {".gif", ".webp", ".mp4", ".mkv", ".webm", ".png"});
+                        "the file to write: " + extensions_of_kind(OutputKind::Gif) + ", " +
+                            extensions_of_kind(OutputKind::Webp) + ", " +
+                            extensions_of_kind(OutputKind::Video) + ", or " +
+                            extensions_of_kind(OutputKind::PngFrames) + " with --frames",
+                        output_extensions());
     add_size_options(*command, options->size);
     add_moment_option(*command, "--from", options->from_seconds,
                       "start this many seconds into the presentation")
@@ -141,11 +161,11 @@ void add_record_command(CLI::App& app) {
         ->add_option("--frames", options->frames_directory,
                      "write every 60 Hz frame as a PNG into this directory")
         ->type_name("DIR");
-    command
-        ->add_option("--subtitles", options->subtitles,
-                     "the captions' English meanings in a video: track (a soft subtitle\n"
-                     "track), burn (drawn under the picture) or none")
-        ->check(CLI::IsMember({"track", "burn", "none"}))
+    take_only_names(command->add_option("--subtitles", options->subtitles,
+                                        "the captions' English meanings in a video: track (a "
+                                        "soft subtitle\ntrack), burn (drawn under the picture) "
+                                        "or none"),
+                    {"track", "burn", "none"})
         ->capture_default_str();
     command->add_flag("--vtt", options->vtt,
                       "also write the meanings as OUT.vtt (WebVTT) beside the video");

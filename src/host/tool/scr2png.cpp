@@ -5,7 +5,9 @@
 #include "host/common/table_names.h"
 #include "host/formats/file_bytes.h"
 #include "host/formats/picture_png.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
 #include "system/assets/picture_file.h"
 
 namespace host {
@@ -13,9 +15,9 @@ namespace host {
 namespace {
 
 int run_scr2png(const std::string& in, const std::string& out, const std::string& palette_name) {
+    auto bytes = read_file_bytes(in);
+    if (!bytes) return fail(bytes.fault());
     std::string error;
-    auto bytes = read_file_bytes(in, error);
-    if (!bytes) return fail(in, "cannot be read: " + error);
     auto picture = parse_picture_file(*bytes, error);
     if (!picture) return fail(in, error);
 
@@ -30,7 +32,7 @@ int run_scr2png(const std::string& in, const std::string& out, const std::string
             in, "not one of the twelve pictures, so say which palette to use with --palette NAME");
     }
     const IndexedImage image = picture_image(*picture, *palette);
-    if (!write_indexed_png(out, image, error)) return fail(out, "cannot be written: " + error);
+    if (auto written = write_indexed_png(out, image); !written) return fail(written.fault());
     return 0;
 }
 
@@ -46,9 +48,11 @@ void add_scr2png_command(CLI::App& app) {
         app.add_subcommand("scr2png", "Write a picture as an indexed PNG in its scene's colours");
     add_input_argument(*scr2png, "in", options->in, "the picture", ".scr");
     add_output_argument(*scr2png, "out", options->out, "the PNG to write", {".png"});
-    scr2png->add_option(
-        "--palette", options->palette,
-        "the palette to show it in, e.g. scene1_palettes[4] (default: its scene's first)");
+    scr2png
+        ->add_option(
+            "--palette", options->palette,
+            "the palette to show it in, e.g. scene1_palettes[4] (default: its scene's first)")
+        ->type_name("NAME");
     scr2png->callback(
         [options] { exit_with(run_scr2png(options->in, options->out, options->palette)); });
 }

@@ -4,7 +4,7 @@
 
 #include "host/common/screen_fit.h"
 #include "host/record/gif_recorder.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_line.h"
 
 namespace host {
 
@@ -28,11 +28,11 @@ std::string size_text(OutputSize size) {
 }  // namespace
 
 void add_size_options(CLI::App& command, SizeOptions& options) {
-    command
-        .add_option("--aspect", options.aspect,
-                    "4:3: square pixels at the shape a monitor showed; stored: the 320x200\n"
-                    "screen as it is kept, each pixel a square")
-        ->check(CLI::IsMember({"4:3", "stored"}));
+    take_only_names(command.add_option("--aspect", options.aspect,
+                                       "4:3: square pixels at the shape a monitor showed; "
+                                       "stored: the 320x200\nscreen as it is kept, each pixel "
+                                       "a square"),
+                    {"4:3", "stored"});
     auto* size = command.add_option(
         "--size", options.size,
         "pixels across and down: at 4:3 such as 640x480, 960x720, 1440x1080, or\n"
@@ -40,6 +40,7 @@ void add_size_options(CLI::App& command, SizeOptions& options) {
     size->type_name("WxH");
     command
         .add_option("--scale", options.scale, "N times 320x240 at 4:3, or 320x200 stored (1 to 8)")
+        ->type_name("N")
         ->excludes(size);
 }
 

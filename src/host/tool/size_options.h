@@ -7,11 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "host/record/record_window.h"
+#include "host/record/output_formats.h"
 
 namespace host {
-
-enum class Aspect { FourThree, Stored };
 
 struct SizeOptions {
     std::optional<std::string> aspect;  // "4:3" or "stored"

@@ -1,24 +1,18 @@
 // snapshot: the screen after one step or at one moment, as a PNG.
-#include <charconv>
 #include <cmath>
 #include <iostream>
-#include <limits>
 
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/png_file.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
+#include "host/tool/moment_capture.h"
 #include "host/tool/size_options.h"
-#include "host/tool/tool_support.h"
 
 namespace host {
-
-bool save_screen_png(const machine::Frame& frame, const std::string& path, OutputSize size) {
-    std::string error;
-    ScreenScaler scaler(size);
-    if (write_rgba_png(path, size.width, size.height, scaler.scale(frame), error)) return true;
-    std::cerr << path << ": cannot be written: " << error << "\n";
-    return false;
-}
 
 namespace {
 
@@ -39,11 +33,7 @@ int run_snapshot(const DataOptions& data, std::optional<long> step, std::optiona
     WatchSteps watch(tracer);
     play_to_last_frame();
     if (step) {
-        if (!step_frame) {
-            std::cerr << "snapshot: the trace has " << tracer.steps() << " lines, numbered 0 to "
-                      << tracer.steps() - 1 << "; there is no step " << *step << "\n";
-            return 1;
-        }
+        if (!step_frame) return no_such_step("snapshot", tracer.steps(), *step);
         return save_screen_png(*step_frame, out, size) ? 0 : 1;
     }
     capture.capture_rest(*session.machine);
@@ -68,19 +58,7 @@ void add_snapshot_command(CLI::App& app) {
                            "the shape a monitor showed (1440x1080 unless --size says)");
     add_data_option(*command, options->data);
     add_texts_option(*command, options->data);
-    auto* step =
-        command->add_option("--step", options->step, "the screen after trace line N (from 0)")
-            ->check(
-                [](const std::string& text) -> std::string {
-                    // Checked here: a number too large to hold would otherwise be clamped.
-                    long step = 0;
-                    const char* end = text.data() + text.size();
-                    auto [stop, fault] = std::from_chars(text.data(), end, step);
-                    if (fault == std::errc() && stop == end && step >= 0) return {};
-                    return text + " is not a trace line's number, a whole number from 0 to " +
-                           std::to_string(std::numeric_limits<long>::max());
-                },
-                "", "step");
+    auto* step = add_step_option(*command, options->step, "the screen after trace line N (from 0)");
     auto* at = add_moment_option(*command, "--at", options->at,
                                  "the screen at this many seconds of the virtual clock")
                    ->excludes(step);

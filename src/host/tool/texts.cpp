@@ -2,7 +2,9 @@
 #include <cstdio>
 
 #include "host/formats/texts_file.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 
 namespace host {
 
@@ -22,9 +24,11 @@ void add_texts_command(CLI::App& app) {
     auto data = std::make_shared<DataOptions>();
     auto* command = app.add_subcommand(
         "texts",
-        "Print the eight built-in texts as one JSON object, name -> text: a line break as\n"
-        "\\n and every glyph code outside printable ASCII as \\u00XX, XX the code in hex.\n"
-        "Edited, it is what --texts FILE.json takes");
+        "Print the eight built-in texts as one JSON object, name -> text, with each\n"
+        "caption's English meaning beside it (caption1_meaning): printable ASCII as it is,\n"
+        "a line break as \\n, the half-width katakana as themselves (U+FF61 to U+FF9F) and\n"
+        "every other glyph code XX (in hex) as the escape \\ue0XX. Edited, it is a\n"
+        "translation: texts.json of a data directory, or what --texts FILE.json takes");
     add_data_option(*command, *data, Verbose::NotOffered);
     command->callback([data] { exit_with(run_texts(*data)); });
 }

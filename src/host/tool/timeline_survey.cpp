@@ -16,11 +16,13 @@ class PictureWatcher final : public StepWatcher {
     PictureWatcher(const machine::Machine& machine, TimelineSurvey& survey)
         : machine_(machine), survey_(survey) {}
 
-    void step_begin(std::string_view op, std::span<const StepArg> args) override {
-        if ((op == "show_picture" || op == "blit_whole_picture") && args.size() == 1) {
-            use(args[0].value).drawn_whole.push_back(machine_.now());
-        } else if (op == "blit_picture" && args.size() == 7) {
-            cut(args);
+    void step_begin(const Step& step) override {
+        if (const auto* shown = std::get_if<steps::ShowPicture>(&step)) {
+            use(shown->picture).drawn_whole.push_back(machine_.now());
+        } else if (const auto* whole = std::get_if<steps::BlitWholePicture>(&step)) {
+            use(whole->picture).drawn_whole.push_back(machine_.now());
+        } else if (const auto* blit = std::get_if<steps::BlitPicture>(&step)) {
+            cut(*blit);
         }
     }
     void step_end() override {}
@@ -29,14 +31,12 @@ class PictureWatcher final : public StepWatcher {
   private:
     PictureUse& use(int32_t index) { return survey_.at(static_cast<size_t>(index)); }
 
-    // blit_picture(src_x, src_y, dst_x, dst_y, width, height, picture)
-    void cut(std::span<const StepArg> args) {
-        PictureUse& picture = use(args[6].value);
-        auto value = [&](int i) { return static_cast<int16_t>(args[i].value); };
-        CutArea area{value(0), value(1), value(4), value(5), {}};
+    void cut(const steps::BlitPicture& blit) {
+        PictureUse& picture = use(blit.picture);
+        CutArea area{blit.src_x, blit.src_y, blit.width, blit.height, {}};
         int frame = 1;
         for (const CutArea& seen : picture.areas) frame += static_cast<int>(seen.cuts.size());
-        const Cut copy{frame, machine_.now(), value(2), value(3)};
+        const Cut copy{frame, machine_.now(), blit.dst_x, blit.dst_y};
         for (CutArea& seen : picture.areas) {
             if (seen.x == area.x && seen.y == area.y && seen.width == area.width &&
                 seen.height == area.height) {

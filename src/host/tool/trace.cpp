@@ -4,7 +4,9 @@
 
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
-#include "host/tool/tool_support.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 
 namespace host {
 

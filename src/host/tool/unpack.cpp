@@ -9,18 +9,23 @@
 
 #include "host/common/table_names.h"
 #include "host/formats/file_bytes.h"
+#include "host/formats/output_set.h"
 #include "host/formats/picture_png.h"
 #include "host/formats/png_file.h"
 #include "host/formats/texts_file.h"
+#include "host/tool/command_faults.h"
+#include "host/tool/command_line.h"
+#include "host/tool/commands.h"
+#include "host/tool/data_options.h"
 #include "host/tool/label_font.h"
 #include "host/tool/mod_files.h"
 #include "host/tool/picture_map.h"
 #include "host/tool/timeline_survey.h"
-#include "host/tool/tool_support.h"
 #include "system/assets/font.h"
 #include "system/assets/font_art.h"
 #include "system/assets/load_faults.h"
 #include "system/intro/run_intro.h"
+#include "system/system_state.h"
 
 namespace host {
 
@@ -90,22 +95,46 @@ void note_font_losses(const std::string& font_path) {
     }
 }
 
-bool write_text_file(const fs::path& path, const std::string& text) {
-    std::string error;
-    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    if (write_file_bytes(path.string(), bytes, error)) return true;
-    fail(path.string(), "cannot be written: " + error);
+NamedBytes text_file(std::string name, const std::string& text) {
+    return NamedBytes{std::move(name), std::vector<uint8_t>(text.begin(), text.end())};
+}
+
+// Every file unpack writes, by name.
+std::vector<std::string> unpacked_names() {
+    std::vector<std::string> names;
+    for (int index = 0; index < PICTURE_COUNT; ++index) {
+        names.push_back(png_name(index));
+        names.push_back(map_name(index));
+    }
+    names.insert(names.end(), {FONT_ART_NAME, TEXTS_NAME, MANIFEST_NAME});
+    return names;
+}
+
+// A kit that is there already holds edits: false after naming what would be replaced.
+bool may_write_into(const fs::path& out) {
+    std::string found;
+    int count = 0;
+    for (const std::string& name : unpacked_names()) {
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(out / name, error))) continue;
+        if (count < 4) found += (found.empty() ? "" : ", ") + name;
+        ++count;
+    }
+    if (count == 0) return true;
+    if (count > 4) found += " and " + std::to_string(count - 4) + " more";
+    fail(out.string(), "holds " + found +
+                           " already, which unpack would replace with the data's; unpack into "
+                           "a new directory, or give --force to replace them");
     return false;
 }
 
-int run_unpack(const std::string& data_directory, const std::string& out) {
+int run_unpack(const std::string& data_directory, const std::string& out, bool force) {
     DataOptions data;
     data.directories.push_back(data_directory);
+    if (!force && !may_write_into(out)) return 1;
+    if (!use_texts(data)) return 1;
     Session session(data);
     if (!load_presentation(std::cerr)) return 1;
-    std::error_code made;
-    fs::create_directories(out, made);
-    if (made) return fail(out, "cannot be made: " + made.message());
 
     // The survey plays the timeline; the tables keep what was loaded.
     const TimelineSurvey survey = survey_timeline(*session.machine);
@@ -114,17 +143,20 @@ int run_unpack(const std::string& data_directory, const std::string& out) {
     manifest["font"] = Json{{"file", FONT_NAME}, {"art", FONT_ART_NAME}};
     manifest["texts"] = TEXTS_NAME;
     Json pictures = Json::object();
-    std::string error;
+    // Every file made first; they are written together or not at all.
+    std::vector<NamedBytes> files;
+    auto add = [&](std::string name, Result<std::vector<uint8_t>> bytes) {
+        if (!bytes) return fail(std::move(bytes).fault().about((fs::path(out) / name).string()));
+        files.push_back({std::move(name), std::move(*bytes)});
+        return 0;
+    };
     for (int index = 0; index < PICTURE_COUNT; ++index) {
         const Picture& picture = picture_table[index];
         const DacPalette& palette = *scene_palettes(scene_of_picture(index)).front().palette;
-        const fs::path png = fs::path(out) / png_name(index);
-        if (!write_indexed_png(png.string(), picture_image(picture, palette), error))
-            return fail(png.string(), "cannot be written: " + error);
+        if (add(png_name(index), indexed_png_bytes(picture_image(picture, palette))) != 0) return 1;
         const MapImage map = draw_picture_map(index, picture, palette, survey[index], font);
-        const fs::path map_path = fs::path(out) / map_name(index);
-        if (!write_rgba_png(map_path.string(), map.width, map.height, map.pixels, error))
-            return fail(map_path.string(), "cannot be written: " + error);
+        if (add(map_name(index), png_bytes(rgba_picture(map.width, map.height, map.pixels))) != 0)
+            return 1;
         pictures[picture_names[index]] = picture_entry(index, picture, survey[index]);
     }
     manifest["pictures"] = pictures;
@@ -133,10 +165,10 @@ int run_unpack(const std::string& data_directory, const std::string& out) {
     std::vector<uint8_t> font_bytes;
     for (const GlyphRecord& record : font_glyphs)
         font_bytes.insert(font_bytes.end(), record.begin(), record.end());
-    if (!write_text_file(fs::path(out) / FONT_ART_NAME, glyph_art(font_bytes)) ||
-        !write_text_file(fs::path(out) / TEXTS_NAME, texts_json()) ||
-        !write_text_file(fs::path(out) / MANIFEST_NAME, manifest.dump(2) + "\n"))
-        return 1;
+    files.push_back(text_file(FONT_ART_NAME, glyph_art(font_bytes)));
+    files.push_back(text_file(TEXTS_NAME, texts_json()));
+    files.push_back(text_file(MANIFEST_NAME, manifest.dump(2) + "\n"));
+    if (auto written = write_file_set(out, files); !written) return fail(written.fault());
     return 0;
 }
 
@@ -145,13 +177,15 @@ int run_unpack(const std::string& data_directory, const std::string& out) {
 void add_unpack_command(CLI::App& app) {
     struct Options {
         std::string data, out;
+        bool force = false;
     };
     auto options = std::make_shared<Options>();
     auto* command = app.add_subcommand(
         "unpack",
         "Write a data set as files to edit: each picture as an indexed PNG in its scene's\n"
         "first palette with a map of what the timeline cuts from it, the font as glyph art,\n"
-        "the texts as JSON and manifest.json; pack makes the data set back");
+        "the texts as JSON and manifest.json; pack makes the data set back. A directory that\n"
+        "holds any of these files already is refused, its edits kept, unless --force");
     command->add_option("data", options->data, "the data directory")
         ->required()
         ->type_name("DIR")
@@ -159,7 +193,10 @@ void add_unpack_command(CLI::App& app) {
     command->add_option("out", options->out, "the directory to write them into (made if needed)")
         ->required()
         ->type_name("DIR");
-    command->callback([options] { exit_with(run_unpack(options->data, options->out)); });
+    command->add_flag("--force", options->force,
+                      "replace the files of an earlier unpack in the directory, edits and all");
+    command->callback(
+        [options] { exit_with(run_unpack(options->data, options->out, options->force)); });
 }
 
 }  // namespace host

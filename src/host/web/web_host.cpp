@@ -141,10 +141,11 @@ void WebHost::set_paused(bool paused) {
     }
 }
 
-void PageWords::step_begin(std::string_view op, std::span<const StepArg> args) {
-    captions_.step_begin(op, args);
-    if (op == "show_text_card" && !args.empty() && args[0].table != nullptr) {
-        card_ = card_words(static_cast<const uint8_t*>(args[0].table));
+void PageWords::step_begin(const Step& step) {
+    captions_.step_begin(step);
+    const auto* card = std::get_if<steps::ShowTextCard>(&step);
+    if (card != nullptr && card->text.table != nullptr) {
+        card_ = card_words(static_cast<const uint8_t*>(card->text.table));
     }
     if (!clock_.catching_up()) send_shown();
 }

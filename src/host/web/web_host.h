@@ -58,7 +58,7 @@ class PageWords final : public StepWatcher {
   public:
     PageWords(const machine::Machine& machine, const machine::PlayerClock& clock)
         : clock_(clock), captions_(machine) {}
-    void step_begin(std::string_view op, std::span<const StepArg> args) override;
+    void step_begin(const Step& step) override;
     // Only whole steps end here: a card's ends as it leaves the screen.
     void step_end() override { card_.reset(); }
     void ticks_waited(uint16_t) override {}

@@ -79,8 +79,7 @@ EMSCRIPTEN_KEEPALIVE void web_set_paused(int paused) {
 int main() {
     const host::PlayRequest request = host::play_request();
     if (request.need_length) {
-        host::report_length(
-            machine::cycles_to_seconds(host::presentation_length()));
+        host::report_length(machine::cycles_to_seconds(host::presentation_length()));
     }
     // They live as long as the instance: the page still shows the screen after the end.
     auto clock = std::make_unique<machine::PlayerClock>(

@@ -49,9 +49,7 @@ fs::path default_screenshot_directory() {
         const char* config = std::getenv("XDG_CONFIG_HOME");
         fs::path config_dir =
             config != nullptr && *config == '/' ? fs::path(config) : fs::path(home) / ".config";
-        std::string error;
-        if (auto bytes =
-                read_file_bytes((config_dir / "user-dirs.dirs").string(), error, 1 << 16)) {
+        if (auto bytes = read_file_bytes((config_dir / "user-dirs.dirs").string(), 1 << 16)) {
             std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
             if (auto pictures = pictures_directory_in(text, home);
                 pictures && a_directory(*pictures))
@@ -90,17 +88,18 @@ ScreenshotResult save_screenshots(const fs::path& directory, const machine::Fram
         std::string screen = numbered(directory, "screen", number);
         std::string window = numbered(directory, "window", number);
         if (taken(screen) || taken(window)) continue;
-        std::string error;
-        if (!write_rgba_png(screen, machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT, unscaled, error,
-                            new_file)) {
+        auto screen_written = write_rgba_png(screen, machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT,
+                                             unscaled, new_file);
+        if (!screen_written) {
             // Made meanwhile by someone else: the next number.
             if (taken(screen)) continue;
-            result.error = screen + ": " + error;
+            result.error = screen_written.fault().text();
             return result;
         }
         result.screen_path = screen;
-        if (!write_rgba_png(window, width, height, shown, error, new_file))
-            result.error = window + ": " + error;
+        if (auto window_written = write_rgba_png(window, width, height, shown, new_file);
+            !window_written)
+            result.error = window_written.fault().text();
         return result;
     }
     result.error = numbered(directory, "screen", 99999) + ": every number is taken";

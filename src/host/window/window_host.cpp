@@ -82,9 +82,7 @@ std::unique_ptr<WindowHost> WindowHost::start(const WindowOptions& options, std:
 }
 
 WindowHost::WindowHost(const WindowOptions& options)
-    : options_(options),
-      wake_event_(SDL_RegisterEvents(1)),
-      subtitles_on_(options.show.subtitles) {}
+    : options_(options), wake_event_(SDL_RegisterEvents(1)), overlay_(options.show, false) {}
 
 WindowHost::~WindowHost() {
     close_window();

@@ -26,7 +26,7 @@
 #include "host/common/dos_keys.h"
 #include "host/common/overlay_text.h"
 #include "host/common/player.h"
-#include "host/common/player_display.h"
+#include "host/common/player_overlay.h"
 #include "host/common/screen_fit.h"
 #include "host/common/sharp_scale.h"
 #include "host/window/text_layer.h"
@@ -57,7 +57,10 @@ class WindowHost final : public machine::Host {
     WindowHost& operator=(const WindowHost&) = delete;
 
     // Gives the window the player's controls over the machine `player` drives.
-    void set_player(Player* player) { player_ = player; }
+    void set_player(Player* player) {
+        player_ = player;
+        overlay_ = PlayerOverlay(options_.show, player != nullptr);
+    }
 
     // Runs `program` on its own thread while this thread shows the window. Returns the
     // program's result; 0 when the window was closed or Ctrl+Q pressed, 130 for
@@ -99,22 +102,33 @@ class WindowHost final : public machine::Host {
     void release_text_layers();
     void handle(const SDL_Event& event);
     void handle_key(const SDL_KeyboardEvent& key);
-    void act(WindowAction action);
-    // The player's key, or the program's.
+    void act(KeyAction action);
+    // The window's key, the player's, or the program's.
     void key_typed(DosKey key);
     void queue_key(DosKey key);
     void end_program(int status);
     void set_fullscreen(bool full);
     // Window's thread: window_view.cpp.
     void present();
+    // What the program's thread handed over since the last present.
+    struct Taken {
+        bool new_frame = false;
+        bool new_font = false;
+    };
+    Taken take_shared();
+    void draw_border(const Placement& place, int width, int height);
     // `rows`: the screen rows that changed; `whole`: the whole picture is drawn again.
     void draw_picture(const Placement& place, bool new_frame, std::pair<int, int> rows, bool whole);
-    bool overlays_shown(TimePoint now) const;
-    void draw_overlays(const Placement& place, int width, int height, TimePoint now);
+    bool overlays_shown(const PlayerOverlay::Visible& shown) const;
+    void draw_overlays(const PlayerOverlay::Visible& shown, const Placement& place, int width,
+                       int height, TimePoint now);
+    void draw_subtitle(const Placement& place, int width, int height);
+    void draw_display(const PlayerOverlay::Visible& shown, int scale, TimePoint now);
+    void draw_help(int scale, int width, int height);
+    void draw_hint(int scale, int width, int height);
     void take_screenshot(const Placement& place);
     // How long the window may sleep before an overlay changes; none: until an event.
     std::optional<std::chrono::milliseconds> next_change(TimePoint now) const;
-    void show_message(std::string message);
 
     WindowOptions options_;
     Player* player_ = nullptr;
@@ -142,11 +156,8 @@ class WindowHost final : public machine::Host {
     SharpScaler scaler_;
     CrtLook crt_;
     OverlayFont font_;
-    bool subtitles_on_ = false;
-    bool help_on_ = false;
+    PlayerOverlay overlay_;
     bool key_repeating_ = false;
-    std::optional<TimePoint> display_since_;
-    std::string message_;
     TextLayer display_layer_;
     TextLayer subtitle_layer_;
     TextLayer help_layer_;

@@ -52,65 +52,52 @@ void WindowHost::handle(const SDL_Event& event) {
 void WindowHost::handle_key(const SDL_KeyboardEvent& key) {
     // The text a held key types comes after its repeated press.
     key_repeating_ = key.repeat != 0;
-    if (auto action = window_action(key.keysym)) {
-        if (!key.repeat) act(*action);
+    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    const std::optional<NamedKey> named = named_key(key.keysym.sym);
+    const SDL_Keycode code = key.keysym.sym;
+    // Without Ctrl or Alt, a key that types comes again as text input.
+    const bool chord = (ctrl || alt) && code > ' ' && code < 0x7F;
+    if (!named && !chord) return;
+    KeyPress press{named, named ? '\0' : static_cast<char>(code), ctrl, alt};
+    if (auto action = key_action(press, KeyHost::Window, player_ != nullptr)) {
+        act(*action);
         return;
     }
-    // With Ctrl or Alt, a key is no control of the player's.
-    const bool modified = (key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
-    if (auto named = named_key(key.keysym.sym)) {
-        if (modified) {
-            queue_key(dos_key(*named));
-        } else {
-            key_typed(dos_key(*named));
-        }
-    }
+    if (named) queue_key(dos_key(*named));
 }
 
 void WindowHost::key_typed(DosKey key) {
-    std::optional<PlayerKey> control = player_ != nullptr ? player_key(key) : std::nullopt;
-    if (!control) {
-        queue_key(key);
+    if (auto action = key_action(key_press_of(key), KeyHost::Window, player_ != nullptr)) {
+        act(*action);
         return;
     }
-    // Held down, only seeks and frame steps repeat: a switch would flicker on and off.
-    const bool switches = control->action != PlayerKeyAction::Control ||
-                          control->control == PlayerControl::TogglePause;
-    if (key_repeating_ && switches) return;
-    switch (control->action) {
-        case PlayerKeyAction::Help:
-            help_on_ = !help_on_;
-            redraw_ = true;
-            return;
-        case PlayerKeyAction::ToggleSubtitles:
-            subtitles_on_ = !subtitles_on_;
-            show_message(subtitles_on_ ? "subtitles on" : "subtitles off");
-            return;
-        case PlayerKeyAction::Control: {
-            std::lock_guard lock(mutex_);
-            controls_.push_back(control->control);
-            program_wake_.notify_all();
-        }
-            show_message("");
-            return;
-    }
+    queue_key(key);
 }
 
-void WindowHost::act(WindowAction action) {
+void WindowHost::act(KeyAction action) {
+    redraw_ = true;
+    if (!overlay_.take(action, key_repeating_, std::chrono::steady_clock::now())) return;
     switch (action) {
-        case WindowAction::ToggleFullscreen:
+        case KeyAction::ToggleFullscreen:
             if (window_ != nullptr) set_fullscreen(!fullscreen_);
             return;
-        case WindowAction::Screenshot:
+        case KeyAction::Screenshot:
             screenshot_requested_ = true;
-            redraw_ = true;
             return;
-        case WindowAction::Quit:
+        case KeyAction::Quit:
             end_program(0);
             return;
-        case WindowAction::Interrupt:
+        case KeyAction::Interrupt:
             end_program(status_for_signal(SIGINT));
             return;
+        default:
+            break;
+    }
+    if (auto control = player_control(action)) {
+        std::lock_guard lock(mutex_);
+        controls_.push_back(*control);
+        program_wake_.notify_all();
     }
 }
 

@@ -4,24 +4,12 @@
 
 namespace host {
 
-std::optional<WindowAction> window_action(const SDL_Keysym& key) {
-    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
-    const bool alt = (key.mod & KMOD_ALT) != 0;
-    if (ctrl && key.sym == SDLK_q) return WindowAction::Quit;
-    if (ctrl && key.sym == SDLK_c) return WindowAction::Interrupt;
-    if (key.sym == SDLK_F11) return WindowAction::ToggleFullscreen;
-    if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && alt)
-        return WindowAction::ToggleFullscreen;
-    if (key.sym == SDLK_F12) return WindowAction::Screenshot;
-    return std::nullopt;
-}
-
 std::optional<NamedKey> named_key(SDL_Keycode code) {
     struct Entry {
         SDL_Keycode code;
         NamedKey key;
     };
-    static constexpr std::array<Entry, 25> KEYS = {{
+    static constexpr std::array<Entry, 27> KEYS = {{
         {SDLK_RETURN, NamedKey::Enter},
         {SDLK_KP_ENTER, NamedKey::Enter},
         {SDLK_ESCAPE, NamedKey::Escape},
@@ -47,6 +35,8 @@ std::optional<NamedKey> named_key(SDL_Keycode code) {
         {SDLK_F8, NamedKey::F8},
         {SDLK_F9, NamedKey::F9},
         {SDLK_F10, NamedKey::F10},
+        {SDLK_F11, NamedKey::F11},
+        {SDLK_F12, NamedKey::F12},
     }};
     for (const Entry& entry : KEYS) {
         if (entry.code == code) return entry.key;

@@ -32,8 +32,6 @@ int text_scale(int columns, int width, int most) {
 
 constexpr int OSD_ALPHA = 230;
 constexpr int HINT_ALPHA = 150;
-constexpr auto FADE_FRAME = std::chrono::milliseconds(33);
-constexpr auto CLOCK_FRAME = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -56,66 +54,72 @@ std::pair<int, int> changed_rows(const machine::Frame& before, const machine::Fr
 
 }  // namespace
 
-void WindowHost::present() {
-    bool new_frame = false;
-    bool new_font = false;
-    {
-        std::lock_guard lock(mutex_);
-        // A redraw of the same frame (the window exposed or resized) needs no upload.
-        if (frame_serial_ != presented_serial_) {
-            previous_frame_ = shown_frame_;
-            shown_frame_ = frame_;
-            presented_serial_ = frame_serial_;
-            new_frame = true;
-        }
-        shown_border_ = border_;
-        shown_status_ = status_;
-        if (new_font_) {
-            font_ = *new_font_;
-            new_font_.reset();
-            new_font = true;
-        }
+WindowHost::Taken WindowHost::take_shared() {
+    Taken taken;
+    std::lock_guard lock(mutex_);
+    // A redraw of the same frame (the window exposed or resized) needs no upload.
+    if (frame_serial_ != presented_serial_) {
+        previous_frame_ = shown_frame_;
+        shown_frame_ = frame_;
+        presented_serial_ = frame_serial_;
+        taken.new_frame = true;
     }
+    shown_border_ = border_;
+    if (status_ != shown_status_) overlay_.set_awaiting(status_.awaiting_since);
+    shown_status_ = status_;
+    if (new_font_) {
+        font_ = *new_font_;
+        new_font_.reset();
+        taken.new_font = true;
+    }
+    return taken;
+}
+
+void WindowHost::draw_border(const Placement& place, int width, int height) {
+    SDL_Color colour = colour_of(shown_border_);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 0xFF);
+    // The border only: the picture covers the rest.
+    const SDL_Rect borders[4] = {
+        {0, 0, width, std::max(place.y, 0)},
+        {0, place.y + place.height, width, height - place.y - place.height},
+        {0, place.y, std::max(place.x, 0), place.height},
+        {place.x + place.width, place.y, width - place.x - place.width, place.height},
+    };
+    for (const SDL_Rect& border : borders) {
+        if (border.w > 0 && border.h > 0) SDL_RenderFillRect(renderer_, &border);
+    }
+}
+
+void WindowHost::present() {
+    const Taken taken = take_shared();
     // The text already drawn in the old font is drawn again in the new one.
-    if (new_font) release_text_layers();
+    if (taken.new_font) release_text_layers();
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     Placement place =
         options_.integer_scale ? fit_whole_rows(width, height) : fit_screen(width, height, false);
     const auto now = std::chrono::steady_clock::now();
+    const PlayerOverlay::Visible shown = overlay_.visible(now);
     // SDL's software renderer draws straight into the window, which keeps what it
     // holds: when only some rows of the screen changed and nothing lies over the
     // picture, only those rows are drawn again.
-    const bool overlays = overlays_shown(now);
+    const bool overlays = overlays_shown(shown);
     const bool whole = redraw_ || !keeps_contents_ || overlays || had_overlays_ ||
                        screenshot_requested_ || place != drawn_place_;
     redraw_ = false;
     had_overlays_ = overlays;
     drawn_place_ = place;
     std::pair<int, int> rows{0, machine::SCREEN_HEIGHT};
-    if (new_frame && !whole) rows = changed_rows(previous_frame_, shown_frame_);
-    if (whole) {
-        SDL_Color colour = colour_of(shown_border_);
-        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 0xFF);
-        // The border only: the picture covers the rest.
-        const SDL_Rect borders[4] = {
-            {0, 0, width, std::max(place.y, 0)},
-            {0, place.y + place.height, width, height - place.y - place.height},
-            {0, place.y, std::max(place.x, 0), place.height},
-            {place.x + place.width, place.y, width - place.x - place.width, place.height},
-        };
-        for (const SDL_Rect& border : borders) {
-            if (border.w > 0 && border.h > 0) SDL_RenderFillRect(renderer_, &border);
-        }
-    }
-    draw_picture(place, new_frame, rows, whole);
+    if (taken.new_frame && !whole) rows = changed_rows(previous_frame_, shown_frame_);
+    if (whole) draw_border(place, width, height);
+    draw_picture(place, taken.new_frame, rows, whole);
     // Read back before anything is laid over the picture.
     if (screenshot_requested_) {
         screenshot_requested_ = false;
         take_screenshot(place);
     }
-    draw_overlays(place, width, height, now);
+    draw_overlays(shown, place, width, height, now);
     SDL_RenderPresent(renderer_);
 }
 
@@ -173,13 +177,9 @@ void WindowHost::draw_picture(const Placement& place, bool new_frame, std::pair<
     }
 }
 
-bool WindowHost::overlays_shown(TimePoint now) const {
-    if (subtitles_on_ && shown_status_.caption) return true;
-    if (!options_.show.osd) return false;
-    if (display_since_ && now - *display_since_ < DISPLAY_SHOWN) return true;
-    if (help_on_ && player_ != nullptr) return true;
-    return player_ != nullptr && shown_status_.awaiting_since &&
-           now - *shown_status_.awaiting_since >= HINT_AFTER;
+bool WindowHost::overlays_shown(const PlayerOverlay::Visible& shown) const {
+    return (shown.subtitles && shown_status_.caption) || shown.display || !shown.message.empty() ||
+           shown.help || shown.hint;
 }
 
 void WindowHost::take_screenshot(const Placement& place) {
@@ -197,91 +197,86 @@ void WindowHost::take_screenshot(const Placement& place) {
     if (!saved.error.empty()) std::cerr << saved.error << "\n";
     std::string message =
         !saved.screen_path.empty() ? "saved " + saved.screen_path : "screenshot not saved";
-    if (!options_.show.osd) {
+    if (!overlay_.osd()) {
         if (!saved.screen_path.empty()) std::cerr << "window: " << message << "\n";
         return;
     }
-    show_message(message);
+    overlay_.message(message, std::chrono::steady_clock::now());
 }
 
-void WindowHost::show_message(std::string message) {
-    message_ = std::move(message);
-    display_since_ = std::chrono::steady_clock::now();
-    redraw_ = true;
-}
-
-void WindowHost::draw_overlays(const Placement& place, int width, int height, TimePoint now) {
-    const int scale = std::max(1, place.height / 240);
-    // Subtitles: under the picture where there is room, else over its foot.
+void WindowHost::draw_subtitle(const Placement& place, int width, int height) {
+    // Under the picture where there is room, else over its foot.
     std::vector<std::string> subtitle;
-    if (subtitles_on_ && shown_status_.caption)
-        subtitle.emplace_back(caption_meanings()[*shown_status_.caption].english);
+    if (shown_status_.caption && !caption_meaning(*shown_status_.caption).empty())
+        subtitle.emplace_back(caption_meaning(*shown_status_.caption));
+    const int scale = std::max(1, place.height / 240);
     int subtitle_scale =
         subtitle.empty() ? 1 : text_scale(static_cast<int>(subtitle[0].size()), width, scale);
     subtitle_layer_.set(renderer_, font_, subtitle, subtitle_scale, false);
-    if (subtitle_layer_.width() > 0) {
-        int below = height - (place.y + place.height);
-        int y = below >= subtitle_layer_.height() + 4 * subtitle_scale
-                    ? place.y + place.height + (below - subtitle_layer_.height()) / 2
-                    : place.y + place.height - subtitle_layer_.height() - 4 * subtitle_scale;
-        subtitle_layer_.draw(renderer_, (width - subtitle_layer_.width()) / 2, y, 255);
-    }
-    if (!options_.show.osd) return;
+    if (subtitle_layer_.width() == 0) return;
+    int below = height - (place.y + place.height);
+    int y = below >= subtitle_layer_.height() + 4 * subtitle_scale
+                ? place.y + place.height + (below - subtitle_layer_.height()) / 2
+                : place.y + place.height - subtitle_layer_.height() - 4 * subtitle_scale;
+    subtitle_layer_.draw(renderer_, (width - subtitle_layer_.width()) / 2, y, 255);
+}
 
-    const int osd_scale = std::max(1, scale * 2 / 3);
-    const int margin = 4 * osd_scale;
-    if (display_since_ && now - *display_since_ < DISPLAY_SHOWN && player_ != nullptr) {
-        Status s = shown_status_;
+void WindowHost::draw_display(const PlayerOverlay::Visible& shown, int scale, TimePoint now) {
+    std::vector<std::string> lines;
+    if (shown.display) {
+        // The program's thread tells the position when its state changes: in between
+        // the time runs on by itself.
+        const Status& s = shown_status_;
         machine::Cycles at = s.position;
         if (!s.paused && !s.awaiting_since)
             at += machine::seconds_to_cycles(std::chrono::duration<double>(now - s.at).count());
         at = std::min(at, std::max(s.length, s.position));
-        std::vector<std::string> lines{position_text(at, s.length, s.paused)};
-        if (!message_.empty()) lines.push_back(message_);
-        display_layer_.set(renderer_, font_, lines, osd_scale, true);
-        display_layer_.draw(renderer_, margin, margin,
-                            display_alpha(now - *display_since_) * OSD_ALPHA / 255);
-    } else if (display_since_ && !message_.empty() && now - *display_since_ < DISPLAY_SHOWN) {
-        display_layer_.set(renderer_, font_, {message_}, osd_scale, true);
-        display_layer_.draw(renderer_, margin, margin,
-                            display_alpha(now - *display_since_) * OSD_ALPHA / 255);
+        lines.push_back(position_text(at, s.length, s.paused));
     }
-    if (help_on_ && player_ != nullptr) {
-        std::vector<std::string> lines{"CONTROLS", ""};
-        size_t keys_width = 0;
-        for (const ControlLine& line : control_lines(ControlSet::Window))
-            keys_width = std::max(keys_width, line.keys.size());
-        for (const ControlLine& line : control_lines(ControlSet::Window))
-            lines.push_back(control_line_text(line, keys_width));
-        help_layer_.set(renderer_, font_, lines, osd_scale, true);
-        help_layer_.draw(renderer_, (width - help_layer_.width()) / 2,
-                         (height - help_layer_.height()) / 2, 255);
+    if (!shown.message.empty()) lines.emplace_back(shown.message);
+    if (lines.empty()) return;
+    display_layer_.set(renderer_, font_, lines, scale, true);
+    display_layer_.draw(renderer_, 4 * scale, 4 * scale, shown.alpha * OSD_ALPHA / 255);
+}
+
+void WindowHost::draw_help(int scale, int width, int height) {
+    std::vector<std::string> lines{"CONTROLS", ""};
+    size_t keys_width = 0;
+    const std::vector<ControlLine> controls = control_lines(KeyHost::Window);
+    for (const ControlLine& line : controls) keys_width = std::max(keys_width, line.keys.size());
+    for (const ControlLine& line : controls) lines.push_back(control_line_text(line, keys_width));
+    help_layer_.set(renderer_, font_, lines, scale, true);
+    help_layer_.draw(renderer_, (width - help_layer_.width()) / 2,
+                     (height - help_layer_.height()) / 2, 255);
+}
+
+void WindowHost::draw_hint(int scale, int width, int height) {
+    const int margin = 4 * scale;
+    hint_layer_.set(renderer_, font_, {std::string(KEY_HINT)}, scale, false);
+    hint_layer_.draw(renderer_, width - hint_layer_.width() - margin,
+                     height - hint_layer_.height() - margin, HINT_ALPHA);
+}
+
+void WindowHost::draw_overlays(const PlayerOverlay::Visible& shown, const Placement& place,
+                               int width, int height, TimePoint now) {
+    if (shown.subtitles) {
+        draw_subtitle(place, width, height);
+    } else {
+        subtitle_layer_.set(renderer_, font_, {}, 1, false);
     }
-    if (player_ != nullptr && shown_status_.awaiting_since &&
-        now - *shown_status_.awaiting_since >= HINT_AFTER) {
-        hint_layer_.set(renderer_, font_, {std::string(KEY_HINT)}, osd_scale, false);
-        hint_layer_.draw(renderer_, width - hint_layer_.width() - margin,
-                         height - hint_layer_.height() - margin, HINT_ALPHA);
-    }
+    const int osd_scale = std::max(1, std::max(1, place.height / 240) * 2 / 3);
+    draw_display(shown, osd_scale, now);
+    if (shown.help) draw_help(osd_scale, width, height);
+    if (shown.hint) draw_hint(osd_scale, width, height);
 }
 
 std::optional<std::chrono::milliseconds> WindowHost::next_change(TimePoint now) const {
-    using std::chrono::duration_cast;
-    using std::chrono::milliseconds;
-    if (!options_.show.osd || window_ == nullptr) return std::nullopt;
-    std::optional<milliseconds> sleep;
-    if (display_since_ && now - *display_since_ < DISPLAY_SHOWN) {
-        bool fading = now - *display_since_ >= DISPLAY_SHOWN - DISPLAY_FADE;
-        sleep = fading ? FADE_FRAME : CLOCK_FRAME;
-    }
-    if (player_ != nullptr && shown_status_.awaiting_since) {
-        auto due = *shown_status_.awaiting_since + HINT_AFTER;
-        if (due > now) {
-            auto until = duration_cast<milliseconds>(due - now) + milliseconds(1);
-            sleep = sleep ? std::min(*sleep, until) : until;
-        }
-    }
-    return sleep;
+    if (window_ == nullptr) return std::nullopt;
+    auto next = overlay_.next_change(now, true);
+    if (!next) return std::nullopt;
+    // Rounded up: woken early, the window would find nothing changed and sleep again.
+    return std::chrono::ceil<std::chrono::milliseconds>(
+        std::max(*next - now, TimePoint::duration{}));
 }
 
 void WindowHost::set_fullscreen(bool full) {

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "system/assets/load_faults.h"
+#include "system/system_state.h"
 
 void load_font(const char* path) {
     font_glyphs = {};

@@ -13,8 +13,6 @@ inline constexpr int GLYPH_ROWS = 8;
 
 using GlyphRecord = std::array<uint8_t, GLYPH_RECORD_BYTES>;
 
-inline std::array<GlyphRecord, GLYPH_COUNT> font_glyphs;
-
 // Where row `row` of glyph `code` lies in the font's bytes.
 constexpr size_t glyph_row_offset(int code, int row) {
     return static_cast<size_t>(code) * GLYPH_RECORD_BYTES + 4 * row + 1;
@@ -24,6 +22,6 @@ inline uint8_t glyph_row(const GlyphRecord& record, int row) {
     return record[glyph_row_offset(0, row)];
 }
 
-// Reads the records one by one; a short file fills those it reaches and leaves the
-// rest blank. A file that cannot be read is recorded in `load_faults`.
+// Reads the records into `font_glyphs` one by one; a short file fills those it reaches and leaves
+// the rest blank. A file that cannot be read is recorded in `load_faults`.
 void load_font(const char* path);

@@ -1,5 +1,6 @@
-// What the loaders found wrong with the data files, one entry per fault. Start-up
-// stops before touching the timer or the display when there is any.
+// What the loaders found wrong with the data files, one entry per fault in
+// `load_faults`. Start-up stops before touching the timer or the display when there
+// is any.
 #pragma once
 
 #include <string>
@@ -9,9 +10,8 @@
 struct LoadFault {
     std::string file;
     std::string message;
+    friend bool operator==(const LoadFault&, const LoadFault&) = default;
 };
-
-inline std::vector<LoadFault> load_faults;
 
 // 14640 -> "14,640".
 std::string with_commas(long long value);

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "system/assets/load_faults.h"
 #include "system/assets/picture_file.h"
+#include "system/system_state.h"
 
 namespace {
 

@@ -2,17 +2,18 @@
 
 #include "platform/platform.h"
 #include "system/display/step_hook.h"
+#include "system/system_state.h"
 
 void set_tick_rate(uint16_t divisor) {
     platform::disable_interrupts();
-    platform::port_out(0x43, 0x36);  // channel 0, low byte then high byte, square wave
-    platform::port_out(0x40, static_cast<uint8_t>(divisor & 0xFF));
-    platform::port_out(0x40, static_cast<uint8_t>(divisor >> 8));
+    platform::port_out(platform::PIT_CONTROL_PORT, platform::PIT_CHANNEL0_SQUARE_WAVE);
+    platform::port_out(platform::PIT_CHANNEL0_PORT, static_cast<uint8_t>(divisor & 0xFF));
+    platform::port_out(platform::PIT_CHANNEL0_PORT, static_cast<uint8_t>(divisor >> 8));
     platform::enable_interrupts();
 }
 
 void wait_ticks(uint16_t n) {
-    StepScope step("wait_ticks", {n});
+    StepScope step(steps::WaitTicks{n});
     uint16_t start = platform::bios_tick_count();
     uint16_t count = start;
     while (static_cast<uint16_t>(count - start) < n) count = platform::bios_tick_count();

@@ -4,17 +4,17 @@
 #include "system/display/step_hook.h"
 
 void set_video_mode(int16_t mode) {
-    StepScope step("set_video_mode", {mode});
+    StepScope step(steps::SetVideoMode{mode});
     platform::bios_set_video_mode(static_cast<uint8_t>(mode));
 }
 
 void set_palette_registers(std::span<const uint8_t, 17> table) {
-    StepScope step("set_palette_registers", {table.data()});
+    StepScope step(steps::SetPaletteRegisters{{table.data()}});
     platform::bios_set_palette_registers(table);
 }
 
 void set_dac_block(int16_t first, int16_t count, std::span<const uint8_t> table) {
-    StepScope step("set_dac_block", {first, count, table.data()});
+    StepScope step(steps::SetDacBlock{first, count, {table.data()}});
     platform::bios_set_colour_block(static_cast<uint16_t>(first), static_cast<uint16_t>(count),
                                     table);
 }

@@ -8,6 +8,7 @@
 #include "system/display/adapter.h"
 #include "system/display/registers.h"
 #include "system/display/step_hook.h"
+#include "system/system_state.h"
 
 namespace {
 
@@ -47,13 +48,13 @@ void set_write_mode(int16_t mode) {
 }
 
 void clear_screen() {
-    StepScope step("clear_screen", {});
+    StepScope step(steps::ClearScreen{});
     set_write_mode(0);
     platform::video_fill(0, 0, SCREEN_BYTES);
 }
 
 void clear_box(int16_t x, int16_t y, int16_t width, int16_t height) {
-    StepScope step("clear_box", {x, y, width, height});
+    StepScope step(steps::ClearBox{x, y, width, height});
     set_write_mode(0);
     auto first = static_cast<int16_t>((x + VIEW_LEFT) / 8);
     auto end = static_cast<int16_t>((x + width + VIEW_LEFT) / 8);
@@ -67,7 +68,7 @@ void clear_box(int16_t x, int16_t y, int16_t width, int16_t height) {
 
 void blit_picture(int16_t src_x, int16_t src_y, int16_t dst_x, int16_t dst_y, int16_t width,
                   int16_t height, int16_t picture) {
-    StepScope step("blit_picture", {src_x, src_y, dst_x, dst_y, width, height, picture});
+    StepScope step(steps::BlitPicture{src_x, src_y, dst_x, dst_y, width, height, picture});
     const Picture* source_picture = picture_at(picture);
     if (source_picture == nullptr) return;
     const Picture& p = *source_picture;
@@ -80,7 +81,7 @@ void blit_picture(int16_t src_x, int16_t src_y, int16_t dst_x, int16_t dst_y, in
 
 void copy_screen_box(int16_t src_x, int16_t src_y, int16_t dst_x, int16_t dst_y, int16_t width,
                      int16_t height) {
-    StepScope step("copy_screen_box", {src_x, src_y, dst_x, dst_y, width, height});
+    StepScope step(steps::CopyScreenBox{src_x, src_y, dst_x, dst_y, width, height});
     set_write_mode(1);
     auto source = static_cast<uint16_t>(src_x / 8 + src_y * SCREEN_ROW_BYTES + VIEW_LEFT_BYTES);
     auto destination =
@@ -94,7 +95,7 @@ void copy_screen_box(int16_t src_x, int16_t src_y, int16_t dst_x, int16_t dst_y,
 }
 
 void blit_whole_picture(int16_t picture) {
-    StepScope step("blit_whole_picture", {picture});
+    StepScope step(steps::BlitWholePicture{picture});
     const Picture* source_picture = picture_at(picture);
     if (source_picture == nullptr) return;
     const Picture& p = *source_picture;
@@ -106,7 +107,7 @@ void blit_whole_picture(int16_t picture) {
 }
 
 void show_picture(int16_t picture) {
-    StepScope step("show_picture", {picture});
+    StepScope step(steps::ShowPicture{picture});
     clear_screen();
     set_dac_block(0, 16, black_palette);
     blit_whole_picture(picture);

@@ -6,16 +6,16 @@
 
 #include "platform/platform.h"
 
-inline constexpr uint8_t GC_GRAPHICS_MODE = 5;
-inline constexpr uint8_t GC_BIT_MASK = 8;
-inline constexpr uint8_t SEQ_MAP_MASK = 2;
+using platform::GC_BIT_MASK;
+using platform::GC_GRAPHICS_MODE;
+using platform::SEQ_MAP_MASK;
 
 inline void set_graphics_register(uint8_t index, uint8_t value) {
-    platform::port_out(0x3CE, index);
-    platform::port_out(0x3CF, value);
+    platform::port_out(platform::GC_INDEX_PORT, index);
+    platform::port_out(platform::GC_DATA_PORT, value);
 }
 
 inline void set_sequencer_register(uint8_t index, uint8_t value) {
-    platform::port_out(0x3C4, index);
-    platform::port_out(0x3C5, value);
+    platform::port_out(platform::SEQ_INDEX_PORT, index);
+    platform::port_out(platform::SEQ_DATA_PORT, value);
 }

@@ -9,6 +9,7 @@
 #include "system/display/adapter.h"
 #include "system/intro/palettes.h"
 #include "system/intro/timeline.h"
+#include "system/system_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "system/display/step_hook.h"
 
 void show_text_card(GlyphText text) {
-    StepScope step("show_text_card", {text.data()});
+    StepScope step(steps::ShowTextCard{{text.data()}});
     clear_screen();
     set_dac_register(TEXT_COLOUR, 0, 0, 0);
     const TextSize size = measure_text(text);
@@ -21,6 +21,6 @@ void show_text_card(GlyphText text) {
 }
 
 void draw_caption(GlyphText text) {
-    StepScope step("draw_caption", {text.data()});
+    StepScope step(steps::DrawCaption{{text.data()}});
     draw_text(text, centred_x0(measure_text(text).columns), CAPTION_TOP);
 }

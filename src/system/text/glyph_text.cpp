@@ -4,6 +4,7 @@
 #include "system/display/adapter.h"
 #include "system/display/primitives.h"
 #include "system/display/registers.h"
+#include "system/system_state.h"
 
 TextSize measure_text(GlyphText text) {
     TextSize size;

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "system/text/glyph_text.h"
 
@@ -55,16 +54,16 @@ inline constexpr std::array<NamedText, 8> built_in_texts = {{
     {"program_credit_text", program_credit_text.data(), program_credit_text.size()},
 }};
 
-// Texts shown in place of built-in ones (a translation), by the index of the text they
-// replace in `built_in_texts`, each ended by its FFh; an empty entry replaces nothing.
-// Only a host sets them, and only before the presentation starts.
-inline std::array<std::vector<uint8_t>, built_in_texts.size()> replaced_texts;
+// What the three captions mean, in English, for subtitles: the presentation itself
+// never shows them.
+inline constexpr std::array<std::string_view, 3> caption_english = {
+    "The long night was drawing to its end",
+    "Soon the eastern sky began to turn rose",
+    "Towards a new day",
+};
+// The index in `built_in_texts` of caption 0 to 2.
+inline constexpr size_t FIRST_CAPTION_TEXT = 2;
 
-// The text the presentation shows for a built-in one: its replacement, if it has one.
-inline GlyphText shown(GlyphText built_in) {
-    for (size_t i = 0; i < built_in_texts.size(); ++i) {
-        if (built_in_texts[i].bytes == built_in.data() && !replaced_texts[i].empty())
-            return replaced_texts[i];
-    }
-    return built_in;
-}
+// The text the presentation shows for a built-in one: its replacement in
+// `replaced_texts`, if it has one.
+GlyphText shown(GlyphText built_in);

@@ -1,0 +1,32 @@
+// Several files written into one directory as one output: they take their names
+// together or not at all. Every target is checked before anything is written, every
+// file is written complete under a temporary name, and only then do they take their
+// names; if any of that fails, every final name is left as it was.
+//
+// A directory that is not there yet is made as a hidden temporary beside it
+// (".NAME.partial-XXXXXXXX") that takes its name once it holds every file. Into a
+// directory that is there, each file replaced is first kept under a hidden name
+// (".NAME.previous-XXXXXXXX.EXT") until all have taken their names, so that a failure
+// on the way can put the old ones back. A run that is killed meanwhile leaves at most
+// such hidden files, each a complete file, never a mix under the final names.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/formats/result.h"
+
+namespace host {
+
+inline constexpr const char* PREVIOUS_MARK = ".previous-";
+
+struct NamedBytes {
+    std::string name;  // a file name in the directory
+    std::vector<uint8_t> bytes;
+};
+
+Result<void> write_file_set(const std::string& directory, std::span<const NamedBytes> files);
+
+}  // namespace host

@@ -1,0 +1,114 @@
+// What an operation of the hosts gives back: its value, or the fault that stopped it,
+// naming the file it concerns. A result cannot be dropped unread, and a fault passes
+// up unchanged, so the one line a user finally sees is the one made where it happened:
+//
+//     Result<OutputFile> file = OutputFile::create(path);
+//     if (!file) return file.fault();
+//     ...
+//     HOST_TRY(file->commit());
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace host {
+
+struct Fault {
+    std::string path;     // the file it concerns, or empty
+    std::string message;  // plain words: "cannot be written: No space left on device"
+
+    // The same fault about `file`, for one found in bytes before anyone said whose.
+    Fault about(std::string file) && {
+        path = std::move(file);
+        return std::move(*this);
+    }
+    // "PATH: MESSAGE", or the message alone.
+    std::string text() const { return path.empty() ? message : path + ": " + message; }
+    friend std::ostream& operator<<(std::ostream& out, const Fault& fault) {
+        return out << fault.text();
+    }
+    friend bool operator==(const Fault&, const Fault&) = default;
+};
+
+template <class T>
+class [[nodiscard]] Result {
+    static_assert(!std::is_same_v<std::remove_cv_t<T>, Fault>, "a fault is not a value");
+
+  public:
+    using Value = T;
+
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(Fault fault) : state_(std::in_place_index<1>, std::move(fault)) {}
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    // The value; only when ok().
+    T& operator*() & { return std::get<0>(state_); }
+    const T& operator*() const& { return std::get<0>(state_); }
+    T&& operator*() && { return std::get<0>(std::move(state_)); }
+    T* operator->() { return &std::get<0>(state_); }
+    const T* operator->() const { return &std::get<0>(state_); }
+    // The value as an optional, for code that needs no reason.
+    std::optional<T> value() && {
+        if (!ok()) return std::nullopt;
+        return std::get<0>(std::move(state_));
+    }
+
+    // The fault; only when !ok().
+    const Fault& fault() const& { return std::get<1>(state_); }
+    Fault&& fault() && { return std::get<1>(std::move(state_)); }
+
+    // `next(value)`, a Result of its own, or this fault passed on.
+    template <class Next>
+    auto and_then(Next&& next) && -> std::invoke_result_t<Next, T&&> {
+        if (!ok()) return std::move(*this).fault();
+        return std::forward<Next>(next)(std::move(**this));
+    }
+
+  private:
+    std::variant<T, Fault> state_;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+  public:
+    using Value = void;
+
+    Result() = default;
+    Result(Fault fault) : fault_(std::move(fault)) {}
+
+    bool ok() const { return !fault_; }
+    explicit operator bool() const { return ok(); }
+
+    const Fault& fault() const& { return *fault_; }
+    Fault&& fault() && { return std::move(*fault_); }
+
+    template <class Next>
+    auto and_then(Next&& next) && -> std::invoke_result_t<Next> {
+        if (!ok()) return std::move(*this).fault();
+        return std::forward<Next>(next)();
+    }
+
+  private:
+    std::optional<Fault> fault_;
+};
+
+// A done operation that gives back no value.
+inline Result<void> done() {
+    return {};
+}
+
+}  // namespace host
+
+// Returns the fault of `expression`, a Result, from the function around it (whose own
+// Result may hold another value), or carries on when there is none.
+#define HOST_TRY(expression)                                              \
+    do {                                                                  \
+        if (auto host_try_result_ = (expression); !host_try_result_.ok()) \
+            return std::move(host_try_result_).fault();                   \
+    } while (false)

@@ -1,0 +1,40 @@
+#include "host/play/data_search.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "system/assets/pictures.h"
+#include "system/intro/run_intro.h"
+
+namespace host {
+
+namespace {
+
+bool holds_any_data_file(const std::filesystem::path& directory) {
+    std::error_code error;
+    const auto holds = [&](const char* name) {
+        return std::filesystem::exists(directory / name, error);
+    };
+    return holds(FONT_NAME) || std::any_of(picture_names.begin(), picture_names.end(), holds);
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> data_search_places() {
+    std::vector<std::filesystem::path> places{"."};
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        places.push_back(
+            (program.parent_path() / INTRO_INSTALLED_DATA_FROM_BIN).lexically_normal());
+    return places;
+}
+
+std::vector<std::filesystem::path> default_data_directories() {
+    for (const auto& place : data_search_places()) {
+        if (holds_any_data_file(place)) return {place};
+    }
+    return {"."};
+}
+
+}  // namespace host

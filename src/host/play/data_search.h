@@ -1,0 +1,19 @@
+// Where the programs look for their data when they are not told: the current
+// directory when it holds any of the thirteen files, else the default data set
+// installed beside the program, so that an installed intro plays from anywhere.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace host {
+
+// The places looked in, in order: the current directory, then the installed default
+// data (share/intro/data beside the program's bin/), whether or not it exists.
+std::vector<std::filesystem::path> data_search_places();
+
+// The first place that holds any data file; else the current directory, whose missing
+// files are then the faults reported.
+std::vector<std::filesystem::path> default_data_directories();
+
+}  // namespace host

@@ -1,0 +1,39 @@
+// How a command says what went wrong with a file: one line naming it, and exit status 1;
+// and the words of faults several commands report.
+#pragma once
+
+#include <iostream>
+#include <string>
+
+#include "host/formats/output_file.h"
+#include "host/formats/result.h"
+
+namespace host {
+
+// Prints "PATH: MESSAGE" as the one line of a fault; returns the exit status 1.
+inline int fail(const std::string& path, const std::string& message) {
+    std::cerr << path << ": " << message << "\n";
+    return 1;
+}
+inline int fail(const Fault& fault) {
+    std::cerr << fault << "\n";
+    return 1;
+}
+
+// Refuses, before any work, an output that is not a regular file; false after saying so.
+inline bool output_allowed(const std::string& path) {
+    if (auto fault = output_target_fault(path)) {
+        fail(path, "cannot be written: " + *fault);
+        return false;
+    }
+    return true;
+}
+
+// What to say of a palette name that names none.
+inline std::string unknown_palette_message(const std::string& name) {
+    return "there is no palette \"" + name +
+           "\"; try scene1_palettes[0] to [7], scene2_palette, scene3_palettes[0] to [9], "
+           "scene4_palette or scene5_palette";
+}
+
+}  // namespace host

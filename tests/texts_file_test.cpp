@@ -1,0 +1,118 @@
+// A translation as a translator types it: Unicode text read into glyph codes, the
+// characters the font lacks refused with the nearest it has, and the captions'
+// meanings following the texts they belong to.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/common/subtitles.h"
+#include "host/formats/texts_file.h"
+#include "system/text/texts.h"
+
+namespace {
+
+struct ParseCase {
+    const char* json;
+    std::vector<uint8_t> codes;  // of the one text the JSON gives, when it is taken
+    std::string fault;           // else the one fault
+};
+
+TEST(TextsFile, ReadsUnicodeIntoGlyphCodesAndNamesWhatTheFontLacks) {
+    const std::vector<ParseCase> cases = {
+        {R"({"caption1_text": "ﾅｶﾞｲ ﾖﾙ"})", {0xC5, 0xB6, 0xDE, 0xB2, 0x20, 0xD6, 0xD9}, ""},
+        {R"({"title_text": "EO\ue019\ue01a\nX"})", {'E', 'O', 0x19, 0x1A, '\n', 'X'}, ""},
+        // An older file's ASCII control codes are ASCII still.
+        {R"({"title_text": "\u0019"})", {0x19}, ""},
+        {R"({"story_credit_text": " HISTOIRE ÉCRITE"})",
+         {},
+         "story_credit_text, line 1: \"\u00c9\" (U+00C9) is not in the font; write E in its "
+         "place (any glyph code cc as \\ue0cc)"},
+        {R"({"story_credit_text": "A\nSTRAßE ß"})",
+         {},
+         "story_credit_text, line 2: \"\u00df\" (U+00DF) is not in the font; write ss in its "
+         "place (any glyph code cc as \\ue0cc)"},
+        {R"({"caption2_text": "ナ"})",
+         {},
+         "caption2_text, line 1: \"\u30ca\" (U+30CA) is not in the font; write katakana in "
+         "their half-width forms, U+FF61 to U+FF9F (any glyph code cc as \\ue0cc)"},
+        // The end code cannot stand inside a text; a character a terminal would act on
+        // is named only by its number.
+        {R"({"dedication_text": "\ue0ff"})",
+         {},
+         "dedication_text, line 1: U+E0FF is not in the font (any glyph code cc as \\ue0cc)"},
+        {R"({"dedication_text": "\u0085"})",
+         {},
+         "dedication_text, line 1: U+0085 is not in the font (any glyph code cc as \\ue0cc)"},
+        {R"({"caption1_meaning": "Über den Wolken"})",
+         {},
+         "caption1_meaning: \"\u00dc\" (U+00DC) cannot be shown in a subtitle; write U in its "
+         "place"},
+        {R"({"caption1_meaning": "one\nline"})",
+         {},
+         "caption1_meaning: holds a control character; a meaning is one line of printable "
+         "ASCII"},
+        {R"({"caption2_meaning": "The meaning of this caption, told at length"})",
+         {},
+         "caption2_meaning: 43 characters, a subtitle holds at most 40"},
+        {R"({"caption4_meaning": "x"})",
+         {},
+         "there is no text \"caption4_meaning\"; the texts are dedication_text, title_text, "
+         "caption1_text, caption2_text, caption3_text, story_credit_text, scenario_credit_text, "
+         "program_credit_text"},
+    };
+    for (const ParseCase& c : cases) {
+        std::vector<std::string> faults;
+        auto translation = host::parse_texts_json(c.json, faults);
+        if (c.fault.empty()) {
+            ASSERT_TRUE(translation) << c.json << ": " << (faults.empty() ? "" : faults[0]);
+            ASSERT_EQ(translation->texts.size(), 1u) << c.json;
+            EXPECT_EQ(translation->texts[0].codes, c.codes) << c.json;
+        } else {
+            EXPECT_FALSE(translation) << c.json;
+            EXPECT_EQ(faults, std::vector<std::string>{c.fault}) << c.json;
+        }
+    }
+}
+
+// Each caption's subtitle as the translation in place gives it.
+std::vector<std::string> subtitles_shown() {
+    std::vector<std::string> shown;
+    for (int caption = 0; caption < 3; ++caption)
+        shown.emplace_back(host::caption_meaning(caption));
+    return shown;
+}
+
+struct MeaningCase {
+    const char* json;
+    std::vector<std::string> shown;  // each caption's subtitle
+};
+
+TEST(TextsFile, ACaptionTranslatedWithoutItsOwnMeaningShowsNoSubtitle) {
+    const std::string built_in_first(caption_english[0]);
+    const std::string second(caption_english[1]), third(caption_english[2]);
+    const std::vector<MeaningCase> cases = {
+        {"{}", {built_in_first, second, third}},
+        // The built-in words, as `texts` prints them, keep their meaning.
+        {R"({"caption1_text": "ﾅｶﾞｲ ﾖﾙｶﾞ ｵﾜﾘｶｹﾃｲﾀ"})", {built_in_first, second, third}},
+        {R"({"caption1_text": "LA LONGUE NUIT"})", {"", second, third}},
+        {R"({"caption1_text": "LA LONGUE NUIT", "caption1_meaning": "The long night"})",
+         {"The long night", second, third}},
+        {R"({"caption3_meaning": ""})", {built_in_first, second, ""}},
+    };
+    for (const MeaningCase& c : cases) {
+        std::vector<std::string> faults;
+        auto translation = host::parse_texts_json(c.json, faults);
+        ASSERT_TRUE(translation) << c.json;
+        host::use_translation(*translation);
+        EXPECT_EQ(subtitles_shown(), c.shown) << c.json;
+        // What is written of it reads back as the same translation.
+        auto again = host::parse_texts_json(host::texts_json(), faults);
+        ASSERT_TRUE(again) << c.json;
+        host::use_translation(*again);
+        EXPECT_EQ(subtitles_shown(), c.shown) << c.json;
+    }
+    host::use_translation({});
+}
+
+}  // namespace
