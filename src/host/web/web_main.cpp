@@ -27,14 +27,14 @@ double frame_seconds = 0;
 struct Shown {
     machine::VgaVersion version;
     friend bool operator==(const Shown&, const Shown&) = default;
-} shown;
+} last_presented;
 
 Shown showing() {
     return {playing->vga().version()};
 }
 
 bool screen_changed() {
-    return playing != nullptr && showing() != shown;
+    return playing != nullptr && showing() != last_presented;
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ extern "C" {
 // The screen as 320 x 200 RGBA bytes when it changed since the last call, else null.
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_frame() {
     if (!screen_changed()) return nullptr;
-    shown = showing();
+    last_presented = showing();
     machine::render_screen(playing->vga(), frame);
     frame_seconds = machine::cycles_to_seconds(playing_host->waiting_since());
     return reinterpret_cast<const uint8_t*>(frame.data());
