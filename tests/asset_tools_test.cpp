@@ -1,6 +1,9 @@
 // Converting pictures and fonts: what is refused, and why.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "host/formats/file_bytes.h"
@@ -59,6 +62,64 @@ host::PictureConversion with_origin(const std::string& text) {
     return how;
 }
 
+// An Adam7-interlaced indexed PNG, pixel (x, y) of index (x + 3y) % 16, through libpng.
+std::vector<uint8_t> interlaced_png(int width, int height) {
+    std::vector<uint8_t> bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_ADAM7,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette(16);
+    for (int i = 0; i < 16; ++i) palette[i] = {0, 0, static_cast<png_byte>(i * 16)};
+    png_set_PLTE(png, info, palette.data(), 16);
+    png_write_info(png, info);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * width + x] = (x + 3 * y) % 16;
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < height; ++y) rows.push_back(pixels.data() + static_cast<size_t>(y) * width);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+TEST(Png2Scr, TakesEveryPictureSizeTheFormatHoldsInterlacedOrNot) {
+    const struct {
+        int width, height;
+        bool interlaced;
+    } cases[] = {
+        {4104, 2, false},  // wider than many PNG readers allow by default
+        {16383 * 8, 1, false}, {8, 16383, false}, {8, 1, true}, {24, 5, true}, {64, 64, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::vector<uint8_t> png =
+            c.interlaced ? interlaced_png(c.width, c.height) : indexed_png(c.width, c.height, 5);
+        auto picture = host::picture_from_png(png, with_origin("0,0"));
+        ASSERT_TRUE(picture) << picture.fault();
+        EXPECT_EQ(picture->row_bytes * 8, c.width);
+        EXPECT_EQ(picture->rows, c.height);
+        const std::vector<uint8_t> values = picture_values(*picture);
+        size_t wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const int want = c.interlaced ? (x + 3 * y) % 16 : 5;
+                wrong += values[static_cast<size_t>(y) * c.width + x] != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 TEST(Png2Scr, TakesTheOriginFromTheOptionOrElseFromThePng) {
     auto png = indexed_png(16, 2, 5, 16, std::array<int32_t, 2>{-8, 40});
     auto from_png = host::picture_from_png(png, {});
@@ -82,6 +143,86 @@ TEST(Png2Scr, TakesTheOriginFromTheOptionOrElseFromThePng) {
     auto refused = host::picture_from_png(far, {});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.fault().message, "has an offset of 0,32768, too far for a picture's origin");
+}
+
+// Each pixel becomes the entry of its colour in the scene's palette, whatever index the
+// PNG gives it; where entries share a colour, the PNG's own order, then the picture
+// replaced, then the scene's later palettes decide, and else the pixel is refused.
+TEST(Png2Scr, FindsEachPixelsEntryByItsColour) {
+    // Entries 0 and 3 are both black here, told apart in the later palette; every other
+    // entry is a colour of its own.
+    DacPalette palette{}, later{};
+    for (int entry = 1; entry < 16; ++entry) {
+        palette[3 * entry] = static_cast<uint8_t>(4 * entry);
+        palette[3 * entry + 1] = static_cast<uint8_t>(63 - entry);
+    }
+    palette[9] = palette[10] = palette[11] = 0;
+    later = palette;
+    later[9] = 30;
+    const std::vector<uint8_t> values = {1, 2, 0, 3, 4, 5, 6, 15};
+    const Picture original = picture_from_values(0, 0, 8, 1, values);
+    const host::IndexedImage in_order = host::picture_image(original, palette);
+
+    // The same image with its palette reversed, as an editor may save it.
+    host::IndexedImage reversed = in_order;
+    std::reverse(reversed.palette.begin(), reversed.palette.end());
+    for (uint8_t& index : reversed.indexes) index = static_cast<uint8_t>(15 - index);
+    host::IndexedImage nearly = in_order;  // red one 8-bit step off: the same 6-bit level
+    nearly.palette[2][0] = static_cast<uint8_t>(nearly.palette[2][0] + 1);
+    host::IndexedImage stray = reversed;
+    stray.palette[reversed.indexes[5]] = {255, 0, 255};
+
+    enum class Replaces { Nothing, Original };
+    struct Case {
+        const char* what;
+        const host::IndexedImage& image;
+        bool later_palettes;
+        Replaces replaces;
+        std::vector<uint8_t> values;  // the picture's, when it is taken
+        std::string fault;            // else the fault
+    };
+    const std::string shared =
+        "pixel 2,0 is colour 0,0,0 (#000000), which entries 0 and 3 of test share but the "
+        "scene's later palettes tell apart, and a PNG whose palette is reordered cannot say "
+        "which";
+    const std::vector<Case> cases = {
+        {"in order", in_order, true, Replaces::Nothing, values, ""},
+        {"a colour a step off", nearly, true, Replaces::Nothing, values, ""},
+        {"reordered, shared colour", reversed, true, Replaces::Nothing, {}, shared},
+        {"reordered over the picture", reversed, true, Replaces::Original, values, ""},
+        {"reordered, alike in every palette",
+         reversed,
+         false,
+         Replaces::Nothing,
+         {1, 2, 0, 0, 4, 5, 6, 15},
+         ""},
+        {"a colour of no entry",
+         stray,
+         false,
+         Replaces::Nothing,
+         {},
+         "pixel 5,0 is colour 255,0,255 (#ff00ff), which is in no entry of test"},
+    };
+    for (const Case& c : cases) {
+        host::PictureConversion how;
+        how.palette = &palette;
+        how.palette_name = "test";
+        if (c.later_palettes) {
+            how.later_palettes = {&later};
+            how.later_palette_names = {"later"};
+        }
+        if (c.replaces == Replaces::Original) how.existing = original;
+        auto png = host::indexed_png_bytes(c.image);
+        ASSERT_TRUE(png) << c.what;
+        auto picture = host::picture_from_png(*png, how);
+        if (c.fault.empty()) {
+            ASSERT_TRUE(picture) << c.what << ": " << picture.fault().text();
+            EXPECT_EQ(picture_values(*picture), c.values) << c.what;
+        } else {
+            ASSERT_FALSE(picture) << c.what;
+            EXPECT_EQ(picture.fault().message, c.fault) << c.what;
+        }
+    }
 }
 
 TEST(PictureValues, PlanesAndValuesConvertBothWays) {

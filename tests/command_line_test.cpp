@@ -93,6 +93,12 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
          "intro-tool png2scr: out: out.png must end in .scr, the format it is written in; see "
          "'intro-tool png2scr --help'"},
         {"check --data no-such-dir", 1, "no-such-dir: no such directory"},
+        // The scratch directory holds no data file, and the build installed no data.
+        {"check", 1, "intro-tool: no data found in the current directory and "},
+        {"snapshot --at 1 out.png", 1, "intro-tool: no data found in the current directory and "},
+        {"play --headless", 1, "intro-tool: no data found in the current directory and "},
+        // --data takes one directory: what follows is the command's own.
+        {"snapshot --data data out.png", 2, "intro-tool snapshot: say which moment"},
         {"trace --data not-a-font.fnt", 1, "not-a-font.fnt: not a directory"},
         {"font dump not-a-font.fnt", 1,
          "not-a-font.fnt: is 3 bytes, not a font (a font is 8,192 bytes)"},

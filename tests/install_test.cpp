@@ -27,22 +27,22 @@ using testing_support::run_command;
 using testing_support::run_program;
 
 const std::vector<int> ICON_SIZES = {16, 32, 48, 64, 128, 256};
-const char* const APP_ID = "invalid.intro.Intro";
+const std::string APP_ID = "io.github.introauthors.intro";
 
 // Every file the install puts under the prefix /usr.
 std::set<std::string> expected_files() {
     std::set<std::string> files = {
         "bin/intro",
         "bin/intro-tool",
-        "share/applications/intro.desktop",
+        "share/applications/" + APP_ID + ".desktop",
         "share/bash-completion/completions/intro-tool",
         "share/doc/intro/changelog.gz",
         "share/doc/intro/copyright",
         "share/fish/vendor_completions.d/intro-tool.fish",
         "share/intro/data/opfont.fnt",
-        "share/man/man6/intro-tool.6.gz",
-        "share/man/man6/intro.6intro.gz",
-        std::string("share/metainfo/") + APP_ID + ".metainfo.xml",
+        "share/man/man1/intro-tool.1.gz",
+        "share/man/man1/intro.1intro.gz",
+        "share/metainfo/" + APP_ID + ".metainfo.xml",
         "share/zsh/vendor-completions/_intro-tool",
     };
     for (const char* name : {"op1001", "op1002", "op1003", "op2001", "op2002", "op3001", "op3002",
@@ -50,7 +50,7 @@ std::set<std::string> expected_files() {
         files.insert(std::string("share/intro/data/") + name + ".scr");
     for (int size : ICON_SIZES) {
         const std::string side = std::to_string(size);
-        files.insert("share/icons/hicolor/" + side + "x" + side + "/apps/intro.png");
+        files.insert("share/icons/hicolor/" + side + "x" + side + "/apps/" + APP_ID + ".png");
     }
     return files;
 }
@@ -71,8 +71,10 @@ class InstallTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         scratch_ = std::make_unique<testing_support::ScratchDirectory>();
-        install_ = run_command("DESTDIR=" + (*scratch_ / "root").string() + " " + INTRO_CMAKE +
-                               " --install " + INTRO_BUILD_DIR + " --prefix /usr 2>&1");
+        // Under the strictest umask, which must not reach the installed modes.
+        install_ =
+            run_command("umask 077 && DESTDIR=" + (*scratch_ / "root").string() + " " +
+                        INTRO_CMAKE + " --install " + INTRO_BUILD_DIR + " --prefix /usr 2>&1");
         fs::create_directories(*scratch_ / "elsewhere");
     }
     static void TearDownTestSuite() { scratch_.reset(); }
@@ -89,13 +91,28 @@ class InstallTest : public ::testing::Test {
     static inline ProcessResult install_;
 };
 
-TEST_F(InstallTest, PutsEveryFileInPlaceAndNothingElse) {
+// What `ls -l` shows of a mode: "rwxr-xr-x".
+std::string mode_text(fs::perms perms) {
+    std::string text;
+    const fs::perms bits[] = {
+        fs::perms::owner_read,  fs::perms::owner_write,  fs::perms::owner_exec,
+        fs::perms::group_read,  fs::perms::group_write,  fs::perms::group_exec,
+        fs::perms::others_read, fs::perms::others_write, fs::perms::others_exec};
+    for (size_t i = 0; i < 9; ++i)
+        text += (perms & bits[i]) != fs::perms::none ? "rwx"[i % 3] : '-';
+    return text;
+}
+
+TEST_F(InstallTest, PutsEveryFileInPlaceAndNothingElseReadableByEveryone) {
     EXPECT_EQ(files_under(usr()), expected_files());
-    for (const char* program : {"bin/intro", "bin/intro-tool"}) {
-        EXPECT_NE(fs::status(usr() / program).permissions() & fs::perms::others_exec,
-                  fs::perms::none)
-            << program;
+    // Installed under umask 077, all the same: the tree is for every user.
+    for (const auto& entry : fs::recursive_directory_iterator(*scratch_ / "root")) {
+        const std::string path = fs::relative(entry.path(), usr()).string();
+        const bool program = path.starts_with("bin/") && !entry.is_directory();
+        const char* expected = entry.is_directory() || program ? "rwxr-xr-x" : "rw-r--r--";
+        EXPECT_EQ(mode_text(entry.status().permissions()), expected) << path;
     }
+    EXPECT_EQ(mode_text(fs::status(*scratch_ / "root").permissions()), "rwxr-xr-x");
 }
 
 TEST_F(InstallTest, InstalledToolPlaysTheInstalledDataFromAnyDirectory) {
@@ -160,25 +177,55 @@ TEST_F(InstallTest, InstalledProgramsAreHardened) {
     EXPECT_EQ(check.out.find("Fortify Source functions: unknown"), std::string::npos) << check.out;
 }
 
-TEST_F(InstallTest, DesktopEntryPlaysTheInstalledDataAndValidates) {
+TEST_F(InstallTest, DesktopEntryValidatesAndSharesTheIdOfTheMetadataAndIcons) {
     SKIP_UNLESS_TOOL(have("desktop-file-validate"), "desktop-file-validate is not installed");
-    const fs::path entry = usr() / "share/applications/intro.desktop";
+    const fs::path entry = usr() / "share/applications" / (APP_ID + ".desktop");
     const ProcessResult validate = run_program({"desktop-file-validate", entry.string()});
     EXPECT_EQ(validate.status, 0) << validate.out << validate.err;
     EXPECT_EQ(validate.out + validate.err, "");
-    const ProcessResult lines = run_command("grep -E '^(Exec|Path|Icon)=' " + entry.string());
-    EXPECT_EQ(lines.out, "Icon=intro\nExec=intro\nPath=/usr/share/intro/data\n");
+    // intro finds the installed data itself, from whatever directory it starts in.
+    const ProcessResult lines =
+        run_command("grep -E '^(Exec|Path|Icon|Categories)=' " + entry.string());
+    EXPECT_EQ(lines.out, "Icon=" + APP_ID + "\nExec=intro\nCategories=AudioVideo;Video;\n");
 }
 
-TEST_F(InstallTest, AppStreamMetadataValidates) {
+TEST_F(InstallTest, AppStreamMetadataValidatesPedanticallyWithTheChangelogsReleases) {
     SKIP_UNLESS_TOOL(have("appstreamcli"), "appstreamcli is not installed");
-    const fs::path metainfo = usr() / "share/metainfo" / (std::string(APP_ID) + ".metainfo.xml");
-    const ProcessResult validate =
-        run_program({"appstreamcli", "validate", "--no-net", metainfo.string()});
+    const fs::path metainfo = usr() / "share/metainfo" / (APP_ID + ".metainfo.xml");
+    const ProcessResult validate = run_program(
+        {"appstreamcli", "validate", "--pedantic", "--no-net", "--no-color", metainfo.string()});
     EXPECT_EQ(validate.status, 0) << validate.out << validate.err;
-    const ProcessResult release = run_command(
-        "grep -c -e '<release version=\"0\\.' -e 'contact-sheet.png</image>' " + metainfo.string());
-    EXPECT_EQ(release.out, "2\n");
+    // Nothing but the summary line: no warning, no info, no pedantic note.
+    EXPECT_EQ(validate.out.find(": "), std::string::npos) << validate.out;
+    const ProcessResult facts = run_command(
+        "grep -o -e '<id>[^<]*</id>' -e '<project_license>[^<]*<' -e '<release [^>]*>' -e "
+        "'<url[^>]*>' -e '<launchable[^<]*<' -e '<icon[^<]*<' " +
+        metainfo.string());
+    // The build was configured without addresses: none is made up.
+    EXPECT_EQ(facts.out, "<id>" + APP_ID +
+                             "</id>\n<project_license>MIT AND LicenseRef-misaki<\n"
+                             "<launchable type=\"desktop-id\">" +
+                             APP_ID + ".desktop<\n<icon type=\"stock\">" + APP_ID +
+                             "<\n<release version=\"0.1\" date=\"2026-12-24\">\n");
+}
+
+TEST_F(InstallTest, CopyrightNamesTheInstalledFilesWithTheSourceTreesLicences) {
+    const fs::path copyright = usr() / "share/doc/intro/copyright";
+    const ProcessResult files = run_command("grep '^Files: ' " + copyright.string());
+    EXPECT_EQ(files.out,
+              "Files: *\nFiles: usr/share/intro/data/opfont.fnt\nFiles: usr/bin/intro-tool\n");
+    for (const char* path : {"usr/share/intro/data/opfont.fnt", "usr/bin/intro-tool"})
+        EXPECT_TRUE(fs::is_regular_file(*scratch_ / "root" / path)) << path;
+    // Each licence's text is the one in LICENSES/, as the copyright format writes it.
+    for (const std::string licence : {"MIT", "LicenseRef-misaki"}) {
+        // The stand-alone paragraph that begins with the licence's name.
+        const ProcessResult text =
+            run_command("awk -v RS= '/^License: " + licence + "\\n/' " + copyright.string() +
+                        " | tail -n +2 | sed -e 's/^ //' -e 's/^\\.$//'");
+        const ProcessResult source =
+            run_command(std::string("cat ") + INTRO_SOURCE_DIR + "/LICENSES/" + licence + ".txt");
+        EXPECT_EQ(text.out.substr(0, source.out.size()), source.out) << licence;
+    }
 }
 
 TEST_F(InstallTest, ManualPagesRenderWithoutWarningsWithASectionPerCommand) {
@@ -188,8 +235,8 @@ TEST_F(InstallTest, ManualPagesRenderWithoutWarningsWithASectionPerCommand) {
         std::vector<std::string> headings;
     };
     const Page pages[] = {
-        {"intro.6intro.gz", {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS"}},
-        {"intro-tool.6.gz",
+        {"intro.1intro.gz", {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS"}},
+        {"intro-tool.1.gz",
          {"COMMANDS", "   intro-tool trace", "   intro-tool snapshot", "   intro-tool texts",
           "   intro-tool check", "   intro-tool scr2png", "   intro-tool png2scr",
           "   intro-tool font build", "   intro-tool font dump", "   intro-tool contact-sheet",
@@ -197,7 +244,7 @@ TEST_F(InstallTest, ManualPagesRenderWithoutWarningsWithASectionPerCommand) {
     };
     for (const Page& page : pages) {
         const ProcessResult man = run_command("MANWIDTH=80 man --warnings -l " +
-                                              (usr() / "share/man/man6" / page.file).string());
+                                              (usr() / "share/man/man1" / page.file).string());
         EXPECT_EQ(man.status, 0) << page.file;
         EXPECT_EQ(man.err, "") << page.file;
         // Values named as --help names them, never by the library's type names.
@@ -236,6 +283,8 @@ TEST_F(InstallTest, BashCompletesCommandsOptionsAndFilesByExtension) {
     EXPECT_EQ(complete("intro-tool play --scaling \"\""), "crt\nnearest\nsharp\n");
     EXPECT_EQ(complete("intro-tool record --subtitles b"), "burn\n");
     EXPECT_EQ(complete("intro-tool snapshot --aspect \"\""), "4:3\nstored\n");
+    // As bash splits "--aspect 4:3": the value is one word, and the output comes next.
+    EXPECT_EQ(complete("intro-tool snapshot --aspect 4 : 3 \"\""), "b.SCR.png\nc.png\nfolder\n");
 }
 
 // Types LINE and a Tab into an interactive zsh with the installed completions, then
@@ -306,13 +355,19 @@ TEST_F(InstallTest, IconsAreSquareAtEverySizeAndDrawTheEmblem) {
         const std::string side = std::to_string(size);
         int width = 0, height = 0;
         const auto pixels = testing_support::read_png(
-            usr() / ("share/icons/hicolor/" + side + "x" + side + "/apps/intro.png"), width,
-            height);
+            usr() / ("share/icons/hicolor/" + side + "x" + side + "/apps/" + APP_ID + ".png"),
+            width, height);
         EXPECT_EQ(width, size);
         EXPECT_EQ(height, size);
         // Sky, sun and sea.
         EXPECT_EQ(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 3u) << size;
     }
+}
+
+TEST(SourceTree, SaysTheLicenceAndCopyrightOfEveryFile) {
+    SKIP_UNLESS_TOOL(have("reuse"), "reuse is not installed");
+    const ProcessResult lint = run_program({"reuse", "--root", INTRO_SOURCE_DIR, "lint"});
+    EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
 }
 
 class PackageTest : public ::testing::Test {};
@@ -322,8 +377,8 @@ TEST_F(PackageTest, DebHoldsTheInstalledTreeWithTheLinkedLibrariesAsDependencies
                      "dpkg-dev or lintian is not installed");
     testing_support::ScratchDirectory scratch;
     const ProcessResult cpack =
-        run_command(std::string(INTRO_CPACK) + " -G DEB --config " + INTRO_BUILD_DIR +
-                    "/CPackConfig.cmake -B " + scratch.string() + " 2>&1");
+        run_command("umask 077 && " + std::string(INTRO_CPACK) + " -G DEB --config " +
+                    INTRO_BUILD_DIR + "/CPackConfig.cmake -B " + scratch.string() + " 2>&1");
     ASSERT_EQ(cpack.status, 0) << cpack.out;
     std::string deb;
     for (const auto& entry : fs::directory_iterator(scratch.path())) {
@@ -332,13 +387,27 @@ TEST_F(PackageTest, DebHoldsTheInstalledTreeWithTheLinkedLibrariesAsDependencies
     ASSERT_FALSE(deb.empty()) << cpack.out;
 
     std::set<std::string> listed;
-    const ProcessResult contents = run_command("dpkg-deb -c " + deb + " | awk '{print $6}'");
+    const ProcessResult contents = run_command("dpkg-deb -c " + deb + " | awk '{print $1, $6}'");
     std::istringstream lines(contents.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.ends_with("/")) listed.insert(line.substr(std::string("./usr/").size()));
+    std::string mode, path;
+    while (lines >> mode >> path) {
+        const bool directory = path.ends_with("/");
+        if (!directory) listed.insert(path.substr(std::string("./usr/").size()));
+        const bool program = path.starts_with("./usr/bin/") && !directory;
+        EXPECT_EQ(mode, directory ? "drwxr-xr-x" : program ? "-rwxr-xr-x" : "-rw-r--r--") << path;
     }
     EXPECT_EQ(listed, expected_files());
+    EXPECT_EQ(run_command("ar t " + deb).out, "debian-binary\ncontrol.tar.gz\ndata.tar.xz\n");
+
+    // Stripped, without the compiler's notes.
+    const ProcessResult unpack = run_program({"dpkg-deb", "-x", deb, (scratch / "x").string()});
+    ASSERT_EQ(unpack.status, 0) << unpack.err;
+    for (const char* program : {"intro", "intro-tool"}) {
+        const ProcessResult sections =
+            run_program({"readelf", "-S", (scratch / "x/usr/bin" / program).string()});
+        EXPECT_EQ(sections.out.find(".comment"), std::string::npos) << program;
+        EXPECT_EQ(sections.out.find(".symtab"), std::string::npos) << program;
+    }
 
     const ProcessResult depends = run_program({"dpkg-deb", "-f", deb, "Depends"});
     for (const char* library : {"libc6", "libsdl2-2.0-0", "libpng16-16", "libgif7", "libstdc++6"})
@@ -346,9 +415,11 @@ TEST_F(PackageTest, DebHoldsTheInstalledTreeWithTheLinkedLibrariesAsDependencies
     const ProcessResult info = run_program({"dpkg-deb", "-I", deb});
     EXPECT_NE(info.out.find(" Package: intro\n"), std::string::npos) << info.out;
 
-    const ProcessResult lintian = run_command("lintian " + deb + " 2>&1");
-    EXPECT_EQ(lintian.status, 0) << lintian.out;
-    EXPECT_EQ(lintian.out.find("E: "), std::string::npos) << lintian.out;
+    // Every tag, down to the pedantic and informational ones: none is left unexplained.
+    const ProcessResult lintian =
+        run_program({"lintian", "--pedantic", "--info", "--allow-root", deb});
+    EXPECT_EQ(lintian.status, 0) << lintian.out << lintian.err;
+    EXPECT_EQ(lintian.out, "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "host/formats/file_bytes.h"
 #include "host/formats/indexed_png.h"
@@ -19,6 +20,7 @@
 #include "support/outside_tool.h"
 #include "support/scratch_directory.h"
 #include "synthetic_data.h"
+#include "system/assets/load_faults.h"
 #include "system/assets/picture_file.h"
 #include "system/intro/palettes.h"
 
@@ -198,6 +200,63 @@ TEST_F(ModKitTest, PackAndUnpackChangeNoFinalFileWhenAnyOutputFails) {
         EXPECT_TRUE(entries_of(out) == before) << run.out;
         // Nothing left beside the directory either.
         EXPECT_EQ(entries_of(place).size(), fs::exists(out) ? 1u : 0u) << run.out;
+    }
+}
+
+// Small inputs that once cost minutes and gigabytes: each is refused, or reported in a
+// few lines however many faults it holds.
+TEST_F(ModKitTest, HostileTextsAndManifestsAreAnsweredInAFewLines) {
+    const fs::path kit = root_ / "hostile-kit";
+    ASSERT_EQ(tool("unpack " + (root_ / "data").string() + " " + kit.string()).status, 0);
+    std::string many_names = "{";
+    for (int i = 0; i < 90'000; ++i) many_names += (i ? ",\"" : "\"") + std::to_string(i) + "\":0";
+    many_names += "}";
+    std::string no_glyphs = "{\"title_text\": \"";
+    for (int i = 0; i < 150'000; ++i) no_glyphs += "\\uff9e";
+    no_glyphs += "\"}";
+    std::string manifest_names = "{\"pictures\": {\"op1001.scr\": {";
+    for (int i = 0; i < 300; ++i) manifest_names += (i ? ",\"" : "\"") + std::to_string(i) + "\":0";
+    manifest_names += "}}}";
+    const std::string wrapping_origin =
+        "{\"pictures\": {\"op1001.scr\": {\"origin\": [18446744073709551615, 0]}}}";
+    const struct {
+        const char* what;
+        const char* file;  // texts.json for check --texts, else manifest.json for pack
+        std::string bytes;
+        std::string first_line, last_line;
+    } cases[] = {
+        {"90,000 names", "texts.json", many_names,
+         "has an object of more than 32 names; 89,968 more are left out", "and 13 more faults"},
+        {"150,000 marks that mark no glyph", "texts.json", no_glyphs,
+         "title_text, line 1: the mark 0xde at column 1 follows no glyph to mark",
+         "and 149,980 more faults"},
+        {"2 MB", "texts.json", "\"" + std::string(2'000'000, 'a') + "\"",
+         "cannot be read: is larger than 1 MiB", "cannot be read: is larger than 1 MiB"},
+        {"300 names in a picture's entry", "manifest.json", manifest_names,
+         "has an object of more than 256 names; 44 more are left out",
+         "has an object of more than 256 names; 44 more are left out"},
+        {"an origin of 2^64-1", "manifest.json", wrapping_origin,
+         "op1001.scr's origin is \"[18446744073709551615,0]\"; it is [X, Y], each a whole "
+         "number from -32,768 to 32,767",
+         "op1001.scr's origin is \"[18446744073709551615,0]\"; it is [X, Y], each a whole "
+         "number from -32,768 to 32,767"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool texts = std::string(c.file) == "texts.json";
+        const fs::path file = texts ? root_ / c.file : kit / c.file;
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        ProcessResult run =
+            texts ? tool("check --data " + (root_ / "data").string() + " --texts " + file.string())
+                  : tool("pack " + kit.string() + " " + (root_ / "hostile-packed").string());
+        EXPECT_EQ(run.status, 1);
+        std::vector<std::string> lines;
+        std::istringstream out(run.out);
+        for (std::string line; std::getline(out, line);) lines.push_back(line);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_LE(lines.size(), FAULT_LINES_SHOWN + 1) << run.out.substr(0, 2000);
+        EXPECT_EQ(lines.front(), file.string() + ": " + c.first_line);
+        EXPECT_EQ(lines.back(), file.string() + ": " + c.last_line);
     }
 }
 
@@ -454,6 +513,25 @@ TEST_F(ModKitTest, ModderPathsSayWhatHappensAndLoseNoWork) {
          },
          "pack KIT MOD", 1,
          "manifest.json: op4001.scr: png_palette: there is no palette \"scene4_palete\"", nullptr},
+        {"a background as wide as the screen",
+         [](const fs::path& kit) {
+             host::IndexedImage wide = image_of("op1001.scr", scene1_palettes[0]);
+             std::vector<uint8_t> rows;
+             for (int y = 0; y < wide.height; ++y) {
+                 auto row = wide.indexes.begin() + static_cast<long>(y) * wide.width;
+                 rows.insert(rows.end(), row, row + wide.width);
+                 rows.insert(rows.end(), 320 - wide.width, 0);
+             }
+             wide.width = 320;
+             wide.indexes = rows;
+             write_png(kit / "op1001.png", wide);
+         },
+         "pack KIT MOD && " + std::string(INTRO_TOOL_PATH) + " check --data MOD", 1,
+         "mod/op1001.scr: covers x 0 to 320, wider than the view the scene shows (x "
+         "0 to 256): the rest would be drawn into the border and on into the next rows. A "
+         "background is at most 256 x 200 pixels at origin 0,0 (widths are whole bytes of 8 "
+         "pixels; a screen pixel is 1.2 times as tall as it is wide)",
+         nullptr},
         {"--data takes one directory", [](const fs::path&) {},
          "snapshot --data DATA KIT/shot.png --at 5", 0, "",
          [](const fs::path& kit, const fs::path&) { EXPECT_TRUE(fs::exists(kit / "shot.png")); }},

@@ -366,6 +366,8 @@ TEST(UntrustedPng, TextChunksCostNothingAndTheSizeIsCheckedBeforeAnyRow) {
     };
     const std::vector<Case> cases = {
         {{.text_chunks = 100, .text_bytes = 7'900'000}, 0, ""},
+        // Compressed data that inflates to 4 GiB after the only row: never inflated.
+        {{.trailing_mib = 4096}, 0, ""},
         {{.indexed = false, .text_chunks = 100, .text_bytes = 7'900'000}, 0, ""},
         // Sixteen million pixels claimed, one row given.
         {{.width = 4096, .height = 4096},

@@ -75,6 +75,47 @@ TEST(TextsFile, ReadsUnicodeIntoGlyphCodesAndNamesWhatTheFontLacks) {
     }
 }
 
+// What is not an object of texts, and texts that break the layout of the one they
+// replace: every fault is said, and nothing is taken.
+TEST(TextsFile, RefusesWhatIsNoObjectOfTextsAndTextsThatBreakTheirLayout) {
+    const std::string captions_line(33, 'W');
+    auto repeated = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    struct Case {
+        std::string json;
+        std::vector<std::string> faults;
+    };
+    const std::vector<Case> cases = {
+        {R"({"title_text": })",
+         {"is not JSON (at byte 16): a JSON object of text name -> text is expected"}},
+        {R"({"title_text": 1e999})",
+         {"is not JSON that can be read: a JSON object of text name -> text is expected"}},
+        {R"(["title_text"])", {"is not a JSON object of text name -> text"}},
+        {R"({"title_text": 3, "caption1_meaning": null})",
+         {"title_text: is not a string", "caption1_meaning: is not a string"}},
+        {R"({"caption1_text": ")" + captions_line + R"("})",
+         {"caption1_text, line 1: 33 columns, a caption's line holds at most 32"}},
+        {R"({"caption2_text": "A\nB\nC"})",
+         {"caption2_text, line 3: 3 lines, a caption holds at most 2"}},
+        {R"({"dedication_text": ")" + std::string(41, 'A') + repeated(R"(\nA)", 16) + R"("})",
+         {"dedication_text, line 1: 41 columns, a card's line holds at most 40",
+          "dedication_text, line 17: 17 lines, a card holds at most 15"}},
+        // The voiced mark draws over the glyph before it; the mark itself takes no column.
+        {R"({"caption3_text": "ﾞｶ"})",
+         {"caption3_text, line 1: the mark 0xde at column 1 follows no glyph to mark"}},
+        {R"({"caption3_text": ")" + std::string(32, 'A') + R"(ﾞ"})", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> faults;
+        auto translation = host::parse_texts_json(c.json, faults);
+        EXPECT_EQ(faults, c.faults) << c.json;
+        EXPECT_EQ(translation.has_value(), c.faults.empty()) << c.json;
+    }
+}
+
 // Each caption's subtitle as the translation in place gives it.
 std::vector<std::string> subtitles_shown() {
     std::vector<std::string> shown;

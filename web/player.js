@@ -90,6 +90,12 @@
     failed(message, detail) {
       fail(message, detail, {retry: true});
     },
+    // What the inspector (inspect.js) builds on: the compiled program, the data files
+    // of the play going on, and the player's pause and seek.
+    program: () => program,
+    dataFiles: () => playing.files,
+    setPaused: paused => setPaused(paused),
+    seek: seconds => seek(seconds),
   };
   window.introPlayer = player;
 

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -31,6 +32,37 @@ std::vector<uint8_t> deflated(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
+// Deflates `input` into `out` up to a full flush (or, with Z_FINISH, the end).
+void deflate_into(z_stream& stream, std::vector<uint8_t>& input, int flush,
+                  std::vector<uint8_t>& out) {
+    stream.next_in = input.data();
+    stream.avail_in = static_cast<uInt>(input.size());
+    uint8_t buffer[64 << 10];
+    do {
+        stream.next_out = buffer;
+        stream.avail_out = sizeof buffer;
+        deflate(&stream, flush);
+        out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+    } while (stream.avail_out == 0);
+}
+
+// A zlib stream of `row`, then `trailing_mib` MiB of zeros. After a full flush the
+// compressor starts afresh, so a MiB compressed once is repeated as it is; the
+// checksum at the end is that of one MiB, which no reader gets to.
+std::vector<uint8_t> row_then_zeros(std::vector<uint8_t> row, size_t trailing_mib) {
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    std::vector<uint8_t> out;
+    deflate_into(stream, row, Z_FULL_FLUSH, out);
+    std::vector<uint8_t> zeros(1 << 20), segment;
+    deflate_into(stream, zeros, Z_FULL_FLUSH, segment);
+    for (size_t i = 0; i < trailing_mib; ++i) out.insert(out.end(), segment.begin(), segment.end());
+    std::vector<uint8_t> none;
+    deflate_into(stream, none, Z_FINISH, out);
+    deflateEnd(&stream);
+    return out;
+}
+
 }  // namespace
 
 std::vector<uint8_t> hostile_png(const HostilePng& spec) {
@@ -47,7 +79,18 @@ std::vector<uint8_t> hostile_png(const HostilePng& spec) {
     for (int i = 0; i < spec.text_chunks; ++i) put_chunk(png, "zTXt", text);
     // One row: its filter byte, then the pixels.
     const size_t row = 1 + static_cast<size_t>(spec.width) * (spec.indexed ? 1 : 3);
-    put_chunk(png, "IDAT", deflated(std::vector<uint8_t>(row)));
+    if (spec.trailing_mib == 0) {
+        put_chunk(png, "IDAT", deflated(std::vector<uint8_t>(row)));
+    } else {
+        const std::vector<uint8_t> data =
+            row_then_zeros(std::vector<uint8_t>(row), spec.trailing_mib);
+        constexpr size_t CHUNK = 1 << 20;
+        for (size_t at = 0; at < data.size(); at += CHUNK)
+            put_chunk(png, "IDAT",
+                      std::vector<uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(at),
+                                           data.begin() + static_cast<std::ptrdiff_t>(
+                                                              std::min(data.size(), at + CHUNK))));
+    }
     put_chunk(png, "IEND", {});
     return png;
 }

@@ -14,6 +14,9 @@ struct HostilePng {
     bool indexed = true;    // else RGB
     int text_chunks = 0;    // zTXt chunks before the pixels,
     size_t text_bytes = 0;  // each holding this much text compressed
+    // Compressed data after the row that inflates to this many MiB of zeros more,
+    // about a KiB of file for each.
+    size_t trailing_mib = 0;
 };
 
 // The pixel data holds one row whatever the height, so a taller PNG ends early.

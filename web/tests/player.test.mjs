@@ -40,7 +40,7 @@ const MAX_LAG_S = 3;
 const CAPTURE_EVERY_S = 0.4;
 const TICK_HZ = 1193182 / 19886;
 const PAGE_TIMEOUT_MS = 180_000;
-const CONTROLS = ["Pause", "Restart", "Position", "Subtitles", "Full screen", "Your data files"];
+const CONTROLS = ["Pause", "Restart", "Position", "Subtitles", "Full screen", "Your data files", "Inspect"];
 
 let server;
 let browser;

@@ -206,7 +206,8 @@ std::optional<Origin> parse_origin(const std::string& text) {
     return origin;
 }
 
-Result<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConversion& how) {
+Result<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConversion& how,
+                                 bool* offset_chunk) {
     // Checked before a row is decoded, so a file claiming a huge image costs nothing.
     const PngSizeCheck picture_size = [](int width, int height) -> std::optional<std::string> {
         if (width % 8 != 0)
@@ -222,6 +223,7 @@ Result<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConv
     };
     auto image = decode_indexed_png(png, picture_size);
     if (!image) return std::move(image).fault();
+    if (offset_chunk != nullptr) *offset_chunk = image->origin.has_value();
     if (how.palette != nullptr) {
         ColourMatch match(*image, how);
         for (size_t pixel = 0; pixel < image->indexes.size(); ++pixel) {

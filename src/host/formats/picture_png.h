@@ -47,8 +47,9 @@ struct PictureConversion {
 
 // An indexed PNG as a picture: its width a multiple of 8, within a picture's size,
 // every pixel's colour in the palette (or, without a palette, no index above 15).
-// A fault names no file.
-Result<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConversion& how);
+// A fault names no file. `offset_chunk`, when given, says whether the PNG had one.
+Result<Picture> picture_from_png(std::span<const uint8_t> png, const PictureConversion& how,
+                                 bool* offset_chunk = nullptr);
 
 // `picture` as an image in `palette`, its origin in the offset chunk.
 IndexedImage picture_image(const Picture& picture, const DacPalette& palette);

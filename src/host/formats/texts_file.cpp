@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <functional>
 #include <ostream>
 
 #include "host/formats/file_bytes.h"
+#include "host/formats/json_names.h"
 #include "system/assets/load_faults.h"
 #include "system/system_state.h"
 #include "system/text/text_limits.h"
@@ -192,7 +194,7 @@ std::optional<uint8_t> glyph_code(uint32_t point) {
 }
 
 std::optional<std::vector<uint8_t>> glyph_codes(const std::string& name, const std::string& text,
-                                                std::vector<std::string>& faults) {
+                                                FaultLines& faults) {
     std::vector<uint8_t> codes;
     int line = 1;
     int faulty_line = 0;  // one fault a line: the first character the font lacks
@@ -200,8 +202,10 @@ std::optional<std::vector<uint8_t>> glyph_codes(const std::string& name, const s
         if (auto code = glyph_code(point)) {
             codes.push_back(*code);
         } else if (faulty_line != line) {
-            faults.push_back(name + ", line " + std::to_string(line) + ": " +
-                             unknown_character_fault(point));
+            faults.add([&] {
+                return name + ", line " + std::to_string(line) + ": " +
+                       unknown_character_fault(point);
+            });
             faulty_line = line;
         }
         if (point == LINE_BREAK) ++line;
@@ -272,8 +276,10 @@ std::string texts_json() {
 std::optional<Translation> parse_texts_json(std::string_view json,
                                             std::vector<std::string>& faults) {
     Json texts;
+    // Room for every text and meaning, and some names that are none, each a fault.
+    NameLimit<Json> names(32);
     try {
-        texts = Json::parse(json);
+        texts = Json::parse(json, std::ref(names));
     } catch (const Json::parse_error& error) {
         faults.push_back("is not JSON (at byte " + std::to_string(error.byte) +
                          "): a JSON object of text name -> text is expected");
@@ -291,29 +297,34 @@ std::optional<Translation> parse_texts_json(std::string_view json,
     }
     Translation translation;
     const size_t faults_before = faults.size();
+    FaultLines shown(faults);
+    if (std::string skipped = names.fault(); !skipped.empty()) shown.add([&] { return skipped; });
     for (const auto& [name, value] : texts.items()) {
         auto index = text_index(name);
         auto caption = caption_of_meaning(name);
         if (!index && !caption) {
-            faults.push_back("there is no text " + ::quoted(name) + "; the texts are " +
-                             names_list());
+            shown.add([&] {
+                return "there is no text " + ::quoted(name) + "; the texts are " + names_list();
+            });
             continue;
         }
         if (!value.is_string()) {
-            faults.push_back(name + ": is not a string");
+            shown.add([&] { return name + ": is not a string"; });
             continue;
         }
         if (caption) {
-            if (auto meaning = meaning_text(name, value.get<std::string>(), faults))
+            std::vector<std::string> meaning_faults;
+            if (auto meaning = meaning_text(name, value.get<std::string>(), meaning_faults))
                 translation.meanings[*caption] = std::move(*meaning);
+            for (std::string& fault : meaning_faults) shown.add([&] { return std::move(fault); });
             continue;
         }
-        auto codes = glyph_codes(name, value.get<std::string>(), faults);
+        auto codes = glyph_codes(name, value.get<std::string>(), shown);
         if (!codes) continue;
-        for (const std::string& fault : text_layout_faults(*codes, text_use(*index)))
-            faults.push_back(name + ", " + fault);
+        add_text_layout_faults(*codes, text_use(*index), name + ", ", shown);
         translation.texts.push_back({name, std::move(*codes)});
     }
+    shown.finish();
     if (faults.size() != faults_before) return std::nullopt;
     return translation;
 }
@@ -345,7 +356,7 @@ bool is_built_in(const Translation& translation) {
 }
 
 std::optional<Translation> read_texts_file(const std::string& path, std::ostream& err) {
-    auto bytes = read_file_bytes(path);
+    auto bytes = read_file_bytes(path, TEXTS_FILE_MAX_BYTES);
     if (!bytes) {
         err << bytes.fault() << "\n";
         return std::nullopt;

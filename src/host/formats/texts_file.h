@@ -37,7 +37,8 @@ std::string texts_json();
 
 // The texts a JSON object gives, each checked against the layout limits of the text
 // it replaces; nothing, with one line per fault in `faults` ("caption1_text, line 1:
-// ..."), when any is wrong. Texts it does not name keep their built-in words.
+// ..."; at most FAULT_LINES_SHOWN, then how many more), when any is wrong. Texts it
+// does not name keep their built-in words.
 [[nodiscard]] std::optional<Translation> parse_texts_json(std::string_view json,
                                                           std::vector<std::string>& faults);
 
@@ -48,6 +49,10 @@ void use_translation(const Translation& translation);
 
 // Whether `translation` shows exactly the built-in texts and meanings.
 bool is_built_in(const Translation& translation);
+
+// Far more than the texts and meanings in any spelling take; a larger file is refused
+// unread.
+inline constexpr size_t TEXTS_FILE_MAX_BYTES = 1 << 20;
 
 // Reads a texts file; nothing after printing one line per fault, each naming the file,
 // on `err`.

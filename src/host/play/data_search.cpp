@@ -30,6 +30,16 @@ std::vector<std::filesystem::path> data_search_places() {
     return places;
 }
 
+std::optional<std::string> places_without_data() {
+    std::string places;
+    for (const auto& place : data_search_places()) {
+        if (holds_any_data_file(place)) return std::nullopt;
+        if (!places.empty()) places += " and ";
+        places += place == "." ? std::string("the current directory") : place.string();
+    }
+    return places;
+}
+
 std::vector<std::filesystem::path> default_data_directories() {
     for (const auto& place : data_search_places()) {
         if (holds_any_data_file(place)) return {place};

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -15,5 +17,9 @@ std::vector<std::filesystem::path> data_search_places();
 // The first place that holds any data file; else the current directory, whose missing
 // files are then the faults reported.
 std::vector<std::filesystem::path> default_data_directories();
+
+// When no place holds any data file, what was looked in, for one message in place of a
+// fault for each missing file: "the current directory and /usr/share/intro/data".
+std::optional<std::string> places_without_data();
 
 }  // namespace host

@@ -22,6 +22,10 @@ int run_check(const CheckOptions& options) {
     if (!use_texts(options.data)) return 1;
     Session session(options.data);
     if (!load_presentation(std::cerr)) return 1;
+    const std::vector<DataWarning> faults = data_faults(*session.machine);
+    for (const DataWarning& fault : faults)
+        std::cerr << fault.file << ": " << fault.message << "\n";
+    if (!faults.empty()) return 1;
     const std::vector<DataWarning> warnings = data_warnings(*session.machine);
     for (const DataWarning& warning : warnings)
         std::cerr << warning.file << ": warning: " << warning.message << "\n";
@@ -46,10 +50,10 @@ void add_check_command(CLI::App& app) {
     auto options = std::make_shared<CheckOptions>();
     auto* command = app.add_subcommand(
         "check",
-        "Check a data directory: every fault (exit status 1), then warnings of what will\n"
-        "play but not look as meant (a short font or blank glyphs the texts use, frames\n"
-        "that change nothing, colour in scene 1's caption band, backgrounds smaller than\n"
-        "the view)");
+        "Check a data directory: every fault (exit status 1; among them a background\n"
+        "wider than the view), then warnings of what will play but not look as meant (a\n"
+        "short font or blank glyphs the texts use, frames that change nothing, colour in\n"
+        "scene 1's caption band, backgrounds smaller than the view)");
     add_data_option(*command, options->data);
     add_texts_option(*command, options->data);
     command->add_flag("--strict", options->strict, "count warnings as faults (exit status 1)");

@@ -109,12 +109,15 @@ std::string bash_script(const CLI::App& app) {
         "# bash completion for intro-tool, made from its command definitions.\n"
         "_intro_tool() {\n"
         "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
-        "    local command='' word i positional=0 skip=0\n"
+        "    local command='' word i positional=0 skip=0 joined=0\n"
         "    local -a replies=()\n"
         "    shopt -s extglob\n"
         "    # The command so far, and how many of its positionals are given.\n"
         "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
         "        word=${COMP_WORDS[i]}\n"
+        "        # bash splits a value such as 4:3 at its colon: one word all the same.\n"
+        "        if [[ $word == : ]]; then joined=1; continue; fi\n"
+        "        if ((joined)); then joined=0; continue; fi\n"
         "        if ((skip)); then skip=0; continue; fi\n"
         "        case \"$command|$word\" in\n";
     for (const CommandEntry& entry : all_commands(app)) {
@@ -143,10 +146,13 @@ std::string bash_script(const CLI::App& app) {
             std::vector<std::string> cases;
             for (const std::string& name : option_names(*option))
                 cases.push_back("'" + entry.path + "|" + name + "'");
-            text += "        " + join(cases, "|") + ")\n            mapfile -t replies < <(" +
-                    (bash_values(option->get_type_name()).empty()
-                         ? std::string("true")
-                         : bash_values(option->get_type_name())) +
+            const std::string values = bash_values(option->get_type_name());
+            // Names are not file names, whose colons bash would escape (4\:3).
+            const bool names =
+                value_completion(option->get_type_name()).kind == ValueCompletion::Choices;
+            text += "        " + join(cases, "|") + ")\n            " +
+                    (names ? "compopt +o filenames 2>/dev/null; " : "") +
+                    "mapfile -t replies < <(" + (values.empty() ? std::string("true") : values) +
                     ")\n            COMPREPLY=(\"${replies[@]}\"); return ;;\n";
         }
     }

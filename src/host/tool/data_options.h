@@ -30,7 +30,18 @@ struct DataOptions {
     bool verbose = false;
     // Texts to show in place of the built-in ones, for commands that offer --texts.
     std::string texts;
+    // Without --data, where it looked when no place held any data file.
+    std::optional<std::string> looked_in;
 };
+
+// Ends the command with one message, status 1, when there was no --data and no data
+// was found where it looked, rather than a fault for each of the thirteen files.
+inline void require_data(const DataOptions& data) {
+    if (!data.looked_in) return;
+    std::cerr << "intro-tool: no data found in " << *data.looked_in
+              << "; give the directory of opfont.fnt and the twelve pictures with --data DIR\n";
+    throw CLI::RuntimeError(1);
+}
 
 inline void add_texts_option(CLI::App& command, DataOptions& data) {
     command
@@ -67,7 +78,9 @@ inline void add_data_option(CLI::App& command, DataOptions& data,
         command.add_flag("--verbose", data.verbose,
                          "say which directory each data file comes from");
     command.parse_complete_callback([&data] {
-        if (data.directories.empty()) data.directories = default_data_directories();
+        if (!data.directories.empty()) return;
+        data.directories = default_data_directories();
+        data.looked_in = places_without_data();
     });
 }
 
@@ -83,12 +96,13 @@ inline std::string describe_directories(const DataOptions& data) {
 // A virtual machine on the data directories, bound to the platform operations.
 struct Session {
     explicit Session(const DataOptions& data) : machine(machine::Machine::virtual_machine()) {
+        require_data(data);
         machine->set_data_directories(data.directories);
         if (data.verbose) print_data_sources(std::cerr, *machine);
         bound.emplace(*machine);
     }
     explicit Session(const std::filesystem::path& directory)
-        : Session(DataOptions{{directory}, false, {}}) {}
+        : Session(DataOptions{{directory}, false, {}, {}}) {}
     std::unique_ptr<machine::Machine> machine;
     std::optional<machine::BoundMachine> bound;
 };

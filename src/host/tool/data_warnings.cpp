@@ -33,6 +33,8 @@ constexpr int SCENE1_BACKGROUND = 0;
 // Drawn whole over the scene 2 background, so it need not cover the view.
 constexpr int SCENE2_PANEL = 4;
 constexpr std::array<int, 5> BACKGROUNDS = {0, 3, 5, 7, 9};
+// The border on each side of the view, which a picture drawn whole may reach into.
+constexpr int BORDER_WIDTH = VIEW_LEFT;
 
 bool glyph_is_blank(uint8_t code) {
     for (int row = 0; row < 8; ++row) {
@@ -152,6 +154,33 @@ class IdleFrames final : public StepWatcher {
 };
 
 }  // namespace
+
+std::vector<DataWarning> data_faults(const machine::Machine& machine) {
+    std::vector<DataWarning> faults;
+    for (int index : BACKGROUNDS) {
+        const Picture& picture = picture_table[index];
+        const long x0 = picture.origin_x, x1 = x0 + 8L * picture.row_bytes;
+        if (x0 >= 0 && x1 <= VIEW_WIDTH) continue;
+        faults.push_back({machine.data_file_path(picture_names[index]),
+                          "covers " + span_text("x", x0, x1) +
+                              ", wider than the view the scene shows (x 0 to 256): the rest "
+                              "would be drawn into the border and on into the next rows. A "
+                              "background is at most 256 x 200 pixels at origin 0,0 (widths "
+                              "are whole bytes of 8 pixels; a screen pixel is 1.2 times as "
+                              "tall as it is wide)"});
+    }
+    // A picture drawn over a background may reach into the border, not past it.
+    const Picture& panel = picture_table[SCENE2_PANEL];
+    const long x0 = panel.origin_x, x1 = x0 + 8L * panel.row_bytes;
+    if (x0 < -BORDER_WIDTH || x1 > VIEW_WIDTH + BORDER_WIDTH) {
+        faults.push_back({machine.data_file_path(picture_names[SCENE2_PANEL]),
+                          "covers " + span_text("x", x0, x1) +
+                              ", past the screen (x -32 to 288 with the border): it would be "
+                              "drawn on into the next rows (widths are whole bytes of 8 "
+                              "pixels)"});
+    }
+    return faults;
+}
 
 std::vector<DataWarning> data_warnings(const machine::Machine& machine) {
     std::vector<DataWarning> warnings;

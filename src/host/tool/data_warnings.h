@@ -13,6 +13,11 @@ struct DataWarning {
     std::string message;
 };
 
+// What `check` counts as faults though the presentation would play it: a picture
+// drawn whole that would run past the view (a background) or the screen (the scene 2
+// panel), wrapping into the next rows.
+std::vector<DataWarning> data_faults(const machine::Machine& machine);
+
 // The warnings of the data loaded on the bound machine (and the texts it shows):
 // a short font or blank glyphs that texts use, frames that change nothing on screen,
 // pixels other than colour 0 where scene 1's captions are drawn, backgrounds smaller

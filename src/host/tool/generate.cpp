@@ -82,7 +82,7 @@ void add_generate_command(CLI::App& app) {
 
     auto* man = generate->add_subcommand("man", "Write the manual page of intro or intro-tool");
     man->add_option("program", options->program, "intro or intro-tool")->required();
-    add_output_argument(*man, "out", options->out, "the page to write", {".6"});
+    add_output_argument(*man, "out", options->out, "the page to write", {".1"});
     man->add_option("--data-directory", options->data_directory,
                     "where the default data set is installed")
         ->required();

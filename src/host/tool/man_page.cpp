@@ -29,16 +29,17 @@ std::string roff(const std::string& text) {
     return out;
 }
 
-// The section of intro's page: intro(6) is already the games section's own
-// introduction, so the page takes a suffix, as packages' pages do when a name is taken.
-constexpr const char* INTRO_SECTION = "6intro";
+// The programs are user commands (in bin/, not games/), so their pages are in section
+// 1. intro(1) is already the section's own introduction, so intro's page takes a
+// suffix, as packages' pages do when a name is taken.
+constexpr const char* INTRO_SECTION = "1intro";
 
 std::string header(const std::string& name, const std::string& section,
                    const std::string& summary) {
     std::string upper;
     for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return ".TH " + upper + " " + section + " \"\" \"" + roff(version_text("intro")) +
-           "\" \"Games Manual\"\n" + ".SH NAME\n" + roff(name) + " \\- " + roff(summary) + "\n";
+           "\" \"User Commands\"\n" + ".SH NAME\n" + roff(name) + " \\- " + roff(summary) + "\n";
 }
 
 // "--from SECONDS", in bold and italics.
@@ -131,13 +132,13 @@ std::string with_data_directory(std::string text, const std::string& data_direct
 }
 
 std::string intro_tool_page(const CLI::App& app, const std::string& data_directory) {
-    std::string text = header("intro-tool", "6", "test, inspect and mod the intro and its data");
+    std::string text = header("intro-tool", "1", "test, inspect and mod the intro and its data");
     text +=
         ".SH SYNOPSIS\n\\fBintro\\-tool\\fR \\fICOMMAND\\fR [\\fIOPTIONS\\fR] "
         "[\\fIFILES\\fR]\n.br\n\\fBintro\\-tool\\fR \\fB\\-\\-help\\fR | "
         "\\fB\\-\\-version\\fR\n";
     text += R"(.SH DESCRIPTION
-\fBintro\-tool\fR is the companion of \fBintro\fR(6intro) for people who test, inspect and
+\fBintro\-tool\fR is the companion of \fBintro\fR(1intro) for people who test, inspect and
 mod it. Its commands play the presentation on a virtual clock, faster than real time,
 to trace it step by step, take the screen at any moment, record it as an animated GIF,
 PNG frames or a video, and convert the data files to and from PNG and glyph art.
@@ -160,7 +161,7 @@ The presentation has no sound.
     return text;
 }
 
-std::string intro_page(const CLI::App& app, const std::string& data_directory) {
+std::string intro_page(const std::string& data_directory) {
     std::string text = header("intro", INTRO_SECTION, "a DOS-era VGA intro, re-created");
     text += R"(.SH SYNOPSIS
 \fBintro\fR
@@ -189,12 +190,9 @@ Print a short help and exit.
 .B \-\-version
 Print the version and exit.
 .PP
-\fBintro\fR takes no other argument. To choose how it is shown, where it starts or
-which data it plays, use \fBintro\-tool play\fR:
+Any other argument is ignored. To choose how it is shown, where it starts or which
+data it plays, use \fBintro\-tool play\fR, described in \fBintro\-tool\fR(1).
 )";
-    for (const CLI::App* command : command_subcommands(app)) {
-        if (command->get_name() == "play") text += option_entries(*command);
-    }
     text += keys_section(false);
     text += R"(.SH EXIT STATUS
 .TP
@@ -202,7 +200,8 @@ which data it plays, use \fBintro\-tool play\fR:
 The presentation ended with a key, the window was closed, or Ctrl+Q ended it.
 .TP
 .B 1
-The data could not be used, or the window could not be opened.
+The data could not be used, the window could not be opened, or the help or version
+could not be written.
 .TP
 .B 130
 Ctrl\-C or SIGINT ended it.
@@ -211,7 +210,7 @@ Ctrl\-C or SIGINT ended it.
 SIGHUP or SIGTERM ended it (128 and the signal's number).
 )";
     text += with_data_directory(DATA_FILES, data_directory);
-    text += ".SH SEE ALSO\n\\fBintro\\-tool\\fR(6)\n";
+    text += ".SH SEE ALSO\n\\fBintro\\-tool\\fR(1)\n";
     return text;
 }
 
@@ -219,7 +218,7 @@ SIGHUP or SIGTERM ended it (128 and the signal's number).
 
 std::optional<std::string> man_page(const CLI::App& app, const std::string& program,
                                     const std::string& data_directory) {
-    if (program == "intro") return intro_page(app, data_directory);
+    if (program == "intro") return intro_page(data_directory);
     if (program == "intro-tool") return intro_tool_page(app, data_directory);
     return std::nullopt;
 }

@@ -3,10 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "host/common/table_names.h"
 #include "host/formats/file_bytes.h"
+#include "host/formats/json_names.h"
 #include "host/formats/output_set.h"
 #include "host/formats/picture_png.h"
 #include "host/formats/texts_file.h"
@@ -30,14 +32,34 @@ using Json = nlohmann::ordered_json;
 struct Remembered {
     std::optional<Origin> origin;
     std::string palette;
+    std::string fault;  // what is wrong with it, if anything
 };
+
+// A whole number a picture's 16-bit field holds, however the JSON wrote it.
+std::optional<int16_t> int16_of(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<unsigned long long>();
+        if (number <= 32767) return static_cast<int16_t>(number);
+    } else if (value.is_number_integer()) {
+        const auto number = value.get<long long>();
+        if (number >= -32768 && number <= 32767) return static_cast<int16_t>(number);
+    }
+    return std::nullopt;
+}
 
 std::optional<Json> read_manifest(const fs::path& path, int& faults) {
     std::error_code error;
     if (!fs::exists(path, error)) return std::nullopt;
     auto bytes = read_file_bytes(path.string());
     Json manifest;
-    if (bytes) manifest = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    // Far more names than unpack writes in any object.
+    NameLimit<Json> names(256);
+    if (bytes) manifest = Json::parse(bytes->begin(), bytes->end(), std::ref(names), false);
+    if (bytes && !manifest.is_discarded() && !names.fault().empty()) {
+        fail(path.string(), names.fault());
+        ++faults;
+        return std::nullopt;
+    }
     if (!bytes || manifest.is_discarded() || !manifest.is_object()) {
         if (bytes) {
             fail(path.string(), "is not the JSON object unpack writes");
@@ -58,11 +80,18 @@ Remembered remembered(const std::optional<Json>& manifest, const char* picture) 
     const auto entry = pictures->find(picture);
     if (entry == pictures->end() || !entry->is_object()) return what;
     const auto origin = entry->find("origin");
-    if (origin != entry->end() && origin->is_array() && origin->size() == 2 &&
-        (*origin)[0].is_number_integer() && (*origin)[1].is_number_integer()) {
-        auto x = (*origin)[0].get<long long>(), y = (*origin)[1].get<long long>();
-        if (x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767)
-            what.origin = Origin{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    if (origin != entry->end()) {
+        std::optional<int16_t> x, y;
+        if (origin->is_array() && origin->size() == 2) {
+            x = int16_of((*origin)[0]);
+            y = int16_of((*origin)[1]);
+        }
+        if (x && y) {
+            what.origin = Origin{*x, *y};
+        } else {
+            what.fault = std::string(picture) + "'s origin is " + ::quoted(origin->dump()) +
+                         "; it is [X, Y], each a whole number from -32,768 to 32,767";
+        }
     }
     const auto palette = entry->find("png_palette");
     // Anything but a palette's name is refused as one, not passed over.
@@ -102,6 +131,10 @@ std::optional<NamedBytes> pack_picture(const fs::path& directory, int index,
                                        const std::optional<Json>& manifest, const fs::path& out) {
     const fs::path path = directory / png_name(index);
     const Remembered memory = remembered(manifest, picture_names[index]);
+    if (!memory.fault.empty()) {
+        fail((directory / MANIFEST_NAME).string(), memory.fault);
+        return std::nullopt;
+    }
     PictureConversion how;
     const std::vector<NamedPalette> palettes = scene_palettes(scene_of_picture(index));
     how.palette = palettes.front().palette;
@@ -131,13 +164,13 @@ std::optional<NamedBytes> pack_picture(const fs::path& directory, int index,
         fail(bytes.fault());
         return std::nullopt;
     }
-    auto picture = picture_from_png(*bytes, how);
+    bool offset_chunk = false;
+    auto picture = picture_from_png(*bytes, how, &offset_chunk);
     if (!picture) {
         fail(std::move(picture).fault().about(path.string()));
         return std::nullopt;
     }
-    auto image = decode_indexed_png(*bytes);
-    if (image && !image->origin && memory.origin) {
+    if (!offset_chunk && memory.origin) {
         std::cerr << path.string() << ": note: has no offset chunk (its editor dropped it); took "
                   << "the origin " << picture->origin_x << "," << picture->origin_y << " from "
                   << MANIFEST_NAME << "\n";

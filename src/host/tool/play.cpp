@@ -63,6 +63,7 @@ void add_play_command(CLI::App& app) {
                    "the same moment; a fault is printed and the data before plays on")
         ->excludes(virtual_clock);
     command->callback([flags] {
+        require_data(flags->data);
         if (!use_texts(flags->data)) exit_with(1);
         PlayOptions options = flags->options;
         options.controls = true;

@@ -90,6 +90,8 @@ struct PlayRequest {
     bool paused = false;
     // Whether to tell the page the presentation's length before it starts.
     bool need_length = false;
+    // Not to play but to record the whole run for the inspector (web_inspect.h).
+    bool inspect = false;
 };
 PlayRequest play_request();
 

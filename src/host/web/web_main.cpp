@@ -11,6 +11,7 @@
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/web/web_host.h"
+#include "host/web/web_inspect.h"
 #include "machine/machine.h"
 #include "machine/player_clock.h"
 #include "machine/render.h"
@@ -27,14 +28,14 @@ double frame_seconds = 0;
 struct Shown {
     machine::VgaVersion version;
     friend bool operator==(const Shown&, const Shown&) = default;
-} last_presented;
+} last_shown;
 
 Shown showing() {
     return {playing->vga().version()};
 }
 
 bool screen_changed() {
-    return playing != nullptr && showing() != last_presented;
+    return playing != nullptr && showing() != last_shown;
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ extern "C" {
 // The screen as 320 x 200 RGBA bytes when it changed since the last call, else null.
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_frame() {
     if (!screen_changed()) return nullptr;
-    last_presented = showing();
+    last_shown = showing();
     machine::render_screen(playing->vga(), frame);
     frame_seconds = machine::cycles_to_seconds(playing_host->waiting_since());
     return reinterpret_cast<const uint8_t*>(frame.data());
@@ -78,6 +79,7 @@ EMSCRIPTEN_KEEPALIVE void web_set_paused(int paused) {
 
 int main() {
     const host::PlayRequest request = host::play_request();
+    if (request.inspect) return host::run_inspect(request);
     if (request.need_length) {
         host::report_length(machine::cycles_to_seconds(host::presentation_length()));
     }

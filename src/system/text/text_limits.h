@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "system/assets/load_faults.h"
 
 enum class TextUse { Card, Caption };
 
@@ -20,4 +23,8 @@ TextUse text_use(size_t index);
 
 // One message per fault of `codes` (a text without its end code) shown as `use`,
 // each starting with the line it is on: "line 2: 41 columns, a card's line holds 40".
+// At most FAULT_LINES_SHOWN, then how many more.
 std::vector<std::string> text_layout_faults(std::span<const uint8_t> codes, TextUse use);
+// The same into `faults`, each line after `prefix`.
+void add_text_layout_faults(std::span<const uint8_t> codes, TextUse use, std::string_view prefix,
+                            FaultLines& faults);

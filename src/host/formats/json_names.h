@@ -1,0 +1,46 @@
+// Reading JSON from files a person gives, in time proportional to the file: an object
+// keeps the order of its names, and so is slow to fill with very many of them. The
+// parser is given a limit on the names of any one object; the names past it are read
+// and skipped, and only counted.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "system/assets/load_faults.h"
+
+namespace host {
+
+template <class Json>
+class NameLimit {
+  public:
+    explicit NameLimit(size_t most) : most_(most) {}
+
+    // The parser's callback: false skips a name and its value.
+    bool operator()(int, typename Json::parse_event_t event, Json&) {
+        using Event = typename Json::parse_event_t;
+        if (event == Event::object_start) names_.push_back(0);
+        if (event == Event::object_end && !names_.empty()) names_.pop_back();
+        if (event != Event::key || names_.empty()) return true;
+        if (++names_.back() <= most_) return true;
+        ++skipped_;
+        return false;
+    }
+
+    // "has an object of more than 8 names; 199,992 more are left out", when any were.
+    std::string fault() const {
+        if (skipped_ == 0) return {};
+        return "has an object of more than " + with_commas(static_cast<long long>(most_)) +
+               " names; " + with_commas(skipped_) + " more are left out";
+    }
+
+  private:
+    size_t most_;
+    std::vector<size_t> names_;  // the names of each object open, innermost last
+    long long skipped_ = 0;
+};
+
+}  // namespace host
