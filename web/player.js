@@ -588,6 +588,15 @@
   }
   stage.addEventListener("pointermove", wakeCursor);
   document.addEventListener("fullscreenchange", wakeCursor);
+  // In full screen only the stage is seen: the focus stays on what can be seen.
+  document.addEventListener("fullscreenchange", () => {
+    if (document.fullscreenElement === stage && !stage.contains(document.activeElement)) {
+      stage.focus();
+    }
+  });
+  document.addEventListener("focusin", event => {
+    if (document.fullscreenElement === stage && !stage.contains(event.target)) stage.focus();
+  });
 
   // ---- keys and taps on the stage -------------------------------------------------
 

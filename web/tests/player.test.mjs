@@ -337,37 +337,51 @@ describe("the page", { concurrency: true }, () => {
     await page.close();
   });
 
-  test("on a phone, a tap is a key, the screen takes the width and the controls one line", async () => {
-    const context = await browser.newContext({
-      viewport: { width: 390, height: 844 },
-      deviceScaleFactor: 3,
-      isMobile: true,
-      hasTouch: true,
-    });
-    const page = await context.newPage();
-    const errors = collectErrors(page);
-    await page.goto(`${server.url}#t=62`);
-    await waitForState(page, "awaiting key");
-    const hint = page.getByText("Tap or press a key", { exact: true });
-    assert.ok(await hint.isVisible());
-    const screen = await page.locator("#screen").boundingBox();
-    assert.ok(Math.abs(screen.width - 390) < 1 && Math.abs(screen.height - 292.5) < 1,
-              `the screen is ${screen.width} x ${screen.height}`);
-    const rows = new Set();
-    for (const name of CONTROLS) {
-      const control = name === "Position" ? page.getByRole("slider", { name, exact: true })
-        : name === "Your data files" ? page.getByLabel(name)
-        : page.getByRole("button", { name, exact: true });
-      const box = await control.boundingBox();
-      assert.ok(box, `${name} is shown`);
-      assert.ok(box.x >= 0 && box.x + box.width <= 390, `${name} is inside the width`);
-      rows.add(Math.round(box.y + box.height / 2));
+  test("on a phone, a tap is a key, the screen takes the width, the controls fit a finger", async () => {
+    for (const width of [320, 390]) {
+      const context = await browser.newContext({
+        viewport: { width, height: 844 },
+        deviceScaleFactor: 3,
+        isMobile: true,
+        hasTouch: true,
+      });
+      const page = await context.newPage();
+      const errors = collectErrors(page);
+      try {
+        await page.goto(`${server.url}#t=62`);
+        await waitForState(page, "awaiting key");
+        const hint = page.getByText("Tap or press a key", { exact: true });
+        assert.ok(await hint.isVisible());
+        const screen = await page.locator("#screen").boundingBox();
+        assert.ok(screen.y < 1 && Math.abs(screen.width - width) < 1 &&
+                  Math.abs(screen.height - width * 0.75) < 1,
+                  `at ${width} px the screen is ${screen.width} x ${screen.height} at ${screen.y}`);
+        for (const name of CONTROLS) {
+          const control = name === "Position" ? page.getByRole("slider", { name, exact: true })
+            : name === "Your data files" ? page.getByLabel(name)
+            : page.getByRole("button", { name, exact: true });
+          const box = await control.boundingBox();
+          assert.ok(box, `${name} is shown`);
+          assert.ok(box.x >= 0 && box.x + box.width <= width, `${name} is inside ${width} px`);
+          const least = name === "Position" ? [160, 44] : [44, 44];
+          assert.ok(box.width >= least[0] && box.height >= least[1],
+                    `at ${width} px ${name} is ${box.width} x ${box.height}`);
+        }
+        const time = await page.evaluate(() => {
+          const element = document.getElementById("time");
+          const box = element.getBoundingClientRect();
+          return { cut: element.scrollWidth > element.clientWidth, left: box.left, right: box.right,
+                   scroll: document.scrollingElement.scrollWidth };
+        });
+        assert.ok(!time.cut && time.left >= 0 && time.right <= width, `the time at ${width} px: ${JSON.stringify(time)}`);
+        assert.ok(time.scroll <= width, `the page scrolls sideways at ${width} px`);
+        await page.locator("#stage").tap();
+        await waitForState(page, "over");
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
     }
-    assert.equal(rows.size, 1, `the controls stand on one line (${[...rows]})`);
-    await page.locator("#stage").tap();
-    await waitForState(page, "over");
-    assert.deepEqual(errors, []);
-    await context.close();
   });
 
   test("on phones, the tap that ends the final wait does not also press Play again", async () => {
