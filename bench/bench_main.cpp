@@ -3,10 +3,6 @@
 // a PNG full of compressed text. Exits 1 when a goal
 // is missed.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,35 +11,19 @@
 #include <vector>
 
 #include "bench_data.h"
+#include "hostile_inputs.h"
 #include "ratio_table.h"
 #include "synthetic_data.h"
 #include "temporary_directory.h"
 #include "text_chunk_png.h"
+#include "tool_run.h"
 
 namespace {
 
 constexpr long TRACE_MEMORY_GOAL_KB = 16 * 1024;
 
-// Peak resident set of a child running intro-tool with `args`, in KiB; -1 if it did
-// not exit with `expected_status`.
 long tool_peak_kb(const std::vector<std::string>& args, int expected_status = 0) {
-    std::vector<const char*> argv = {INTRO_TOOL_PATH};
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
-    pid_t child = ::fork();
-    if (child == 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::execv(INTRO_TOOL_PATH, const_cast<char* const*>(argv.data()));
-        ::_exit(127);
-    }
-    if (child < 0) return -1;
-    int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != expected_status) return -1;
-    return usage.ru_maxrss;
+    return bench::run_tool(args, expected_status).peak_kb;
 }
 
 bool print_memory_line(std::ostream& out, const char* figure, long peak_kb, long goal_kb) {
@@ -97,5 +77,6 @@ int main(int argc, char** argv) {
     bool met = bench::print_ratio_table(std::cout, reporter.measurements());
     met = print_trace_memory(std::cout) && met;
     met = print_png2scr_memory(std::cout) && met;
+    met = bench::print_hostile_inputs(std::cout) && met;
     return met ? 0 : 1;
 }

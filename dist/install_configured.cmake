@@ -102,3 +102,7 @@ endforeach()
 if(NOT root STREQUAL "")
   file(CHMOD "${root}" DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 endif()
+# The prefix and its parents, where this install made them.
+foreach(directory IN LISTS INTRO_MADE_DIRECTORIES)
+  file(CHMOD "${directory}" DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+endforeach()

@@ -115,6 +115,20 @@ TEST_F(InstallTest, PutsEveryFileInPlaceAndNothingElseReadableByEveryone) {
     EXPECT_EQ(mode_text(fs::status(*scratch_ / "root").permissions()), "rwxr-xr-x");
 }
 
+TEST_F(InstallTest, MakesANewPrefixReadableByEveryoneWithoutAStagingTree) {
+    const fs::path prefix = *scratch_ / "made/by/install";
+    const ProcessResult install =
+        run_command("umask 077 && " + std::string(INTRO_CMAKE) + " --install " + INTRO_BUILD_DIR +
+                    " --prefix " + prefix.string() + " 2>&1");
+    ASSERT_EQ(install.status, 0) << install.out;
+    EXPECT_EQ(mode_text(fs::status(*scratch_ / "made").permissions()), "rwxr-xr-x");
+    for (const auto& entry : fs::recursive_directory_iterator(*scratch_ / "made")) {
+        if (entry.is_directory()) {
+            EXPECT_EQ(mode_text(entry.status().permissions()), "rwxr-xr-x") << entry.path();
+        }
+    }
+}
+
 TEST_F(InstallTest, InstalledToolPlaysTheInstalledDataFromAnyDirectory) {
     const ProcessResult trace = elsewhere(bin("intro-tool") + " trace");
     ASSERT_EQ(trace.status, 0) << trace.err;
@@ -209,6 +223,22 @@ TEST_F(InstallTest, AppStreamMetadataValidatesPedanticallyWithTheChangelogsRelea
                              "<\n<release version=\"0.1\" date=\"2026-12-24\">\n");
 }
 
+TEST(Screenshots, AreThreeDifferentMomentsAt4To3) {
+    // What the metadata shows when configured with a homepage to publish them under.
+    std::set<std::vector<uint32_t>> seen;
+    for (const char* name : {"sunrise", "farm", "flame"}) {
+        int width = 0, height = 0;
+        const auto pixels = testing_support::read_png(
+            fs::path(INTRO_BUILD_DIR) / "dist/generated/screenshots" / (std::string(name) + ".png"),
+            width, height);
+        EXPECT_EQ(width, 960) << name;
+        EXPECT_EQ(height, 720) << name;
+        // A scene, not a card or a fade: many colours.
+        EXPECT_GT(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 8u) << name;
+        EXPECT_TRUE(seen.insert(pixels).second) << name << " shows what another shows";
+    }
+}
+
 TEST_F(InstallTest, CopyrightNamesTheInstalledFilesWithTheSourceTreesLicences) {
     const fs::path copyright = usr() / "share/doc/intro/copyright";
     const ProcessResult files = run_command("grep '^Files: ' " + copyright.string());
@@ -259,7 +289,7 @@ TEST_F(InstallTest, ManualPagesRenderWithoutWarningsWithASectionPerCommand) {
     }
 }
 
-TEST_F(InstallTest, BashCompletesCommandsOptionsAndFilesByExtension) {
+TEST_F(InstallTest, BashCompletesCommandsOptionsChoicesDirectoriesAndFiles) {
     const fs::path files = *scratch_ / "completing";
     fs::create_directories(files / "folder");
     for (const char* name : {"a.scr", "b.SCR.png", "c.png", "d.gif"})
@@ -299,7 +329,7 @@ zpty -d typist
 cat $OUT
 )";
 
-TEST_F(InstallTest, ZshAndFishCompleteCommandsOptionsAndFilesByExtension) {
+TEST_F(InstallTest, ZshAndFishCompleteCommandsOptionsChoicesDirectoriesAndFiles) {
     SKIP_UNLESS_TOOL(have("zsh") && have("fish"), "zsh or fish is not installed");
     const fs::path files = *scratch_ / "completing-in-shells";
     fs::create_directories(files);
@@ -332,9 +362,10 @@ TEST_F(InstallTest, ZshAndFishCompleteCommandsOptionsAndFilesByExtension) {
 
     const std::string script = (usr() / "share/fish/vendor_completions.d/intro-tool.fish").string();
     // What fish offers for a command line, without the descriptions.
-    auto fish = [&](const std::string& line) {
+    auto fish = [&](const std::string& line, const fs::path& directory = {}) {
         const ProcessResult fish = run_program(
-            {"fish", "--no-config", "-c", "source " + script + "; complete -C'" + line + "'"});
+            {"fish", "--no-config", "-c", "source " + script + "; complete -C'" + line + "'"},
+            ProcessOptions(directory));
         EXPECT_EQ(fish.status, 0) << fish.err;
         std::string words;
         std::istringstream lines(fish.out);
@@ -348,6 +379,7 @@ TEST_F(InstallTest, ZshAndFishCompleteCommandsOptionsAndFilesByExtension) {
     EXPECT_EQ(fish("intro-tool play --scaling "), "crt\nnearest\nsharp\n");
     EXPECT_EQ(fish("intro-tool record --aspect "), "4:3\nstored\n");
     EXPECT_EQ(fish("intro-tool record --subtitles "), "burn\nnone\ntrack\n");
+    EXPECT_EQ(fish("intro-tool play --data ", mods), "mod/\n");
 }
 
 TEST_F(InstallTest, IconsAreSquareAtEverySizeAndDrawTheEmblem) {

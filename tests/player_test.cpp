@@ -158,7 +158,10 @@ class ChangingHost final : public machine::Host {
             }
             return;
         }
-        if (player_.plays() == 2 && !machine.keyboard().has_character()) {
+        // A real-time wait may end late, past the moment of the last frame before it is
+        // drawn; only the final wait asks to idle past that moment.
+        if (player_.plays() == 2 && deadline > player_.length() &&
+            !machine.keyboard().has_character()) {
             machine::render_screen(machine.vga(), shown);
             machine.keyboard().press_character('x');
         }

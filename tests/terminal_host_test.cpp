@@ -20,6 +20,7 @@
 #include "host/terminal/terminal_host.h"
 #include "machine/machine.h"
 #include "machine/render.h"
+#include "machine/shown_text.h"
 #include "support/cell_screen.h"
 
 namespace {
@@ -226,6 +227,27 @@ TEST_F(TerminalHostTest, CtrlCAndSignalsEndTheProgramFromItsWait) {
             EXPECT_EQ(end.status, c.status) << how;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShownText, ControlCharactersAreEscapedAndEverythingElseKept) {
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"plain/op1001.scr", "plain/op1001.scr"},
+        {"x\x1b]2;T\x07", "x\\x1b]2;T\\x07"},
+        {"tab\tnew\nline\r\x7f", "tab\\x09new\\x0aline\\x0d\\x7f"},
+        {"m\xc3\xbcll", "m\xc3\xbcll"},  // UTF-8 as it is
+        {"csi\xc2\x9b"
+         "2J",
+         "csi\\xc2\\x9b2J"},  // a C1 control in UTF-8
+        {"nbsp\xc2\xa0", "nbsp\xc2\xa0"},
+        {"end\xc2", "end\xc2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(machine::without_controls(c.text), c.shown) << c.text;
 }
 
 }  // namespace

@@ -317,6 +317,44 @@ TEST_F(TerminalTest, WatchedDataSaysWhatChangedInTheStatusLineNotOverThePicture)
     EXPECT_EQ(status(), 0);
 }
 
+TEST_F(TerminalTest, WatchedFaultsOfTextsAndOfOddlyNamedDataShowInTheStatusLineEscaped) {
+    // A directory whose name would set the terminal's title if it were written as it is.
+    const fs::path mod = *dir_ / "m\x1b]2;T\x07";
+    fs::create_directories(mod);
+    const fs::path texts = *dir_ / "t.json";
+    std::ofstream(texts) << "{}";
+    const std::string title = Tmux("true").format("#{pane_title}");
+    Tmux tmux("export MOD=\"$(printf '%s/m\\033]2;T\\007' " + dir_->string() + ")\"; " +
+              player("--watch --texts " + texts.string() + " --data \"$MOD\" --from 20"));
+    ASSERT_GT(player_pid(), 0);
+    ASSERT_EQ(tmux.awaited_format("#{alternate_on}", "1"), "1");
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::string shown;
+    } cases[] = {
+        {"a texts file naming no text", [&] { std::ofstream(texts) << "{\"nope\": \"\"}"; },
+         "t.json: there is no text"},
+        {"a picture cut short in the oddly named directory",
+         [&] {
+             synthetic::write_file(mod / "op2001.scr", {1, 2, 3});
+         },
+         "m\\x1b]2;T\\x07/op2001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        std::string row;
+        EXPECT_TRUE(eventually([&] {
+            row = tmux.last_row();
+            return row.find(c.shown) != std::string::npos;
+        })) << row;
+    }
+    EXPECT_NE(tmux.format("#{pane_title}"), "T");
+    tmux.send_keys("C-q");
+    EXPECT_EQ(status(), 0);
+}
+
 TEST_F(TerminalTest, TerminalRefusesWhenStandardOutputIsNoTerminal) {
     testing_support::ProcessResult result = testing_support::run_command(
         std::string(INTRO_TOOL_PATH) + " play --terminal --data " + (*dir_ / "data").string() +

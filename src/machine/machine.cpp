@@ -1,5 +1,7 @@
 #include "machine/machine.h"
 
+#include "machine/shown_text.h"
+
 #include <cassert>
 #include <numeric>
 
@@ -57,7 +59,7 @@ const std::filesystem::path& Machine::data_directory_of(std::string_view name) c
 
 std::string shown_data_path(const std::filesystem::path& directory, std::string_view name) {
     if (directory.empty() || directory == ".") return std::string(name);
-    return (directory / name).string();
+    return without_controls((directory / name).string());
 }
 
 std::string Machine::data_file_path(std::string_view name) const {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <variant>
 
+#include "machine/shown_text.h"
+
 namespace host {
 
 struct Fault {
@@ -26,8 +28,11 @@ struct Fault {
         path = std::move(file);
         return std::move(*this);
     }
-    // "PATH: MESSAGE", or the message alone.
-    std::string text() const { return path.empty() ? message : path + ": " + message; }
+    // "PATH: MESSAGE", or the message alone; control characters in the path (a name
+    // may hold any) escaped.
+    std::string text() const {
+        return path.empty() ? message : machine::without_controls(path) + ": " + message;
+    }
     friend std::ostream& operator<<(std::ostream& out, const Fault& fault) {
         return out << fault.text();
     }

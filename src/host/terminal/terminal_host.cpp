@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "host/common/program_end.h"
+#include "machine/shown_text.h"
 
 namespace host {
 
@@ -160,7 +161,9 @@ int TerminalHost::LineSink::overflow(int c) {
     return c;
 }
 
-void TerminalHost::notice(const std::string& line) {
+void TerminalHost::notice(const std::string& said) {
+    // Said of files and directories whose names may hold anything.
+    const std::string line = machine::without_controls(said);
     if (player_ == nullptr || !overlay_.osd()) {
         std::cerr << line << "\n";
         return;

@@ -68,7 +68,7 @@ class TerminalHost final : public machine::Host {
         TerminalHost& host_;
         std::string line_;
     };
-    void notice(const std::string& line);
+    void notice(const std::string& said);
 
     using TimePoint = std::chrono::steady_clock::time_point;
 

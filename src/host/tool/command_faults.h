@@ -7,6 +7,7 @@
 
 #include "host/formats/output_file.h"
 #include "host/formats/result.h"
+#include "host/tool/command_line.h"
 
 namespace host {
 
@@ -20,13 +21,19 @@ inline int fail(const Fault& fault) {
     return 1;
 }
 
-// Refuses, before any work, an output that is not a regular file; false after saying so.
-inline bool output_allowed(const std::string& path) {
-    if (auto fault = output_target_fault(path)) {
-        fail(path, "cannot be written: " + *fault);
-        return false;
-    }
-    return true;
+// A command's exit status when its work gave back no value: 0 when it was done, else 1
+// after its fault's one line.
+inline int exit_status(const Result<void>& result) {
+    return result ? 0 : fail(result.fault());
+}
+[[noreturn]] inline void exit_with(const Result<void>& result) {
+    exit_with(exit_status(result));
+}
+
+// Refuses, before any work, an output that is not a regular file.
+inline Result<void> output_allowed(const std::string& path) {
+    if (auto fault = output_target_fault(path)) return Fault{path, "cannot be written: " + *fault};
+    return done();
 }
 
 // What to say of a palette name that names none.

@@ -63,10 +63,11 @@ constexpr int LABEL_HEIGHT = 14;
 constexpr int CELL_WIDTH = machine::SCREEN_WIDTH;
 constexpr int CELL_HEIGHT = machine::SCREEN_HEIGHT + LABEL_HEIGHT;
 
-// When each moment falls, from one traced run of the presentation.
-bool find_moments(const DataOptions& data, std::vector<Cycles>& moments) {
+// When each moment falls, from one traced run of the presentation; nothing after printing
+// the data's faults.
+std::optional<std::vector<Cycles>> find_moments(const DataOptions& data) {
     Session session(data);
-    if (!load_presentation(std::cerr)) return false;
+    if (!load_presentation(std::cerr)) return std::nullopt;
     std::vector<std::pair<std::string, Cycles>> starts;
     Cycles previous_end = 0;
     StepTracer tracer(session.machine->vga(), [&](const TraceStep& step) {
@@ -75,6 +76,7 @@ bool find_moments(const DataOptions& data, std::vector<Cycles>& moments) {
     });
     WatchSteps watch(tracer);
     play_to_last_frame();
+    std::vector<Cycles> moments;
     for (const Moment& moment : MOMENTS) {
         int seen = 0;
         Cycles at = previous_end;
@@ -86,7 +88,7 @@ bool find_moments(const DataOptions& data, std::vector<Cycles>& moments) {
         }
         moments.push_back(at + machine::seconds_to_cycles(moment.offset));
     }
-    return true;
+    return moments;
 }
 
 constexpr uint32_t GROUND = machine::pack_rgba(40, 40, 48);
@@ -101,11 +103,11 @@ void draw_label(std::vector<uint32_t>& sheet, int width, const OverlayFont& font
 
 int run_contact_sheet(const DataOptions& data, const std::string& out) {
     if (!use_texts(data)) return 1;
-    if (!output_allowed(out)) return 1;
-    std::vector<Cycles> moments;
-    if (!find_moments(data, moments)) return 1;
+    if (auto allowed = output_allowed(out); !allowed) return fail(allowed.fault());
+    const std::optional<std::vector<Cycles>> moments = find_moments(data);
+    if (!moments) return 1;
     Session session(data);
-    MomentCapture capture(moments);
+    MomentCapture capture(*moments);
     session.machine->set_host(&capture);
     if (!load_presentation(std::cerr)) return 1;
     play_to_last_frame();
@@ -126,8 +128,9 @@ int run_contact_sheet(const DataOptions& data, const std::string& out) {
         }
         char number[8];
         std::snprintf(number, sizeof number, "%02d ", i + 1);
-        draw_label(sheet, width, font, x0, y0 + machine::SCREEN_HEIGHT + 4,
-                   number + clock_text(moments[static_cast<size_t>(i)]) + "  " + MOMENTS[i].label);
+        draw_label(
+            sheet, width, font, x0, y0 + machine::SCREEN_HEIGHT + 4,
+            number + clock_text((*moments)[static_cast<size_t>(i)]) + "  " + MOMENTS[i].label);
     }
     if (auto written = write_rgba_png(out, width, height, sheet); !written)
         return fail(written.fault());

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "host/formats/data_files.h"
 #include "host/formats/file_bytes.h"
 #include "host/tool/command_faults.h"
 #include "host/tool/command_line.h"
@@ -14,28 +15,23 @@ namespace host {
 
 namespace {
 
-int run_font_build(const std::string& in, const std::string& out) {
-    auto bytes = read_file_bytes(in);
-    if (!bytes) return fail(bytes.fault());
-    std::string error;
-    auto font = compile_glyph_art(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error);
-    if (!font) return fail(in, error);
-    if (auto written = write_file_bytes(out, *font); !written) return fail(written.fault());
-    return 0;
+Result<void> run_font_build(const std::string& in, const std::string& out) {
+    return read_glyph_art(in).and_then(
+        [&](std::vector<uint8_t> font) { return write_file_bytes(out, font); });
 }
 
-int run_font_dump(const std::string& in) {
+Result<void> run_font_dump(const std::string& in) {
     auto bytes = read_file_bytes(in);
-    if (!bytes) return fail(bytes.fault());
+    if (!bytes) return std::move(bytes).fault();
     // Any file would dump as some glyphs; only the size of a font says it is one.
     if (bytes->size() != FONT_BYTES) {
-        return fail(in, "is " + with_commas(static_cast<long long>(bytes->size())) +
-                            " bytes, not a font (a font is " + with_commas(FONT_BYTES) + " bytes)");
+        return Fault{in, "is " + with_commas(static_cast<long long>(bytes->size())) +
+                             " bytes, not a font (a font is " + with_commas(FONT_BYTES) +
+                             " bytes)"};
     }
     std::string art = glyph_art(*bytes);
     std::fwrite(art.data(), 1, art.size(), stdout);
-    return 0;
+    return done();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/formats/result.h"
 #include "host/record/record_window.h"
 #include "machine/machine.h"
 #include "machine/render.h"
@@ -41,9 +42,8 @@ class MomentCapture final : public machine::Host {
     std::vector<std::unique_ptr<machine::Frame>> frames_;
 };
 
-// Writes the screen at `size`; false after printing why it could not.
-[[nodiscard]] bool save_screen_png(const machine::Frame& frame, const std::string& path,
-                                   OutputSize size = {machine::SCREEN_WIDTH,
-                                                      machine::SCREEN_HEIGHT});
+// Writes the screen at `size`.
+Result<void> save_screen_png(const machine::Frame& frame, const std::string& path,
+                             OutputSize size = {machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT});
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "host/common/table_names.h"
+#include "host/formats/data_files.h"
 #include "host/formats/file_bytes.h"
 #include "host/formats/json_names.h"
 #include "host/formats/output_set.h"
@@ -47,29 +48,20 @@ std::optional<int16_t> int16_of(const Json& value) {
     return std::nullopt;
 }
 
-std::optional<Json> read_manifest(const fs::path& path, int& faults) {
+// The manifest, when the kit has one.
+Result<std::optional<Json>> read_manifest(const fs::path& path) {
     std::error_code error;
-    if (!fs::exists(path, error)) return std::nullopt;
+    if (!fs::exists(path, error)) return std::optional<Json>{};
     auto bytes = read_file_bytes(path.string());
-    Json manifest;
+    if (!bytes) return std::move(bytes).fault();
     // Far more names than unpack writes in any object.
     NameLimit<Json> names(256);
-    if (bytes) manifest = Json::parse(bytes->begin(), bytes->end(), std::ref(names), false);
-    if (bytes && !manifest.is_discarded() && !names.fault().empty()) {
-        fail(path.string(), names.fault());
-        ++faults;
-        return std::nullopt;
-    }
-    if (!bytes || manifest.is_discarded() || !manifest.is_object()) {
-        if (bytes) {
-            fail(path.string(), "is not the JSON object unpack writes");
-        } else {
-            fail(bytes.fault());
-        }
-        ++faults;
-        return std::nullopt;
-    }
-    return manifest;
+    Json manifest = Json::parse(bytes->begin(), bytes->end(), std::ref(names), false);
+    if (!manifest.is_discarded() && !names.fault().empty())
+        return Fault{path.string(), names.fault()};
+    if (manifest.is_discarded() || !manifest.is_object())
+        return Fault{path.string(), "is not the JSON object unpack writes"};
+    return std::optional<Json>(std::move(manifest));
 }
 
 Remembered remembered(const std::optional<Json>& manifest, const char* picture) {
@@ -100,41 +92,25 @@ Remembered remembered(const std::optional<Json>& manifest, const char* picture) 
     return what;
 }
 
-std::optional<NamedBytes> pack_font(const fs::path& directory) {
-    const fs::path path = directory / FONT_ART_NAME;
-    auto art = read_file_bytes(path.string());
-    if (!art) {
-        fail(art.fault());
-        return std::nullopt;
-    }
-    std::string error;
-    auto font = compile_glyph_art(
-        std::string_view(reinterpret_cast<const char*>(art->data()), art->size()), error);
-    if (!font) {
-        fail(path.string(), error);
-        return std::nullopt;
-    }
-    return NamedBytes{FONT_NAME, std::move(*font)};
+Result<NamedBytes> pack_font(const fs::path& directory) {
+    return read_glyph_art((directory / FONT_ART_NAME).string())
+        .and_then([](std::vector<uint8_t> font) -> Result<NamedBytes> {
+            return NamedBytes{FONT_NAME, std::move(font)};
+        });
 }
 
 // The picture a mod holds already, which a repacked one replaces.
 std::optional<Picture> picture_in(const fs::path& path) {
     std::error_code error;
     if (!fs::is_regular_file(path, error)) return std::nullopt;
-    auto bytes = read_file_bytes(path.string());
-    if (!bytes) return std::nullopt;
-    std::string parse_error;
-    return parse_picture_file(*bytes, parse_error);
+    return read_picture_file(path.string()).value();
 }
 
-std::optional<NamedBytes> pack_picture(const fs::path& directory, int index,
-                                       const std::optional<Json>& manifest, const fs::path& out) {
+Result<NamedBytes> pack_picture(const fs::path& directory, int index,
+                                const std::optional<Json>& manifest, const fs::path& out) {
     const fs::path path = directory / png_name(index);
     const Remembered memory = remembered(manifest, picture_names[index]);
-    if (!memory.fault.empty()) {
-        fail((directory / MANIFEST_NAME).string(), memory.fault);
-        return std::nullopt;
-    }
+    if (!memory.fault.empty()) return Fault{(directory / MANIFEST_NAME).string(), memory.fault};
     PictureConversion how;
     const std::vector<NamedPalette> palettes = scene_palettes(scene_of_picture(index));
     how.palette = palettes.front().palette;
@@ -142,10 +118,9 @@ std::optional<NamedBytes> pack_picture(const fs::path& directory, int index,
     if (!memory.palette.empty()) {
         how.palette = find_palette(memory.palette);
         if (how.palette == nullptr) {
-            fail((directory / MANIFEST_NAME).string(),
-                 std::string(picture_names[index]) +
-                     ": png_palette: " + unknown_palette_message(memory.palette));
-            return std::nullopt;
+            return Fault{(directory / MANIFEST_NAME).string(),
+                         std::string(picture_names[index]) +
+                             ": png_palette: " + unknown_palette_message(memory.palette)};
         }
         how.palette_name = memory.palette;
     }
@@ -160,16 +135,10 @@ std::optional<NamedBytes> pack_picture(const fs::path& directory, int index,
     how.fallback_origin = memory.origin;
     how.origin_required = "manifest.json does not give it either";
     auto bytes = read_file_bytes(path.string());
-    if (!bytes) {
-        fail(bytes.fault());
-        return std::nullopt;
-    }
+    if (!bytes) return std::move(bytes).fault();
     bool offset_chunk = false;
     auto picture = picture_from_png(*bytes, how, &offset_chunk);
-    if (!picture) {
-        fail(std::move(picture).fault().about(path.string()));
-        return std::nullopt;
-    }
+    if (!picture) return std::move(picture).fault().about(path.string());
     if (!offset_chunk && memory.origin) {
         std::cerr << path.string() << ": note: has no offset chunk (its editor dropped it); took "
                   << "the origin " << picture->origin_x << "," << picture->origin_y << " from "
@@ -202,14 +171,24 @@ std::optional<NamedBytes> pack_texts(const fs::path& directory, const fs::path& 
 }
 
 int run_pack(const std::string& in, const std::string& out) {
+    // Every fault of the kit is said, one line each, before anything is written.
     int faults = 0;
-    const std::optional<Json> manifest = read_manifest(fs::path(in) / MANIFEST_NAME, faults);
+    auto say = [&faults](const Fault& fault) {
+        fail(fault);
+        ++faults;
+    };
+    std::optional<Json> manifest;
+    if (auto read = read_manifest(fs::path(in) / MANIFEST_NAME)) {
+        manifest = std::move(*read);
+    } else {
+        say(read.fault());
+    }
     std::vector<NamedBytes> files;
-    auto take = [&](std::optional<NamedBytes> file) {
+    auto take = [&](Result<NamedBytes> file) {
         if (file) {
             files.push_back(std::move(*file));
         } else {
-            ++faults;
+            say(file.fault());
         }
     };
     take(pack_font(in));

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "host/common/table_names.h"
+#include "host/formats/data_files.h"
 #include "host/formats/file_bytes.h"
 #include "host/formats/picture_png.h"
 #include "host/tool/command_faults.h"
@@ -30,7 +31,7 @@ std::optional<int> picture_meant(const Png2ScrOptions& options) {
     return std::nullopt;
 }
 
-int run_png2scr(const Png2ScrOptions& options) {
+Result<void> run_png2scr(const Png2ScrOptions& options) {
     PictureConversion how;
     how.origin_text = options.origin;
     how.origin_required = "give it with --origin X,Y or --like FILE.scr (the picture it replaces)";
@@ -39,11 +40,8 @@ int run_png2scr(const Png2ScrOptions& options) {
         "differ: scr2png --palette %s writes the picture in it, png2scr --palette %s reads it "
         "back";
     if (!options.like.empty()) {
-        auto bytes = read_file_bytes(options.like);
-        if (!bytes) return fail(bytes.fault());
-        std::string error;
-        auto like = parse_picture_file(*bytes, error);
-        if (!like) return fail(options.like, error);
+        auto like = read_picture_file(options.like);
+        if (!like) return std::move(like).fault();
         how.fallback_origin = Origin{like->origin_x, like->origin_y};
         how.existing = std::move(*like);
     }
@@ -57,25 +55,23 @@ int run_png2scr(const Png2ScrOptions& options) {
     if (!options.palette.empty()) {
         how.palette = find_palette(options.palette);
         if (how.palette == nullptr)
-            return fail(options.in, unknown_palette_message(options.palette));
+            return Fault{options.in, unknown_palette_message(options.palette)};
         how.palette_name = options.palette;
     } else if (picture) {
         NamedPalette first = scene_palettes(scene_of_picture(*picture)).front();
         how.palette = first.palette;
         how.palette_name = first.name;
     } else {
-        return fail(options.in,
-                    "is for none of the twelve pictures by its name, so say which palette its "
-                    "colours are in with --palette NAME");
+        return Fault{options.in,
+                     "is for none of the twelve pictures by its name, so say which palette its "
+                     "colours are in with --palette NAME"};
     }
 
     auto bytes = read_file_bytes(options.in);
-    if (!bytes) return fail(bytes.fault());
+    if (!bytes) return std::move(bytes).fault();
     auto result = picture_from_png(*bytes, how);
-    if (!result) return fail(std::move(result).fault().about(options.in));
-    if (auto written = write_file_bytes(options.out, picture_file_bytes(*result)); !written)
-        return fail(written.fault());
-    return 0;
+    if (!result) return std::move(result).fault().about(options.in);
+    return write_file_bytes(options.out, picture_file_bytes(*result));
 }
 
 }  // namespace

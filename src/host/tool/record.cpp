@@ -127,7 +127,7 @@ int run_record(const RecordOptions& options) {
     const RecordWindow window{options.from_seconds, options.to_seconds};
     const OutputSize size = resolve_size(options.size, format.aspect, format.four_three);
     if (format.kind == OutputKind::PngFrames) return record_frames(options, window, size);
-    if (!output_allowed(options.out)) return 1;
+    if (auto allowed = output_allowed(options.out); !allowed) return fail(allowed.fault());
     if (format.kind == OutputKind::Video) return record_a_video(options, window, size, began);
     return record_animation(options, format, window, size, began);
 }

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "host/common/table_names.h"
-#include "host/formats/file_bytes.h"
+#include "host/formats/data_files.h"
 #include "host/formats/picture_png.h"
 #include "host/tool/command_faults.h"
 #include "host/tool/command_line.h"
@@ -14,26 +14,25 @@ namespace host {
 
 namespace {
 
-int run_scr2png(const std::string& in, const std::string& out, const std::string& palette_name) {
-    auto bytes = read_file_bytes(in);
-    if (!bytes) return fail(bytes.fault());
-    std::string error;
-    auto picture = parse_picture_file(*bytes, error);
-    if (!picture) return fail(in, error);
-
-    const DacPalette* palette = nullptr;
+// The palette to show the picture `in` in: the one named, else its scene's first.
+Result<const DacPalette*> palette_for(const std::string& in, const std::string& palette_name) {
     if (!palette_name.empty()) {
-        palette = find_palette(palette_name);
-        if (palette == nullptr) return fail(in, unknown_palette_message(palette_name));
-    } else if (auto scene = scene_palette_for(std::filesystem::path(in).filename().string())) {
-        palette = scene->palette;
-    } else {
-        return fail(
-            in, "not one of the twelve pictures, so say which palette to use with --palette NAME");
+        if (const DacPalette* palette = find_palette(palette_name)) return palette;
+        return Fault{in, unknown_palette_message(palette_name)};
     }
-    const IndexedImage image = picture_image(*picture, *palette);
-    if (auto written = write_indexed_png(out, image); !written) return fail(written.fault());
-    return 0;
+    if (auto scene = scene_palette_for(std::filesystem::path(in).filename().string()))
+        return scene->palette;
+    return Fault{in,
+                 "not one of the twelve pictures, so say which palette to use with --palette NAME"};
+}
+
+Result<void> run_scr2png(const std::string& in, const std::string& out,
+                         const std::string& palette_name) {
+    auto picture = read_picture_file(in);
+    if (!picture) return std::move(picture).fault();
+    auto palette = palette_for(in, palette_name);
+    if (!palette) return std::move(palette).fault();
+    return write_indexed_png(out, picture_image(*picture, **palette));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace {
 
 int run_snapshot(const DataOptions& data, std::optional<long> step, std::optional<double> at,
                  const std::string& out, OutputSize size) {
-    if (!output_allowed(out) || !use_texts(data)) return 1;
+    if (auto allowed = output_allowed(out); !allowed) return fail(allowed.fault());
+    if (!use_texts(data)) return 1;
     Session session(data);
     MomentCapture capture({at ? machine::seconds_to_cycles(*at) : 0});
     if (at) session.machine->set_host(&capture);
@@ -34,10 +35,10 @@ int run_snapshot(const DataOptions& data, std::optional<long> step, std::optiona
     play_to_last_frame();
     if (step) {
         if (!step_frame) return no_such_step("snapshot", tracer.steps(), *step);
-        return save_screen_png(*step_frame, out, size) ? 0 : 1;
+        return exit_status(save_screen_png(*step_frame, out, size));
     }
     capture.capture_rest(*session.machine);
-    return save_screen_png(capture.frame(), out, size) ? 0 : 1;
+    return exit_status(save_screen_png(capture.frame(), out, size));
 }
 
 }  // namespace
