@@ -173,9 +173,9 @@ const Writer WRITERS[] = {
      is_webp},
     {"record_frames", "frames/clip-00000.png",
      [](const fs::path& t, const Inputs& in, bool good) {
-         return Args{INTRO_TOOL_PATH,           "record", "clip.png", "--frames",
-                     t.parent_path().string(),  "--from", "63",       "--data",
-                     data_of(in, good).string()};
+         // Told to write over a frame there, as an earlier recording leaves.
+         return Args{INTRO_TOOL_PATH, "record", "clip.png", "--frames", t.parent_path().string(),
+                     "--from",        "63",     "--force",  "--data",   data_of(in, good).string()};
      },
      is_png},
     {"record_video", "intro.mp4",
@@ -197,17 +197,23 @@ enum class Target {
     FailingRun,      // an existing file, and a run on bad data or input
     FullDisk,        // an existing file, and a file size limit the new one exceeds
     Terminated,      // an existing file, and SIGTERM soon after the start
+    Piped,           // an existing file, and SIGPIPE soon after: its reader went away
 };
 
 const Target TARGETS[] = {Target::Absent,       Target::ExistingFile, Target::Device,
                           Target::DanglingLink, Target::LiveLink,     Target::EmptyDirectory,
-                          Target::FailingRun,   Target::FullDisk,     Target::Terminated};
+                          Target::FailingRun,   Target::FullDisk,     Target::Terminated,
+                          Target::Piped};
 
 const char* target_name(Target target) {
-    static const char* const NAMES[] = {"absent",        "existing file", "device",
-                                        "dangling link", "live link",     "empty directory",
-                                        "failing run",   "full disk",     "SIGTERM"};
+    static const char* const NAMES[] = {
+        "absent",          "existing file", "device",    "dangling link", "live link",
+        "empty directory", "failing run",   "full disk", "SIGTERM",       "SIGPIPE"};
     return NAMES[static_cast<int>(target)];
+}
+
+int ending_signal(Target target) {
+    return target == Target::Piped ? SIGPIPE : SIGTERM;
 }
 
 const std::string OLD = "what was there before\n";
@@ -253,12 +259,13 @@ class HostileOutputs : public testing::TestWithParam<Writer> {
         const Args args = writer.command(path, inputs_, target != Target::FailingRun);
         if (target == Target::FullDisk)
             return run_command("ulimit -f 1; exec" + shell_words(args) + " 2>/dev/null").status;
-        if (target != Target::Terminated) return run_program(args).status;
+        if (target != Target::Terminated && target != Target::Piped)
+            return run_program(args).status;
         testing_support::ProcessOptions quiet;
         quiet.quiet = true;
         testing_support::ChildProcess child(args, quiet);
         std::this_thread::sleep_for(20ms);
-        ::kill(child.pid(), SIGTERM);
+        ::kill(child.pid(), ending_signal(target));
         return child.wait_for_exit(120s).value_or(-1);
     }
 
@@ -302,12 +309,13 @@ class HostileOutputs : public testing::TestWithParam<Writer> {
                 EXPECT_TRUE(is_old(path));
                 break;
             case Target::Terminated:
+            case Target::Piped:
                 // Ended before it put the file in place, the run leaves the old one;
                 // a signal that comes after (or a run that ends first) leaves the new.
                 if (is_old(path)) {
-                    EXPECT_EQ(status, 128 + SIGTERM);
+                    EXPECT_EQ(status, 128 + ending_signal(target));
                 } else {
-                    EXPECT_TRUE(status == 0 || status == 128 + SIGTERM) << status;
+                    EXPECT_TRUE(status == 0 || status == 128 + ending_signal(target)) << status;
                     EXPECT_TRUE(writer.complete(path));
                 }
                 break;

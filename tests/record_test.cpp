@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <numeric>
 #include <set>
@@ -737,6 +739,111 @@ TEST_F(RecordTest, CommandWithBrokenDataLeavesTheOutputAsItWas) {
         if (!c.not_made.empty()) {
             EXPECT_FALSE(fs::exists(c.not_made)) << c.args;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The exports as someone sharing a clip makes them: each row a command line (in a
+// directory of its own, DIR), what it must say, and what it must have made.
+TEST(RecordPaths, ExportsSayWhatTheyMadeAndMixNothingIn) {
+    testing_support::ScratchDirectory place;
+    const std::string tool = std::string(INTRO_TOOL_PATH) + " record ";
+    auto run = [&](const std::string& args) {
+        return testing_support::run_command(tool + args + " --data " + DATA + " 2>&1");
+    };
+    auto probe = [](const fs::path& video) {
+        return testing_support::run_command(
+                   "ffprobe -v error -select_streams v -show_entries "
+                   "stream=codec_name,width,height,sample_aspect_ratio,display_aspect_ratio -of "
+                   "csv=p=0 " +
+                   video.string())
+            .out;
+    };
+    // The presentation's length as the refusal of a later moment prints it.
+    const std::string refused = run(place.path().string() + "/x.gif --to 1000").out;
+    const std::string marker = "which is ";
+    const size_t at = refused.find(marker);
+    ASSERT_NE(at, std::string::npos) << refused;
+    const std::string length =
+        refused.substr(at + marker.size(), refused.find(' ', at + 9) - at - 9);
+    const bool ffmpeg =
+        !host::find_on_path("ffmpeg").empty() && !host::find_on_path("ffprobe").empty();
+
+    struct Case {
+        const char* name;
+        std::string args;  // DIR stands for the row's directory
+        bool needs_ffmpeg;
+        int status;
+        std::string said;
+        std::function<void(const fs::path& dir)> made;
+    };
+    const std::vector<Case> cases = {
+        {"an extension in capitals", "DIR/clip.MP4 --from 11 --to 12 --scale 1", true, 0,
+         "1.000 s at 320x240",
+         [&](const fs::path& dir) {
+             EXPECT_EQ(probe(dir / "clip.MP4"), "h264,320,240,1:1,4:3\n");
+         }},
+        {"stored video shows at 4:3", "DIR/stored.mp4 --aspect stored --scale 2 --from 11 --to 12",
+         true, 0, "1.000 s at 640x400",
+         [&](const fs::path& dir) {
+             EXPECT_EQ(probe(dir / "stored.mp4"), "h264,640,400,5:6,4:3\n");
+         }},
+        {"the length as printed is a moment", "DIR/whole.gif --from 60 --to " + length, false, 0,
+         " s at 640x480", nullptr},
+        {"frames into a directory of earlier frames",
+         "f.png --frames DIR --from 11 --to 11.1 --data " + DATA + " && " + tool +
+             "f.png --frames DIR --from 20 --to "
+             "20.1 --data " +
+             DATA,
+         false, 1,
+         "holds 6 frames named f-00000.png to f-00005.png already, which this recording would be "
+         "mixed with; record into another directory, or give --force to write over them",
+         [](const fs::path& dir) { EXPECT_FALSE(fs::exists(dir / "f-00006.png")); }},
+        {"fewer frames over them, forced",
+         "f.png --frames DIR --from 11 --to 11.1 --data " + DATA + " && " + tool +
+             "f.png --frames DIR --from 20 --to "
+             "20.05 --force --data " +
+             DATA,
+         false, 0, "f-00003.png to f-00005.png are from an earlier recording, left as they were",
+         nullptr},
+        {"frames with the subtitles burnt in",
+         "f.png --frames DIR/plain --from 12 --to 12.02 --data " + DATA + " && " + tool +
+             "f.png --frames DIR/burnt --from 12 --to 12.02 --subtitles burn --data " + DATA,
+         false, 0, "record: ",
+         [](const fs::path& dir) {
+             int width = 0, height = 0;
+             const auto plain = read_png(dir / "plain/f-00000.png", width, height);
+             const auto burnt = read_png(dir / "burnt/f-00000.png", width, height);
+             ASSERT_EQ(plain.size(), burnt.size());
+             // The first caption shows at 12 s: its meaning is drawn in the lowest rows.
+             size_t changed_above = 0, changed_below = 0;
+             for (size_t i = 0; i < plain.size(); ++i) {
+                 if (plain[i] == burnt[i]) continue;
+                 (i / static_cast<size_t>(width) >= 184 ? changed_below : changed_above)++;
+             }
+             EXPECT_EQ(changed_above, 0u);
+             EXPECT_GT(changed_below, 0u);
+         }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        if (c.needs_ffmpeg && !ffmpeg) {
+            std::cout << "[ NOTE ] ffmpeg is not installed: " << c.name << " not tried\n";
+            continue;
+        }
+        const fs::path dir = place / std::to_string(i);
+        fs::create_directories(dir);
+        std::string args = c.args;
+        for (size_t at_dir; (at_dir = args.find("DIR")) != std::string::npos;)
+            args.replace(at_dir, 3, dir.string());
+        testing_support::ProcessResult result = run(args);
+        EXPECT_EQ(result.status, c.status) << result.out;
+        EXPECT_NE(result.out.find(c.said), std::string::npos) << result.out;
+        if (c.made) c.made(dir);
     }
 }
 

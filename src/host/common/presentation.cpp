@@ -1,5 +1,7 @@
 #include "host/common/presentation.h"
 
+#include <cstdio>
+
 #include <ostream>
 
 #include "system/assets/font.h"
@@ -69,6 +71,13 @@ machine::Cycles presentation_length() {
         return machine->now();
     }();
     return length;
+}
+
+std::string seconds_text(machine::Cycles at) {
+    const long long ms = (at * 1000 + machine::PIT_HZ / 2) / machine::PIT_HZ;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03lld", ms / 1000, ms % 1000);
+    return text;
 }
 
 }  // namespace host

@@ -37,4 +37,8 @@ std::shared_ptr<const machine::HeldFiles> read_sound_data(
 // own (no data, no watcher), and remembers the answer.
 machine::Cycles presentation_length();
 
+// Seconds as every command prints a length or a moment: to the millisecond, "63.545".
+// A moment given as the presentation's length printed so is its end.
+std::string seconds_text(machine::Cycles at);
+
 }  // namespace host

@@ -30,7 +30,9 @@ struct PendingSlot {
     char path[PATH_MAX] = {};
 };
 PendingSlot pending_slots[16];
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE among them: a reader that went away (`record x.mp4 2>&1 | head -1`) ends the
+// program as surely as SIGTERM does.
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 extern "C" void remove_pending_and_end(int signal_number) {
     remove_pending_temporaries();
@@ -57,7 +59,7 @@ void install_signal_cleanup() {
         ::signal(SIGXFSZ, SIG_IGN);
 }
 
-// Holds back SIGINT, SIGTERM and SIGHUP on this thread while it lives.
+// Holds back the ending signals on this thread while it lives.
 class EndingSignalsHeld {
   public:
     EndingSignalsHeld() {

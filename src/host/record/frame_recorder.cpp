@@ -1,12 +1,19 @@
 #include "host/record/frame_recorder.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 #include "host/common/presentation.h"
+#include "host/common/step_trace.h"
+#include "host/common/subtitles.h"
 #include "host/formats/output_file.h"
 #include "host/formats/png_file.h"
+#include "host/record/burnt_caption.h"
 
 namespace host {
 
@@ -36,9 +43,35 @@ void FrameSampler::finish(const machine::Machine& machine) {
     if (to_ >= machine.now() && frame_moment(from_, frames_) >= machine.now()) hand_over(machine);
 }
 
+std::string frame_name(const std::string& stem, long number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "-%05ld.png", number);
+    return stem + name;
+}
+
+EarlierFrames earlier_frames(const std::string& directory, const std::string& stem) {
+    EarlierFrames found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries(directory, error), end;
+         !error && entries != end; entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        const std::string_view digits = std::string_view(name).substr(
+            std::min(name.size(), stem.size() + 1),
+            name.size() >= stem.size() + 5 ? name.size() - stem.size() - 5 : 0);
+        if (!name.starts_with(stem + "-") || !name.ends_with(".png") || digits.size() < 5 ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        const long number = std::strtol(std::string(digits).c_str(), nullptr, 10);
+        found.first = found.count == 0 ? number : std::min(found.first, number);
+        found.last = found.count == 0 ? number : std::max(found.last, number);
+        ++found.count;
+    }
+    return found;
+}
+
 std::optional<long> record_png_frames(machine::Machine& machine, const std::string& directory,
                                       const std::string& stem, const RecordWindow& window,
-                                      OutputSize size, std::ostream& err) {
+                                      OutputSize size, std::ostream& err, bool burn_subtitles) {
     // Bad data must leave the file system as it was.
     if (!load_presentation(err)) return std::nullopt;
     std::error_code failure;
@@ -49,10 +82,18 @@ std::optional<long> record_png_frames(machine::Machine& machine, const std::stri
     }
     long number = 0;
     std::optional<Fault> unwritten;
+    CaptionWatcher captions(machine);
+    std::optional<OverlayFont> font;
+    if (burn_subtitles) font = OverlayFont::from_loaded_font();
+    std::vector<uint32_t> picture;
     FrameSampler sampler(window, size, [&](std::span<const uint32_t> pixels) {
-        char name[32];
-        std::snprintf(name, sizeof name, "-%05ld.png", number++);
-        std::string path = (std::filesystem::path(directory) / (stem + name)).string();
+        const std::string path =
+            (std::filesystem::path(directory) / frame_name(stem, number++)).string();
+        if (font && !captions.english().empty()) {
+            picture.assign(pixels.begin(), pixels.end());
+            burn_caption(picture, size, *font, captions.english());
+            pixels = picture;
+        }
         auto written = write_rgba_png(path, size.width, size.height, pixels,
                                       {Existing::Replace, Durability::Unsynced});
         if (written) return true;
@@ -60,7 +101,10 @@ std::optional<long> record_png_frames(machine::Machine& machine, const std::stri
         return false;
     });
     machine.set_host(&sampler);
-    play_to_last_frame();
+    {
+        WatchSteps watch(captions);
+        play_to_last_frame();
+    }
     if (window.from() >= machine.now()) {
         err << window_past_end(window.from_seconds, machine.now()) << "\n";
         return std::nullopt;

@@ -44,13 +44,26 @@ class FrameSampler final : public machine::Host {
     std::unique_ptr<machine::Frame> frame_ = std::make_unique<machine::Frame>();
 };
 
+// The frames named `stem`-NNNNN.png that `directory` holds already, by number: the
+// first and last, and how many.
+struct EarlierFrames {
+    long count = 0;
+    long first = 0;
+    long last = 0;
+};
+EarlierFrames earlier_frames(const std::string& directory, const std::string& stem);
+
+// "f-00042.png"
+std::string frame_name(const std::string& stem, long number);
+
 // Plays the presentation of the bound machine and writes every frame of the window as
-// `directory`/`stem`-00000.png and on. The number of frames, or nothing after printing
-// one line on `err`.
+// `directory`/`stem`-00000.png and on, each with the meaning of the caption shown then
+// drawn under the scene when `burn_subtitles`. The number of frames, or nothing after
+// printing one line on `err`.
 [[nodiscard]] std::optional<long> record_png_frames(machine::Machine& machine,
                                                     const std::string& directory,
                                                     const std::string& stem,
                                                     const RecordWindow& window, OutputSize size,
-                                                    std::ostream& err);
+                                                    std::ostream& err, bool burn_subtitles = false);
 
 }  // namespace host

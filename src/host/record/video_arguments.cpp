@@ -51,13 +51,14 @@ std::vector<std::string> ffmpeg_arguments(const VideoArguments& video) {
                  "-framerate", fps, "-i", "-"});
     if (video.subtitle_track) args.insert(args.end(), {"-f", "webvtt", "-i", "pipe:3"});
     // repeated to a constant 60 fps after the one conversion to HD video's colours,
-    // with square pixels.
-    args.insert(
-        args.end(),
-        {"-vf",
-         presentation_times(video.first_frames) +
-             ",scale=out_color_matrix=bt709:out_range=tv,format=yuv420p,setsar=1,fps=" + fps,
-         "-map", "0:v"});
+    // with square pixels at 4:3 and the monitor's tall ones as stored.
+    const char* sample_aspect = video.aspect == Aspect::Stored ? "5/6" : "1";
+    args.insert(args.end(),
+                {"-vf",
+                 presentation_times(video.first_frames) +
+                     ",scale=out_color_matrix=bt709:out_range=tv,format=yuv420p,setsar=" +
+                     sample_aspect + ",fps=" + fps,
+                 "-map", "0:v"});
     append(args, video.container->encoder);
     args.insert(args.end(), {"-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries",
                              "bt709", "-color_trc", "bt709", "-color_range", "tv"});

@@ -18,6 +18,9 @@ struct VideoArguments {
     std::span<const long> first_frames;
     bool subtitle_track = false;  // the captions arrive on descriptor 3
     std::string output;           // the file ffmpeg writes
+    // Stored: the 320x200 screen's shape, its pixels marked 5:6 so that players show
+    // them 1.2 times as tall as wide, at 4:3, as a VGA monitor did.
+    Aspect aspect = Aspect::FourThree;
 };
 
 // The arguments after the program's name.

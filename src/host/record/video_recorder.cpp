@@ -10,6 +10,7 @@
 #include "host/common/step_trace.h"
 #include "host/common/subtitles.h"
 #include "host/formats/output_file.h"
+#include "host/record/burnt_caption.h"
 #include "host/record/ffmpeg_child.h"
 #include "host/record/frame_recorder.h"
 #include "host/record/output_formats.h"
@@ -88,16 +89,6 @@ std::vector<TimedCaption> captions_within(const std::vector<CaptionCue>& cues,
                 {start - window.from(), stop - window.from(), std::string(cue.english())});
     }
     return captions;
-}
-
-// The English meaning under the picture, in the black band where the captions stand.
-void burn_caption(std::span<uint32_t> picture, OutputSize size, const OverlayFont& font,
-                  std::string_view english) {
-    const int scale = std::max(1, size.height / 360);
-    const int x = (size.width - OverlayFont::text_width(english, scale)) / 2;
-    const int y = size.height * 184 / machine::SCREEN_HEIGHT;
-    font.draw({picture, size.width, size.height, size.width}, x, y, english, scale,
-              machine::pack_rgba(255, 255, 255), machine::pack_rgba(0, 0, 0));
 }
 
 // The video and, when asked for, its WebVTT file beside it: made before any work, and
@@ -191,7 +182,8 @@ Result<VideoRecording> make_video(machine::Machine& machine, const std::string& 
                           .size = options.size,
                           .first_frames = first_frames,
                           .subtitle_track = track,
-                          .output = outputs.video.temporary()});
+                          .output = outputs.video.temporary(),
+                          .aspect = options.aspect});
     FfmpegChild child;
     HOST_TRY(child.start(ffmpeg, args, track ? vtt : std::string(),
                          progress_line(options, path, screens.frames, err)));

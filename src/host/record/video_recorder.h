@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "host/record/output_formats.h"
 #include "host/record/record_window.h"
 #include "host/record/web_vtt.h"
 #include "machine/machine.h"
@@ -20,6 +21,7 @@ enum class VideoSubtitles { Track, Burn, None };
 
 struct VideoOptions {
     OutputSize size{1440, 1080};
+    Aspect aspect = Aspect::FourThree;  // stored: 320x200 multiples in 5:6 pixels
     VideoSubtitles subtitles = VideoSubtitles::Track;
     // The meanings also as a WebVTT file beside the video: OUT.vtt.
     bool vtt_file = false;

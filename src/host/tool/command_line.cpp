@@ -106,13 +106,6 @@ std::string command_names(const CLI::App& app) {
     return names;
 }
 
-// Cut, not rounded, to the hundredth: the length it names is itself a moment.
-std::string seconds_text(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", std::floor(seconds * 100) / 100);
-    return text;
-}
-
 // The check of a moment: empty when `text` is seconds within the presentation.
 std::string moment_fault(const std::string& text) {
     double seconds = 0;
@@ -121,10 +114,10 @@ std::string moment_fault(const std::string& text) {
     if (error != std::errc() || stop != end || !std::isfinite(seconds))
         return text + " is not a number of seconds";
     if (seconds < 0) return text + " is before the start; moments are seconds from 0";
-    const double length = machine::cycles_to_seconds(presentation_length());
-    if (seconds > length)
-        return text + " is past the end of the presentation, which is " + seconds_text(length) +
-               " s long";
+    // The length as printed is a moment too, though the end lies a little before it.
+    const std::string length = seconds_text(presentation_length());
+    if (seconds > std::stod(length))
+        return text + " is past the end of the presentation, which is " + length + " s long";
     return {};
 }
 

@@ -53,7 +53,7 @@ constexpr Moment MOMENTS[] = {
     {"SCENE 4 AWAKE", "blit_picture(184,56,80,16,88,144,8)", 1, 0.05},
     {"SCENE 4 FLAME", "blit_picture(240,0,112,16,16,56,8)", 7, 0.03},
     {"SCENE 5", "blit_picture(88,64,80,96,88,32,11)", 3, 0.02},
-    {"LAST FRAME", "", 0, 1.0},
+    {"LAST FRAME", "", 0, 0.0},
 };
 constexpr int MOMENT_COUNT = sizeof MOMENTS / sizeof MOMENTS[0];
 

@@ -19,6 +19,7 @@
 #include "host/tool/commands.h"
 #include "host/tool/data_options.h"
 #include "host/tool/size_options.h"
+#include "system/assets/load_faults.h"
 
 namespace host {
 
@@ -33,6 +34,7 @@ struct RecordOptions {
     std::optional<std::string> frames_directory;
     std::string subtitles = "track";
     bool vtt = false;
+    bool force = false;
 };
 
 // One line once it is written: how long, how large, and how much faster than real time.
@@ -44,9 +46,10 @@ void report(const std::string& path, double seconds, long frames, OutputSize siz
     const auto bytes = std::filesystem::file_size(path, unknown);
     char line[256];
     std::snprintf(line, sizeof line,
-                  "record: %s: %.2f s at %dx%d, %ld frames, %.0f KB, made in %.2f s (%.0fx real "
+                  "record: %s: %s s at %dx%d, %ld frames, %.0f KB, made in %.2f s (%.0fx real "
                   "time)\n",
-                  path.c_str(), seconds, size.width, size.height, frames,
+                  path.c_str(), seconds_text(machine::seconds_to_cycles(seconds)).c_str(),
+                  size.width, size.height, frames,
                   unknown ? 0.0 : static_cast<double>(bytes) / 1000, took,
                   took > 0 ? seconds / took : 0.0);
     std::cerr << line;
@@ -71,17 +74,50 @@ void check_format_options(const RecordOptions& options, const OutputFormat& form
         usage_error(options.out + " is a PNG: say where its frames go with --frames DIR");
     if (format.kind != OutputKind::PngFrames && options.frames_directory)
         usage_error("--frames names PNG files after " + options.out + ", which must end in .png");
-    if ((options.vtt || options.subtitles != "track") && format.kind != OutputKind::Video)
-        usage_error("--subtitles and --vtt are for a video, not " + options.out);
+    const bool burnt_frames = format.kind == OutputKind::PngFrames && options.subtitles == "burn";
+    if ((options.vtt || (options.subtitles != "track" && !burnt_frames)) &&
+        format.kind != OutputKind::Video)
+        usage_error(
+            "--subtitles and --vtt are for a video, not " + options.out +
+            (format.kind == OutputKind::PngFrames ? " (frames take --subtitles burn)" : ""));
+    if (options.force && format.kind != OutputKind::PngFrames)
+        usage_error("--force is for --frames, whose directory may hold an earlier recording");
 }
 
-int record_frames(const RecordOptions& options, const RecordWindow& window, OutputSize size) {
-    Session session(options.data);
+std::string frames_range(const std::string& stem, long first, long last) {
+    return frame_name(stem, first) + " to " + frame_name(stem, last);
+}
+
+int record_frames(const RecordOptions& options, const RecordWindow& window, OutputSize size,
+                  std::chrono::steady_clock::time_point began) {
+    const std::string& directory = *options.frames_directory;
     const std::string stem = std::filesystem::path(options.out).stem().string();
-    return record_png_frames(*session.machine, *options.frames_directory, stem, window, size,
-                             std::cerr)
-               ? 0
-               : 1;
+    // The frames of an earlier recording would be mixed with these.
+    const EarlierFrames earlier = earlier_frames(directory, stem);
+    if (earlier.count > 0 && !options.force) {
+        std::cerr << directory << ": holds " << with_commas(earlier.count) << " frames named "
+                  << frames_range(stem, earlier.first, earlier.last)
+                  << " already, which this recording would be mixed with; record into another "
+                     "directory, or give --force to write over them\n";
+        return 1;
+    }
+    Session session(options.data);
+    auto frames = record_png_frames(*session.machine, directory, stem, window, size, std::cerr,
+                                    options.subtitles == "burn");
+    if (!frames) return 1;
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    char line[160];
+    std::snprintf(line, sizeof line, ": %ld frames, %s s at %dx%d, made in %.2f s\n", *frames,
+                  seconds_text(frame_moment(0, *frames)).c_str(), size.width, size.height, took);
+    std::cerr << "record: " << (std::filesystem::path(directory) / frame_name(stem, 0)).string()
+              << " to " << frame_name(stem, *frames - 1) << line;
+    if (earlier.count > 0 && earlier.last >= *frames) {
+        std::cerr << "record: " << directory << ": "
+                  << frames_range(stem, std::max(earlier.first, *frames), earlier.last)
+                  << " are from an earlier recording, left as they were\n";
+    }
+    return 0;
 }
 
 int record_animation(const RecordOptions& options, const OutputFormat& format,
@@ -96,10 +132,12 @@ int record_animation(const RecordOptions& options, const OutputFormat& format,
     return 0;
 }
 
-int record_a_video(const RecordOptions& options, const RecordWindow& window, OutputSize size,
+int record_a_video(const RecordOptions& options, const OutputFormat& format,
+                   const RecordWindow& window, OutputSize size,
                    std::chrono::steady_clock::time_point began) {
     VideoOptions video;
     video.size = size;
+    video.aspect = resolve_aspect(options.size, format.aspect);
     video.subtitles = options.subtitles == "burn"   ? VideoSubtitles::Burn
                       : options.subtitles == "none" ? VideoSubtitles::None
                                                     : VideoSubtitles::Track;
@@ -126,9 +164,10 @@ int run_record(const RecordOptions& options) {
     if (!use_texts(options.data)) return 1;
     const RecordWindow window{options.from_seconds, options.to_seconds};
     const OutputSize size = resolve_size(options.size, format.aspect, format.four_three);
-    if (format.kind == OutputKind::PngFrames) return record_frames(options, window, size);
+    if (format.kind == OutputKind::PngFrames) return record_frames(options, window, size, began);
     if (auto allowed = output_allowed(options.out); !allowed) return fail(allowed.fault());
-    if (format.kind == OutputKind::Video) return record_a_video(options, window, size, began);
+    if (format.kind == OutputKind::Video)
+        return record_a_video(options, format, window, size, began);
     return record_animation(options, format, window, size, began);
 }
 
@@ -164,11 +203,14 @@ void add_record_command(CLI::App& app) {
     take_only_names(command->add_option("--subtitles", options->subtitles,
                                         "the captions' English meanings in a video: track (a "
                                         "soft subtitle\ntrack), burn (drawn under the picture) "
-                                        "or none"),
+                                        "or none; frames take burn"),
                     {"track", "burn", "none"})
         ->capture_default_str();
     command->add_flag("--vtt", options->vtt,
                       "also write the meanings as OUT.vtt (WebVTT) beside the video");
+    command->add_flag("--force", options->force,
+                      "with --frames, write over the frames of that name an earlier recording "
+                      "left in DIR");
     command->callback([options] { exit_with(run_record(*options)); });
 }
 

@@ -44,10 +44,13 @@ void add_size_options(CLI::App& command, SizeOptions& options) {
         ->excludes(size);
 }
 
+Aspect resolve_aspect(const SizeOptions& options, Aspect default_aspect) {
+    if (!options.aspect) return default_aspect;
+    return *options.aspect == "4:3" ? Aspect::FourThree : Aspect::Stored;
+}
+
 OutputSize resolve_size(const SizeOptions& options, Aspect default_aspect, OutputSize four_three) {
-    const Aspect aspect = !options.aspect            ? default_aspect
-                          : *options.aspect == "4:3" ? Aspect::FourThree
-                                                     : Aspect::Stored;
+    const Aspect aspect = resolve_aspect(options, default_aspect);
     const OutputSize unit =
         aspect == Aspect::FourThree ? OutputSize{ASPECT_WIDTH, ASPECT_HEIGHT} : OutputSize{};
     if (options.scale) {

@@ -19,6 +19,9 @@ struct SizeOptions {
 
 void add_size_options(CLI::App& command, SizeOptions& options);
 
+// The aspect asked for, else `default_aspect`.
+Aspect resolve_aspect(const SizeOptions& options, Aspect default_aspect);
+
 // The size asked for: without --size or --scale, `four_three` at 4:3 and 320x200 as
 // stored. A size that does not fit the aspect is a usage error.
 OutputSize resolve_size(const SizeOptions& options, Aspect default_aspect, OutputSize four_three);
