@@ -19,8 +19,13 @@ const std::filesystem::path& data_directory() {
     return data_set.directory.path();
 }
 
-BoundSession::BoundSession() : machine(machine::Machine::virtual_machine()) {
-    machine->set_data_directory(data_directory());
+std::filesystem::path default_data_directory() {
+    return INTRO_DATA_DIR;
+}
+
+BoundSession::BoundSession(const std::filesystem::path& data)
+    : machine(machine::Machine::virtual_machine()) {
+    machine->set_data_directory(data);
     bound.emplace(*machine);
 }
 

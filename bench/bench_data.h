@@ -1,5 +1,5 @@
-// What the benchmarks share: a synthetic data set on disk for the whole run, and a
-// virtual machine on it bound to the platform operations.
+// What the benchmarks share: the data sets on disk, and a virtual machine on one of
+// them bound to the platform operations.
 #pragma once
 
 #include <filesystem>
@@ -10,11 +10,14 @@
 
 namespace bench {
 
-// Written once, on first use, and removed when the run ends.
+// The random synthetic set, whose noise compresses worst: written once, on first
+// use, and removed when the run ends.
 const std::filesystem::path& data_directory();
+// The data set the project ships, which people record.
+std::filesystem::path default_data_directory();
 
 struct BoundSession {
-    BoundSession();
+    explicit BoundSession(const std::filesystem::path& data = data_directory());
     std::unique_ptr<machine::Machine> machine;
     std::optional<machine::BoundMachine> bound;
 };

@@ -34,7 +34,7 @@ bool print_memory_line(std::ostream& out, const char* figure, long peak_kb, long
     }
     const bool met = peak_kb < goal_kb;
     const std::string goal = "under " + std::to_string((goal_kb + 1023) / 1024) + " MiB";
-    std::snprintf(line, sizeof line, "%-58s %9.1f MiB %14s  %s\n", figure, peak_kb / 1024.0,
+    std::snprintf(line, sizeof line, "%-64s %9.1f MiB %14s  %s\n", figure, peak_kb / 1024.0,
                   goal.c_str(), met ? "met" : "MISSED");
     out << line;
     return met;

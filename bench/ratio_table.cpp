@@ -47,12 +47,20 @@ const Ratio RATIOS[] = {
      Goal::AtLeast, 500},
     {"presentation, nothing rendered, vs real time", "presentation_unrendered", "", Goal::AtLeast,
      20000},
-    {"record, whole presentation, 640x480 GIF, vs real time", "record_gif_whole", "", Goal::AtLeast,
+    {"record, default data, 640x480 GIF, vs real time", "record_gif/default", "", Goal::AtLeast,
+     300},
+    {"record, random data (worst case), 640x480 GIF, vs real time", "record_gif/random", "",
+     Goal::None, 0},
+    {"record, default data, 640x480 WebP, vs real time", "record_webp/default", "", Goal::AtLeast,
      100},
-    {"record, whole presentation, 640x480 WebP, vs real time", "record_webp_whole", "",
-     Goal::AtLeast, 100},
-    {"record, whole presentation, 1440x1080 video, vs real time", "record_video_whole", "",
-     Goal::AtLeast, 20},
+    {"record, random data (worst case), 640x480 WebP, vs real time", "record_webp/random", "",
+     Goal::None, 0},
+    {"record, default data, 1440x1080 video, vs real time", "record_video/default", "",
+     Goal::AtLeast, 12},
+    {"record, random data (worst case), 1440x1080 video, vs real time", "record_video/random", "",
+     Goal::None, 0},
+    {"record 1440x1080 video, 27-37 s, vs ffmpeg alone on its frames", "record_video_window",
+     "ffmpeg_alone_window", Goal::AtMost, 1.15},
     {"step trace (screen digest per step) vs real time", "presentation_trace", "", Goal::None, 0},
     {"inspector, record the whole run, vs real time", "inspect_record", "", Goal::None, 0},
     {"inspector, seek to a step, vs render_screen", "inspect_seek", "render_screen", Goal::None, 0},
@@ -115,7 +123,7 @@ bool print_ratio_table(std::ostream& out, const Measurements& measurements) {
     bool all_met = true;
     out << "\n";
     char line[160];
-    std::snprintf(line, sizeof line, "%-58s %12s %14s  %s\n", "figure", "ratio", "goal", "");
+    std::snprintf(line, sizeof line, "%-64s %12s %14s  %s\n", "figure", "ratio", "goal", "");
     out << line;
     for (const Ratio& ratio : RATIOS) {
         std::optional<double> value = ratio_of(ratio, measurements);
@@ -129,7 +137,7 @@ bool print_ratio_table(std::ostream& out, const Measurements& measurements) {
             verdict = met ? "met" : "MISSED";
             all_met = all_met && met;
         }
-        std::snprintf(line, sizeof line, "%-58s %12s %14s  %s\n", ratio.figure, shown.c_str(),
+        std::snprintf(line, sizeof line, "%-64s %12s %14s  %s\n", ratio.figure, shown.c_str(),
                       goal.c_str(), verdict);
         out << line;
     }

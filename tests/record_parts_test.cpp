@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "host/record/frame_timeline.h"
+#include "host/record/ordered_worker.h"
 #include "host/record/output_formats.h"
 #include "host/record/video_arguments.h"
 #include "host/record/web_vtt.h"
@@ -202,6 +204,22 @@ TEST(FfmpegArguments, NameTheContainerTheEncoderAndTheSubtitleTrack) {
         ASSERT_TRUE(filters);
         EXPECT_TRUE(filters->starts_with("setpts='(N+(gte(N,1)*2))/(60*TB)',")) << *filters;
         EXPECT_TRUE(filters->ends_with(",fps=60")) << *filters;
+    }
+}
+
+TEST(OrderedWorker, RunsEveryJobInTurnBeforeWaitOrTheEndReturns) {
+    for (size_t depth : {1, 4}) {
+        std::vector<int> ran;
+        {
+            host::OrderedWorker worker(depth);
+            for (int job = 0; job < 50; ++job) worker.run([&ran, job] { ran.push_back(job); });
+            worker.wait();
+            EXPECT_EQ(ran.size(), 50u) << depth;
+            for (int job = 50; job < 60; ++job) worker.run([&ran, job] { ran.push_back(job); });
+        }
+        std::vector<int> in_turn(60);
+        std::iota(in_turn.begin(), in_turn.end(), 0);
+        EXPECT_EQ(ran, in_turn) << depth;
     }
 }
 

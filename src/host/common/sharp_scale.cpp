@@ -25,24 +25,80 @@ std::vector<AxisTap> sharp_axis(int source_size, int output_size) {
     return taps;
 }
 
+namespace {
+
+std::vector<SharpScaler::ColumnRun> column_runs(std::span<const AxisTap> columns) {
+    std::vector<SharpScaler::ColumnRun> runs;
+    for (const AxisTap& tap : columns) {
+        SharpScaler::ColumnRun* last = runs.empty() ? nullptr : &runs.back();
+        if (last != nullptr && last->source == tap.source && last->weight == 0) {
+            if (tap.weight == 0) {
+                ++last->count;
+            } else {
+                last->weight = tap.weight;
+            }
+            continue;
+        }
+        runs.push_back({tap.source, static_cast<uint16_t>(tap.weight == 0 ? 1 : 0), tap.weight});
+    }
+    return runs;
+}
+
+// The common count of runs that copy each screen pixel in turn and blend none; 0 when
+// they differ.
+int whole_columns(std::span<const SharpScaler::ColumnRun> runs, int source_width) {
+    if (runs.empty() || runs.size() != static_cast<size_t>(source_width)) return 0;
+    for (size_t x = 0; x < runs.size(); ++x) {
+        if (runs[x].source != x || runs[x].weight != 0 || runs[x].count != runs[0].count) return 0;
+    }
+    return runs[0].count;
+}
+
+template <int COUNT>
+void repeat_each(const uint32_t* source, int source_width, uint32_t* out) {
+    for (int x = 0; x < source_width; ++x) {
+        const uint32_t pixel = source[x];
+        for (int i = 0; i < COUNT; ++i) out[i] = pixel;
+        out += COUNT;
+    }
+}
+
+}  // namespace
+
 SharpScaler::SharpScaler(int source_width, int source_height, int width, int height)
     : source_width_(source_width),
       source_height_(source_height),
       columns_(sharp_axis(source_width, width)),
       rows_(sharp_axis(source_height, height)),
+      column_runs_(column_runs(columns_)),
+      whole_columns_(whole_columns(column_runs_, source_width)),
       wide_a_(columns_.size()),
       wide_b_(columns_.size()) {}
 
-namespace {
-
-void scale_row(const uint32_t* source, std::span<const AxisTap> columns, uint32_t* out) {
-    for (const AxisTap& tap : columns) {
-        uint32_t a = source[tap.source];
-        *out++ = tap.weight == 0 ? a : blend_rgba(a, source[tap.source + 1], tap.weight);
+void SharpScaler::scale_row(const uint32_t* source, uint32_t* out) const {
+    switch (whole_columns_) {
+        case 1:
+            std::memcpy(out, source, static_cast<size_t>(source_width_) * 4);
+            return;
+        case 2:
+            return repeat_each<2>(source, source_width_, out);
+        case 3:
+            return repeat_each<3>(source, source_width_, out);
+        case 4:
+            return repeat_each<4>(source, source_width_, out);
+        case 5:
+            return repeat_each<5>(source, source_width_, out);
+        case 6:
+            return repeat_each<6>(source, source_width_, out);
+        default:
+            break;
+    }
+    for (const ColumnRun& run : column_runs_) {
+        const uint32_t pixel = source[run.source];
+        for (int i = 0; i < run.count; ++i) *out++ = pixel;
+        if (run.weight != 0) *out++ = blend_rgba(pixel, source[run.source + 1], run.weight);
     }
 }
-
-}  // namespace
 
 void SharpScaler::scale(std::span<const uint32_t> source, std::span<uint32_t> out, int out_stride) {
     if (columns_.empty() || rows_.empty() || out_stride < width() ||
@@ -57,30 +113,40 @@ void SharpScaler::scale_rows(std::span<const uint32_t> source, int first, int en
     if (source.size() < static_cast<size_t>(source_width_) * source_height_) return;
     first = std::max(first, 0);
     end = std::min(end, height());
+    // Where the scaled screen row `a_row` is: an output line scaled into directly, or
+    // one of the two rows kept.
     int a_row = -1;
+    const uint32_t* a_line = nullptr;
     int b_row = -1;
     for (int y = first; y < end; ++y) {
         const AxisTap tap = rows_[y];
+        uint32_t* line = out + static_cast<size_t>(y - first) * out_stride;
         if (tap.source != a_row) {
+            a_row = tap.source;
             // Moving down one screen row: the row below, if scaled already, becomes it.
             if (tap.source == b_row) {
                 std::swap(wide_a_, wide_b_);
+                a_line = wide_a_.data();
                 b_row = -1;
+            } else if (tap.weight == 0) {
+                scale_row(source.data() + tap.source * source_width_, line);
+                a_line = line;
+                continue;
             } else {
-                scale_row(source.data() + tap.source * source_width_, columns_, wide_a_.data());
+                scale_row(source.data() + tap.source * source_width_, wide_a_.data());
+                a_line = wide_a_.data();
             }
-            a_row = tap.source;
         }
-        uint32_t* line = out + static_cast<size_t>(y - first) * out_stride;
         if (tap.weight == 0) {
-            std::memcpy(line, wide_a_.data(), width * sizeof(uint32_t));
+            std::memcpy(line, a_line, width * sizeof(uint32_t));
             continue;
         }
         if (b_row != tap.source + 1) {
-            scale_row(source.data() + (tap.source + 1) * source_width_, columns_, wide_b_.data());
+            scale_row(source.data() + (tap.source + 1) * source_width_, wide_b_.data());
             b_row = tap.source + 1;
         }
-        for (size_t x = 0; x < width; ++x) line[x] = blend_rgba(wide_a_[x], wide_b_[x], tap.weight);
+        const uint32_t* b_line = wide_b_.data();
+        for (size_t x = 0; x < width; ++x) line[x] = blend_rgba(a_line[x], b_line[x], tap.weight);
     }
 }
 

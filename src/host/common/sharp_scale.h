@@ -46,11 +46,24 @@ class SharpScaler {
     // The output rows [first, end) that show screen rows [first, end); {0, 0} for none.
     std::pair<int, int> rows_showing(int first, int end) const;
 
+    // Output pixels along a row: `count` copies of screen pixel `source`, then, when
+    // `weight` is not 0, one blend of it with the next.
+    struct ColumnRun {
+        uint16_t source = 0;
+        uint16_t count = 0;
+        uint16_t weight = 0;
+    };
+
   private:
+    void scale_row(const uint32_t* source, uint32_t* out) const;
+
     int source_width_ = 0;
     int source_height_ = 0;
     std::vector<AxisTap> columns_;
     std::vector<AxisTap> rows_;
+    std::vector<ColumnRun> column_runs_;
+    // Every screen pixel becomes this many output pixels, none blended; 0 otherwise.
+    int whole_columns_ = 0;
     // Each screen row scaled across, kept between the output rows that share it.
     std::vector<uint32_t> wide_a_;
     std::vector<uint32_t> wide_b_;

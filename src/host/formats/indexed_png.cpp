@@ -44,6 +44,8 @@ constexpr png_uint_32 MAX_CACHED_CHUNKS = 32;
 // The file is handed to libpng this much at a time, and no more once every row is in.
 constexpr size_t FEED_BYTES = 64 << 10;
 
+// Jumps out through libpng: `why` must be a temporary or moved, so that no string the
+// jump skips holds memory.
 void refuse(png_structp png, Decoding& d, std::string why) {
     d.refusal = std::move(why);
     png_error(png, "refused");
@@ -56,7 +58,7 @@ void header_read(png_structp png, png_infop info) {
                  nullptr);
     if (d.check_size) {
         if (auto fault = (*d.check_size)(static_cast<int>(d.width), static_cast<int>(d.height)))
-            refuse(png, d, *fault);
+            refuse(png, d, std::move(*fault));
     } else if (static_cast<size_t>(d.width) * d.height > MAX_PIXELS) {
         refuse(png, d,
                "is too large: " + std::to_string(d.width) + " x " + std::to_string(d.height) +

@@ -44,6 +44,7 @@ AnimatedGif::AnimatedGif()
                 [this](const IndexedScreen& screen, long start) { return hold(screen, start); }) {}
 
 AnimatedGif::~AnimatedGif() {
+    encoder_.reset();
     if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
 }
 
@@ -87,18 +88,33 @@ void AnimatedGif::start_file(const std::vector<uint32_t>& colours) {
 // Makes `screen` the held frame, written once its end is known. A screen that looks
 // like the canvas only lengthens the held frame.
 bool AnimatedGif::hold(const IndexedScreen& screen, long start_cs) {
+    const OutputSize size = scaler_->size();
+    const size_t width = static_cast<size_t>(size.width);
+    const bool first = encoder_ == nullptr;
+    // Only the rows that show screen rows that changed can differ from the canvas, so
+    // only they are enlarged and compared.
+    std::pair<int, int> rows{0, size.height};
+    Rectangle area{0, 0, size.width, size.height};
     machine::Frame rgba;
     screen.render(rgba);
-    std::span<const uint32_t> picture = scaler_->scale(rgba);
-    const OutputSize size = scaler_->size();
-    Rectangle area{0, 0, size.width, size.height};
-    if (held_) {
-        area = changed_rectangle(canvas_, picture, size.width);
+    if (first) {
+        picture_.resize(width * size.height);
+        canvas_.resize(picture_.size());
+        scaler_->scale_rows(rgba, 0, machine::SCREEN_HEIGHT, picture_);
+    } else {
+        const Rectangle changed = changed_rectangle(canvas_screen_, screen);
+        if (changed.empty()) return false;
+        rows = scaler_->scale_rows(rgba, changed.top, changed.top + changed.height, picture_);
+        const size_t from = rows.first * width, to = rows.second * width;
+        area = changed_rectangle(std::span(canvas_).subspan(from, to - from),
+                                 std::span(picture_).subspan(from, to - from), size.width);
         if (area.empty()) return false;
-        write_held(start_cs);
+        area.top += rows.first;
+        pass_held(start_cs);
     }
+    const std::span<const uint32_t> picture = picture_;
     IndexedArea indexed = index_colours(picture, size.width, area);
-    if (!held_) {
+    if (first) {
         // The first frame's colours, and the rest of its screen's sixteen, serve every
         // frame they cover.
         global_colours_ = indexed.colours;
@@ -108,7 +124,8 @@ bool AnimatedGif::hold(const IndexedScreen& screen, long start_cs) {
                     global_colours_.end())
                 global_colours_.push_back(colour);
         }
-        start_file(global_colours_);
+        encoder_ = std::make_unique<OrderedWorker>();
+        encoder_->run([this, colours = global_colours_] { start_file(colours); });
     }
     Held held;
     held.area = area;
@@ -120,12 +137,18 @@ bool AnimatedGif::hold(const IndexedScreen& screen, long start_cs) {
     }
     held.pixels = std::move(indexed.indexes);
     held_ = std::move(held);
-    canvas_.assign(picture.begin(), picture.end());
+    std::copy(picture_.begin() + rows.first * width, picture_.begin() + rows.second * width,
+              canvas_.begin() + rows.first * width);
+    canvas_screen_ = screen;
     return true;
 }
 
-void AnimatedGif::write_held(long end_cs) {
-    const Held& held = *held_;
+void AnimatedGif::pass_held(long end_cs) {
+    encoder_->run([this, held = std::move(*held_), end_cs] { write(held, end_cs); });
+    held_.reset();
+}
+
+void AnimatedGif::write(const Held& held, long end_cs) {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
@@ -155,7 +178,8 @@ void AnimatedGif::write_held(long end_cs) {
 }
 
 Result<void> AnimatedGif::finish(Cycles end) {
-    write_held(timeline_.finish(end));
+    pass_held(timeline_.finish(end));
+    encoder_->wait();
     int status = 0;
     if (EGifCloseFile(gif_, &status) == GIF_ERROR && !failed_) {
         failed_ = true;

@@ -14,12 +14,14 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/formats/output_file.h"
 #include "host/record/frame_timeline.h"
+#include "host/record/ordered_worker.h"
 #include "host/record/record_window.h"
 #include "host/record/recorder.h"
 #include "host/record/screen_changes.h"
@@ -60,7 +62,9 @@ class AnimatedGif {
     };
     bool hold(const IndexedScreen& screen, long start_cs);
     void start_file(const std::vector<uint32_t>& colours);
-    void write_held(long end_cs);
+    // Hands the held frame, ending at `end_cs`, to the encoder's thread.
+    void pass_held(long end_cs);
+    void write(const Held& held, long end_cs);
     bool check(int status);
 
     FrameTimeline timeline_;
@@ -70,9 +74,13 @@ class AnimatedGif {
     int last_error_ = 0;
     bool failed_ = false;
     std::optional<Held> held_;
-    std::vector<uint32_t> canvas_;  // what the frames written so far compose
+    std::vector<uint32_t> canvas_;   // what the frames written so far compose
+    IndexedScreen canvas_screen_;    // a screen that enlarges to the canvas
+    std::vector<uint32_t> picture_;  // the screen being held, enlarged
     std::vector<uint32_t> global_colours_;
     long frames_written_ = 0;
+    // Once the file is started, giflib and the file are used by its jobs only.
+    std::unique_ptr<OrderedWorker> encoder_;
 };
 
 // record_changes as a GIF.

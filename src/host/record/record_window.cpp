@@ -33,4 +33,13 @@ std::span<const uint32_t> ScreenScaler::scale(std::span<const uint32_t> screen) 
     return out_;
 }
 
+std::pair<int, int> ScreenScaler::scale_rows(std::span<const uint32_t> screen, int first, int end,
+                                             std::span<uint32_t> out) {
+    const auto rows = scaler_.rows_showing(first, end);
+    if (out.size() < out_.size()) return {0, 0};
+    scaler_.scale_rows(screen, rows.first, rows.second,
+                       out.data() + static_cast<size_t>(rows.first) * size_.width, size_.width);
+    return rows;
+}
+
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "host/common/sharp_scale.h"
@@ -43,6 +44,10 @@ class ScreenScaler {
     OutputSize size() const { return size_; }
     // `screen` is the 320x200 screen in RGBA; the result lasts until the next call.
     std::span<const uint32_t> scale(std::span<const uint32_t> screen);
+    // Only the output rows that show screen rows [first, end), into `out`, a whole
+    // picture of the output size; the rows, or {0, 0} for none.
+    std::pair<int, int> scale_rows(std::span<const uint32_t> screen, int first, int end,
+                                   std::span<uint32_t> out);
 
   private:
     OutputSize size_;

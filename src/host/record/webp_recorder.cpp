@@ -17,6 +17,7 @@ AnimatedWebp::AnimatedWebp()
                 [this](const IndexedScreen& screen, long start) { return add(screen, start); }) {}
 
 AnimatedWebp::~AnimatedWebp() {
+    encoder_thread_.wait();
     if (encoder_ != nullptr) WebPAnimEncoderDelete(encoder_);
 }
 
@@ -43,17 +44,26 @@ Result<void> AnimatedWebp::open(const std::string& path, OutputSize size) {
 bool AnimatedWebp::add(const IndexedScreen& screen, long start_ms) {
     if (previous_ && changed_rectangle(*previous_, screen).empty()) return false;
     previous_ = screen;
-    if (!failure_.empty()) return true;
     machine::Frame rgba;
     screen.render(rgba);
-    std::span<const uint32_t> picture = scaler_->scale(rgba);
+    const OutputSize size = scaler_->size();
+    std::vector<uint32_t> picture(static_cast<size_t>(size.width) * size.height);
+    scaler_->scale_rows(rgba, 0, machine::SCREEN_HEIGHT, picture);
+    ++frames_;
+    encoder_thread_.run(
+        [this, picture = std::move(picture), start_ms] { encode(picture, start_ms); });
+    return true;
+}
+
+void AnimatedWebp::encode(std::span<const uint32_t> picture, long start_ms) {
+    if (!failure_.empty()) return;
     const OutputSize size = scaler_->size();
     WebPConfig config;
     WebPPicture frame;
     if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, 0) ||
         !WebPPictureInit(&frame)) {
         failure_ = "libwebp is not the version it was built with";
-        return true;
+        return;
     }
     frame.use_argb = 1;
     frame.width = size.width;
@@ -65,12 +75,11 @@ bool AnimatedWebp::add(const IndexedScreen& screen, long start_ms) {
         if (failure_.empty()) failure_ = "libwebp ran out of memory";
     }
     WebPPictureFree(&frame);
-    ++frames_;
-    return true;
 }
 
 Result<void> AnimatedWebp::finish(Cycles end) {
     const long end_ms = timeline_.finish(end);
+    encoder_thread_.wait();
     WebPData data;
     WebPDataInit(&data);
     if (failure_.empty() &&

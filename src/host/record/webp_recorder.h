@@ -8,11 +8,13 @@
 
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "host/formats/output_file.h"
 #include "host/record/frame_timeline.h"
 #include "host/record/gif_recorder.h"
+#include "host/record/ordered_worker.h"
 #include "host/record/record_window.h"
 
 struct WebPAnimEncoder;
@@ -41,6 +43,8 @@ class AnimatedWebp {
 
   private:
     bool add(const IndexedScreen& screen, long start_ms);
+    // On the encoder's thread, which alone uses the encoder and `failure_`.
+    void encode(std::span<const uint32_t> picture, long start_ms);
 
     FrameTimeline timeline_;
     std::optional<OutputFile> file_;
@@ -49,6 +53,7 @@ class AnimatedWebp {
     std::optional<IndexedScreen> previous_;
     std::string failure_;
     long frames_ = 0;
+    OrderedWorker encoder_thread_;
 };
 
 // record_changes as an animated WebP.
