@@ -42,9 +42,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!matched) {
         fuzz::require(one_plain_line(matched.fault()),
                       "a refusal by colour without one plain line");
+        how.fallback_origin = host::Origin{-8, 40};
+        auto packed = host::picture_from_png({data, size}, how);
+        if (packed) {
+            fuzz::require(!image->origin && packed->origin_x == -8 && packed->origin_y == 40,
+                          "the origin to fall back on was not the one taken");
+        } else {
+            fuzz::require(one_plain_line(packed.fault()),
+                          "a refusal with an origin without one plain line");
+        }
         return 0;
     }
     fuzz::require(image->origin.has_value(), "a PNG without an offset taken without an origin");
+
+    // As pack reads it, with the origin the manifest gives for a PNG that lost its own.
+    how.fallback_origin = host::Origin{-8, 40};
+    auto packed = host::picture_from_png({data, size}, how);
+    fuzz::require(packed.ok(), "an origin to fall back on refused a picture");
+    fuzz::require(picture_values(*packed) == picture_values(*matched),
+                  "the origin changed the pixels");
     const std::vector<uint8_t> values = picture_values(*matched);
     for (size_t i = 0; i < values.size(); ++i) {
         const auto& colour = image->palette.at(image->indexes[i]);

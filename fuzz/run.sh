@@ -11,7 +11,7 @@ set -eu
 
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-picture font data_set glyph png2scr texts}
+targets=${*:-picture font data_set glyph png2scr texts manifest glyph_art}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 

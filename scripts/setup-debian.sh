@@ -8,7 +8,7 @@ set -euo pipefail
 
 # What building the programs and the default data set needs.
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libwebp-dev libcli11-dev
-  nlohmann-json3-dev)
+  nlohmann-json3-dev libcpp-httplib-dev)
 if [ "${1:-}" = --play ]; then
   shift
 else

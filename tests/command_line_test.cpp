@@ -37,8 +37,8 @@ class CommandLineTest : public ::testing::Test {
 };
 
 const std::string COMMANDS =
-    "trace, snapshot, why, texts, check, scr2png, png2scr, font, contact-sheet, play, record, "
-    "unpack, pack";
+    "trace, snapshot, why, inspect, texts, check, scr2png, png2scr, font, contact-sheet, play, "
+    "record, unpack, pack";
 
 TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
     struct Case {
@@ -65,7 +65,19 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
         {"scr2png in.scr", 2,
          "intro-tool scr2png: out is required; see 'intro-tool scr2png --help'"},
         {"record out.gif --scale x", 2,
-         "intro-tool record: Could not convert: --scale = x; see 'intro-tool record --help'"},
+         "intro-tool record: --scale: \"x\" is not a whole number from 1 to 8; see 'intro-tool "
+         "record --help'"},
+        {"record out.gif --scale 0x2", 2,
+         "intro-tool record: --scale: \"0x2\" is not a whole number from 1 to 8"},
+        {"snapshot --at 1 out.png --scale ''", 2,
+         "intro-tool snapshot: --scale: \"\" is not a whole number from 1 to 8"},
+        {"png2scr in.png out.scr --origin 99999,0", 2,
+         "intro-tool png2scr: --origin: 99999,0 is not X,Y with whole numbers from -32768 to "
+         "32767"},
+        {"png2scr in.png out.scr --palette 'scene1_palettes[99]'", 2,
+         "intro-tool png2scr: --palette: there is no palette \"scene1_palettes[99]\"; try "},
+        {"scr2png in.scr out.png --palette bogus", 2,
+         "intro-tool scr2png: --palette: there is no palette \"bogus\"; try "},
         {"play --scaling foo", 2,
          "intro-tool play: --scaling: sharp, nearest or crt, not foo; see 'intro-tool play "
          "--help'"},
@@ -80,6 +92,8 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
         {"snapshot out.png --data data", 2,
          "intro-tool snapshot: say which moment, with --step N or --at SECONDS; see 'intro-tool "
          "snapshot --help'"},
+        {"snapshot --at 1e400 out.png", 2,
+         "intro-tool snapshot: --at: 1e400 is past the end of the presentation"},
         {"snapshot --at soon out.png", 2,
          "intro-tool snapshot: --at: soon is not a number of seconds; see 'intro-tool snapshot "
          "--help'"},

@@ -201,6 +201,13 @@ TEST_F(ModKitTest, PackAndUnpackChangeNoFinalFileWhenAnyOutputFails) {
         // Nothing left beside the directory either.
         EXPECT_EQ(entries_of(place).size(), fs::exists(out) ? 1u : 0u) << run.out;
     }
+    // An output directory that is a link to nothing is refused, not made through it.
+    const fs::path dangling = root_ / "dangling";
+    fs::create_symlink(root_ / "nowhere", dangling);
+    ProcessResult run = tool("pack " + kit.string() + " " + dangling.string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, dangling.string() + ": cannot be made: it is a symbolic link to nothing\n");
+    EXPECT_FALSE(fs::exists(root_ / "nowhere"));
 }
 
 // Small inputs that once cost minutes and gigabytes: each is refused, or reported in a
@@ -258,6 +265,34 @@ TEST_F(ModKitTest, HostileTextsAndManifestsAreAnsweredInAFewLines) {
         EXPECT_EQ(lines.front(), file.string() + ": " + c.first_line);
         EXPECT_EQ(lines.back(), file.string() + ": " + c.last_line);
     }
+}
+
+TEST_F(ModKitTest, WhatAStoppedRunLeftIsNotedAndKept) {
+    const fs::path place = root_ / "leftovers";
+    const fs::path data = place / "data";
+    fs::create_directories(data);
+    for (const auto& entry : fs::directory_iterator(root_ / "data"))
+        fs::copy_file(entry.path(), data / entry.path().filename());
+    const std::vector<fs::path> leftovers = {data / ".op1001.partial-ab12cd34.scr",
+                                             data / ".opfont.previous-0a1b2c3d.fnt",
+                                             place / ".out.partial-abcdefgh"};
+    // Hidden, but no writer's.
+    const std::vector<fs::path> others = {data / ".hidden", data / ".op1001.partial-short.scr"};
+    for (const fs::path& path : leftovers) synthetic::write_file(path, {1});
+    for (const fs::path& path : others) synthetic::write_file(path, {2});
+    const std::string note = ": note: left by a run that was stopped midway; it may be removed\n";
+    ProcessResult check = tool("check --data " + data.string());
+    EXPECT_EQ(check.status, 0) << check.out;
+    ProcessResult unpack = tool("unpack " + data.string() + " " + (place / "kit").string());
+    ASSERT_EQ(unpack.status, 0) << unpack.out;
+    ProcessResult pack = tool("pack " + (place / "kit").string() + " " + (place / "out").string());
+    EXPECT_EQ(pack.status, 0) << pack.out;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(check.out.find(leftovers[i].string() + note), std::string::npos) << check.out;
+    }
+    EXPECT_NE(pack.out.find(leftovers[2].string() + note), std::string::npos) << pack.out;
+    for (const fs::path& path : others) EXPECT_EQ(check.out.find(path.string()), std::string::npos);
+    for (const fs::path& path : leftovers) EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 TEST_F(ModKitTest, PngsArePackedByColourWhateverOrderTheirPaletteIsIn) {

@@ -3,6 +3,11 @@
 
 #include "host/window/screenshots.h"
 
+#include <fstream>
+#include <vector>
+
+#include "support/scratch_directory.h"
+
 namespace {
 
 TEST(Screenshots, PicturesDirectoryComesFromUserDirsAsItsToolWritesIt) {
@@ -22,6 +27,30 @@ TEST(Screenshots, PicturesDirectoryComesFromUserDirsAsItsToolWritesIt) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(host::pictures_directory_in(c.text, "/home/a"), c.want) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Screenshots, ADirectoryThatCannotBeMadeIsNamedWithWhy) {
+    testing_support::ScratchDirectory scratch;
+    std::ofstream(scratch / "file") << "not a directory";
+    const machine::Frame screen{};
+    const std::vector<uint32_t> shown(4, 0);
+    const struct {
+        std::filesystem::path directory;
+        std::string error;
+    } cases[] = {
+        {scratch / "file" / "shots", (scratch / "file" / "shots").string() + ": cannot be made: "},
+        {scratch / "file", (scratch / "file").string() + ": is not a directory"},
+    };
+    for (const auto& c : cases) {
+        const host::ScreenshotResult result =
+            host::save_screenshots(c.directory, screen, 2, 2, shown);
+        EXPECT_EQ(result.screen_path, "");
+        EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << result.error;
+    }
 }
 
 }  // namespace

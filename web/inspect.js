@@ -54,6 +54,7 @@
 
   const screen = $("canvas", {id: "inspect-screen", tabIndex: 0, "aria-label": "The screen after the step: arrows choose a pixel, Shift moves 8"});
   const screenBox = $("div", {class: "screen-box"}, screen);
+  const alert = $("pre", {id: "inspect-alert", role: "alert", hidden: true});
   const stepTitle = $("h2", {id: "inspect-step-title"});
   const stepDetail = $("p", {class: "detail"});
 
@@ -76,7 +77,7 @@
         $("label", {}, "Zoom ", zoom),
         $("label", {}, changesBox, " changed pixels"),
         playHere, copyLink, closeButton, said),
-      stepTitle, stepDetail, screenBox),
+      alert, stepTitle, stepDetail, screenBox),
     $("div", {class: "side-column"},
       $("section", {}, pixelTitle, pixelText, history),
       $("section", {}, $("h3", {text: "Registers"}), registers),
@@ -108,9 +109,8 @@
   };
   window.introInspector = inspector;
 
-  function record() {
+  function record(files = state.liveFiles ?? player.dataFiles?.()) {
     const program = player.program?.();
-    const files = player.dataFiles?.();
     if (!program || !files) return Promise.reject(new Error("the program is not loaded yet"));
     if (state.record && state.recordedFiles === files) return Promise.resolve(state.record);
     if (state.recording && state.recordingFiles === files) return state.recording;
@@ -696,6 +696,54 @@
     event.preventDefault();
     pick(state.pixel.x + move[0], state.pixel.y + move[1]);
   });
+
+  // ---- served live by intro-tool inspect -------------------------------------------------
+
+  // The server says when the data files changed, and what check said of them; sound
+  // files are fetched again and the run recorded again, at the same step and pixel.
+  async function followLive(address) {
+    let version = -1;
+    for (;;) {
+      let answer;
+      try {
+        const response = await fetch(`${address}?since=${version}`, {cache: "no-store"});
+        answer = await response.json();
+      } catch {
+        await new Promise(resolve => setTimeout(resolve, 1000));
+        continue;
+      }
+      if (answer.version === version) continue;
+      const first = version === -1;
+      version = answer.version;
+      if (answer.faults) {
+        alert.hidden = false;
+        alert.textContent = `The data files cannot be loaded; the inspector shows them as they were.\n${answer.faults}`;
+        continue;
+      }
+      alert.hidden = true;
+      if (first) continue;
+      const files = new Map();
+      try {
+        for (const name of window.INTRO_SITE?.data ?? []) {
+          const response = await fetch(`data/${name}`, {cache: "no-store"});
+          if (!response.ok) throw new Error(`data/${name}: HTTP ${response.status}`);
+          files.set(name, new Uint8Array(await response.arrayBuffer()));
+        }
+      } catch (error) {
+        said.textContent = `The changed files could not be fetched: ${error.message}`;
+        continue;
+      }
+      state.liveFiles = files;
+      if (state.open) {
+        await open({step: state.step, pixel: state.pixel});
+        inspector.generation += 1;
+        said.textContent = `The data files changed: recorded again.`;
+      }
+    }
+  }
+  inspector.generation = 0;
+  const liveNews = document.querySelector('meta[name="intro-inspect-live"]');
+  if (liveNews) followLive(liveNews.content);
 
   // ---- from the address ---------------------------------------------------------------
 

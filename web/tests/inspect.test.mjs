@@ -3,8 +3,9 @@
 // outlines against the steps' arguments, links, and the keyboard alone. Prints what a
 // seek costs and the inspector's memory, and writes the README's screenshot.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { execFile, spawn } from "node:child_process";
+import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync } from "node:fs";
+import { request } from "node:http";
 import { availableParallelism, tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
@@ -260,6 +261,81 @@ describe("the inspector", { timeout: 300_000 }, () => {
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute("aria-label")), "Inspect");
     assert.deepEqual(errors, []);
     await page.close();
+  });
+
+  test("intro-tool inspect serves only its files, to its own name, and the page follows the data", async () => {
+    const data = join(scratch, "live");
+    rmSync(data, { recursive: true, force: true });
+    mkdtempSync(join(scratch, "x"));
+    const { mkdirSync } = await import("node:fs");
+    mkdirSync(data);
+    for (const name of readdirSync(DATA)) copyFileSync(join(DATA, name), join(data, name));
+    const tool = spawn(INTRO_TOOL, ["inspect", "--data", data, "--no-open"], { stdio: ["ignore", "pipe", "inherit"] });
+    try {
+      const address = await new Promise((resolve, reject) => {
+        let out = "";
+        tool.stdout.on("data", chunk => {
+          out += chunk;
+          const found = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(out);
+          if (found) resolve({ url: found[0], port: Number(found[1]) });
+        });
+        tool.on("exit", status => reject(new Error(`intro-tool inspect ended with ${status}: ${out}`)));
+      });
+      // Raw requests: the path as written, the Host header as given.
+      const get = (path, host = `127.0.0.1:${address.port}`) =>
+        new Promise((resolve, reject) => {
+          // A host of null sends none.
+          const headers = host === null ? {} : { Host: host };
+          const asked = request({ host: "127.0.0.1", port: address.port, path, headers, setHost: host !== null }, response => {
+            response.resume();
+            response.on("end", () => resolve(response.statusCode));
+          });
+          asked.on("error", reject);
+          asked.end();
+        });
+      const cases = [
+        ["/", 200], ["/index.html", 200], ["/inspect.js", 200], ["/data/op1001.scr", 200],
+        ["/sw.js", 200], ["/data/", 404], ["/data", 404], ["/../../../etc/passwd", 404],
+        ["/data/../intro.wasm", 404], ["/%2e%2e/%2e%2e/etc/passwd", 404], ["/data/texts.json", 404],
+        ["/tests/", 404], ["/.", 404],
+      ];
+      for (const [path, status] of cases) assert.equal(await get(path), status, path);
+      assert.equal(await get("/", `localhost:${address.port}`), 200, "localhost by name");
+      for (const host of ["evil.example", `evil.example:${address.port}`, "127.0.0.1", `127.0.0.1:${address.port + 1}`, `127.0.0.1:${address.port}.evil.example`, null]) {
+        assert.equal(await get("/", host), 403, `Host: ${host}`);
+        assert.equal(await get("/data/op1001.scr", host), 403, `Host: ${host}`);
+      }
+
+      const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+      const errors = collectErrors(page);
+      await page.goto(`${address.url}#inspect=7&px=100,60`);
+      await ready(page);
+      const before = await page.evaluate(() => introInspector.screenPixels());
+      // Step 7 reveals the first scene's background: a picture with other pixels shows.
+      const background = join(data, "op1001.scr");
+      const bytes = readFileSync(background);
+      for (let i = 8; i < bytes.length; i++) bytes[i] = ~bytes[i];
+      const changed = Date.now();
+      writeFileSync(background, bytes);
+      await page.waitForFunction(() => introInspector.generation === 1, null, { timeout: TIMEOUT_MS });
+      const reached = Date.now() - changed;
+      assert.deepEqual(await view(page), { x: 100, y: 60, step: 7 });
+      const after = await page.evaluate(() => introInspector.screenPixels());
+      assert.ok(!Buffer.from(after).equals(Buffer.from(before)), "the changed picture is shown");
+      console.log(`intro-tool inspect: a changed picture reached the open page in ${reached} ms`);
+      // A file cut short: the page says what check says and keeps what it showed.
+      truncateSync(background, 20);
+      const alert = page.getByRole("alert");
+      await alert.waitFor({ state: "visible", timeout: TIMEOUT_MS });
+      const { stderr } = await run(INTRO_TOOL, ["check", "--data", data]).catch(error => error);
+      assert.ok(stderr.trim(), "check reports the fault");
+      assert.ok((await alert.textContent()).includes(stderr.trim()), await alert.textContent());
+      assert.equal(await page.evaluate(() => introInspector.generation), 1);
+      assert.deepEqual(errors, []);
+      await page.close();
+    } finally {
+      tool.kill();
+    }
   });
 
   test("on a phone it is one column, and the README's screenshot is taken", async () => {

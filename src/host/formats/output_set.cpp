@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 
 #include "host/formats/output_file.h"
+#include "machine/shown_text.h"
 
 namespace host {
 
@@ -167,7 +170,44 @@ Result<void> write_into_directory(const std::string& directory, std::span<const 
     return done();
 }
 
+// ".NAME" then a mark and eight letters or digits, then at most an extension.
+bool is_leftover(const std::string& name, const std::string& prefix) {
+    if (name.size() < 2 || name[0] != '.' || name.compare(1, prefix.size(), prefix) != 0)
+        return false;
+    for (const char* mark : {TEMPORARY_MARK, PREVIOUS_MARK}) {
+        const size_t at = name.rfind(mark);
+        if (at == std::string::npos || at < 2) continue;
+        const size_t suffix = at + std::strlen(mark);
+        if (name.size() < suffix + 8) continue;
+        const std::string random = name.substr(suffix, 8);
+        const bool letters =
+            random.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos;
+        const std::string rest = name.substr(suffix + 8);
+        if (letters && (rest.empty() || rest[0] == '.')) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::vector<std::string> leftovers_in(const std::string& directory, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (fs::directory_iterator entry(directory.empty() ? "." : directory, error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (is_leftover(entry->path().filename().string(), prefix))
+            found.push_back(entry->path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void note_leftovers(std::ostream& err, const std::vector<std::string>& leftovers) {
+    for (const std::string& path : leftovers) {
+        err << machine::without_controls(path)
+            << ": note: left by a run that was stopped midway; it may be removed\n";
+    }
+}
 
 Result<void> write_file_set(const std::string& directory, std::span<const NamedBytes> files) {
     struct stat status {};

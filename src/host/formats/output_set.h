@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,5 +29,13 @@ struct NamedBytes {
 };
 
 Result<void> write_file_set(const std::string& directory, std::span<const NamedBytes> files);
+
+// The hidden files and directories in `directory` that a writer killed midway leaves
+// (".NAME.partial-XXXXXXXX.EXT", ".NAME.previous-XXXXXXXX.EXT"), whose names begin with
+// `prefix` after the dot; their paths, for a note that they may be removed.
+std::vector<std::string> leftovers_in(const std::string& directory, const std::string& prefix = "");
+
+// One note line on `err` for each of them.
+void note_leftovers(std::ostream& err, const std::vector<std::string>& leftovers);
 
 }  // namespace host

@@ -299,7 +299,9 @@ std::optional<Translation> parse_texts_json(std::string_view json,
     const size_t faults_before = faults.size();
     FaultLines shown(faults);
     if (std::string skipped = names.fault(); !skipped.empty()) shown.add([&] { return skipped; });
-    for (const auto& [name, value] : texts.items()) {
+    for (const auto& item : texts.items()) {
+        const std::string& name = item.key();
+        const Json& value = item.value();
         auto index = text_index(name);
         auto caption = caption_of_meaning(name);
         if (!index && !caption) {

@@ -1,15 +1,11 @@
 #include "host/play/data_watch.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
 
 #include "host/common/player.h"
 #include "host/common/presentation.h"
-#include "system/assets/font.h"
-#include "system/assets/pictures.h"
 
 namespace host {
 
@@ -34,34 +30,17 @@ DataWatch::DataWatch(machine::Host& shown_by, std::vector<std::filesystem::path>
     next_look_ = std::chrono::steady_clock::now() + LOOK_EVERY;
 }
 
-std::vector<DataWatch::Stamp> DataWatch::stamps() const {
-    std::vector<std::filesystem::path> files;
-    for (const auto& directory : directories_) {
-        files.push_back(directory / FONT_NAME);
-        for (const char* name : picture_names) files.push_back(directory / name);
-    }
+std::vector<FileStamp> DataWatch::stamps() const {
+    std::vector<std::filesystem::path> files = data_file_paths(directories_);
     files.insert(files.end(), texts_.files.begin(), texts_.files.end());
-    std::vector<Stamp> found;
-    for (const auto& file : files) {
-        struct stat status {};
-        Stamp stamp;
-        stamp.exists = ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-        if (stamp.exists) {
-            stamp.size = static_cast<uintmax_t>(status.st_size);
-            stamp.written = {status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
-            stamp.changed = {status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
-            stamp.inode = status.st_ino;
-        }
-        found.push_back(stamp);
-    }
-    return found;
+    return file_stamps(files);
 }
 
 void DataWatch::look(machine::Machine& machine) {
     const auto now = std::chrono::steady_clock::now();
     if (now < next_look_) return;
     next_look_ = now + LOOK_EVERY;
-    std::vector<Stamp> current = stamps();
+    std::vector<FileStamp> current = stamps();
     // A file being written is looked at again once it has stayed the same for a look.
     const bool settled = current == seen_;
     seen_ = current;

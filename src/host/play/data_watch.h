@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/play/file_stamps.h"
 #include "machine/machine.h"
 
 namespace host {
@@ -34,16 +35,7 @@ class DataWatch final : public machine::Host {
     void await_key(machine::Machine& machine) override;
 
   private:
-    // A file renamed over another of the same size and time is told apart by its
-    // inode and change time.
-    struct Stamp {
-        bool exists = false;
-        uintmax_t size = 0;
-        std::pair<int64_t, long> written{}, changed{};
-        uintmax_t inode = 0;
-        friend bool operator==(const Stamp&, const Stamp&) = default;
-    };
-    std::vector<Stamp> stamps() const;
+    std::vector<FileStamp> stamps() const;
     // Throws a seek to the moment it is when the files changed and are sound.
     void look(machine::Machine& machine);
 
@@ -51,8 +43,8 @@ class DataWatch final : public machine::Host {
     std::vector<std::filesystem::path> directories_;
     WatchedTexts texts_;
     std::ostream& err_;
-    std::vector<Stamp> playing_;  // the files as the presentation was started from them
-    std::vector<Stamp> seen_;     // the files at the last look
+    std::vector<FileStamp> playing_;  // the files as the presentation was started from them
+    std::vector<FileStamp> seen_;     // the files at the last look
     std::chrono::steady_clock::time_point next_look_;
 };
 

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "host/common/presentation.h"
+#include "host/formats/output_set.h"
 #include "host/tool/command_line.h"
 #include "host/tool/commands.h"
 #include "host/tool/data_options.h"
@@ -21,6 +22,8 @@ struct CheckOptions {
 int run_check(const CheckOptions& options) {
     if (!use_texts(options.data)) return 1;
     Session session(options.data);
+    for (const auto& directory : session.machine->data_directories())
+        note_leftovers(std::cerr, leftovers_in(directory.string()));
     if (!load_presentation(std::cerr)) return 1;
     const std::vector<DataWarning> faults = data_faults(*session.machine);
     for (const DataWarning& fault : faults)

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "host/common/table_names.h"
 #include "host/formats/output_file.h"
 #include "host/formats/result.h"
 #include "host/tool/command_line.h"
@@ -41,6 +42,11 @@ inline std::string unknown_palette_message(const std::string& name) {
     return "there is no palette \"" + name +
            "\"; try scene1_palettes[0] to [7], scene2_palette, scene3_palettes[0] to [9], "
            "scene4_palette or scene5_palette";
+}
+
+// For a --palette option: what is wrong with the name, or nothing.
+inline std::string palette_name_fault(const std::string& name) {
+    return find_palette(name) == nullptr ? unknown_palette_message(name) : std::string();
 }
 
 }  // namespace host

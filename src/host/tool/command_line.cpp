@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -111,8 +112,13 @@ std::string moment_fault(const std::string& text) {
     double seconds = 0;
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, seconds);
-    if (error != std::errc() || stop != end || !std::isfinite(seconds))
+    if (error == std::errc::result_out_of_range && stop == end) {
+        // Too small to hold is a moment at the start; too large, past the end.
+        seconds = std::strtod(std::string(text).c_str(), nullptr);
+        if (std::abs(seconds) < 1) seconds = 0;
+    } else if (error != std::errc() || stop != end || !std::isfinite(seconds)) {
         return text + " is not a number of seconds";
+    }
     if (seconds < 0) return text + " is before the start; moments are seconds from 0";
     // The length as printed is a moment too, though the end lies a little before it.
     const std::string length = seconds_text(presentation_length());

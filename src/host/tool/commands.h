@@ -18,5 +18,6 @@ void add_record_command(CLI::App& app);
 void add_unpack_command(CLI::App& app);
 void add_pack_command(CLI::App& app);
 void add_why_command(CLI::App& app);
+void add_inspect_command(CLI::App& app);
 
 }  // namespace host

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     host::add_trace_command(app);
     host::add_snapshot_command(app);
     host::add_why_command(app);
+    host::add_inspect_command(app);
     host::add_texts_command(app);
     host::add_check_command(app);
     host::add_scr2png_command(app);

@@ -1,15 +1,12 @@
 // pack: the thirteen data files back from what unpack wrote (and a modder edited).
 // Everything is converted first; nothing is written unless all of it is sound.
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
-#include <functional>
 #include <iostream>
 
 #include "host/common/table_names.h"
 #include "host/formats/data_files.h"
 #include "host/formats/file_bytes.h"
-#include "host/formats/json_names.h"
+#include "host/formats/kit_manifest.h"
 #include "host/formats/output_set.h"
 #include "host/formats/picture_png.h"
 #include "host/formats/texts_file.h"
@@ -27,69 +24,14 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
-
-// What the manifest says of a picture, when there is a manifest and it says it.
-struct Remembered {
-    std::optional<Origin> origin;
-    std::string palette;
-    std::string fault;  // what is wrong with it, if anything
-};
-
-// A whole number a picture's 16-bit field holds, however the JSON wrote it.
-std::optional<int16_t> int16_of(const Json& value) {
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<unsigned long long>();
-        if (number <= 32767) return static_cast<int16_t>(number);
-    } else if (value.is_number_integer()) {
-        const auto number = value.get<long long>();
-        if (number >= -32768 && number <= 32767) return static_cast<int16_t>(number);
-    }
-    return std::nullopt;
-}
 
 // The manifest, when the kit has one.
-Result<std::optional<Json>> read_manifest(const fs::path& path) {
+Result<KitManifest> read_manifest(const fs::path& path) {
     std::error_code error;
-    if (!fs::exists(path, error)) return std::optional<Json>{};
+    if (!fs::exists(path, error)) return KitManifest{};
     auto bytes = read_file_bytes(path.string());
     if (!bytes) return std::move(bytes).fault();
-    // Far more names than unpack writes in any object.
-    NameLimit<Json> names(256);
-    Json manifest = Json::parse(bytes->begin(), bytes->end(), std::ref(names), false);
-    if (!manifest.is_discarded() && !names.fault().empty())
-        return Fault{path.string(), names.fault()};
-    if (manifest.is_discarded() || !manifest.is_object())
-        return Fault{path.string(), "is not the JSON object unpack writes"};
-    return std::optional<Json>(std::move(manifest));
-}
-
-Remembered remembered(const std::optional<Json>& manifest, const char* picture) {
-    Remembered what;
-    if (!manifest) return what;
-    const auto pictures = manifest->find("pictures");
-    if (pictures == manifest->end() || !pictures->is_object()) return what;
-    const auto entry = pictures->find(picture);
-    if (entry == pictures->end() || !entry->is_object()) return what;
-    const auto origin = entry->find("origin");
-    if (origin != entry->end()) {
-        std::optional<int16_t> x, y;
-        if (origin->is_array() && origin->size() == 2) {
-            x = int16_of((*origin)[0]);
-            y = int16_of((*origin)[1]);
-        }
-        if (x && y) {
-            what.origin = Origin{*x, *y};
-        } else {
-            what.fault = std::string(picture) + "'s origin is " + ::quoted(origin->dump()) +
-                         "; it is [X, Y], each a whole number from -32,768 to 32,767";
-        }
-    }
-    const auto palette = entry->find("png_palette");
-    // Anything but a palette's name is refused as one, not passed over.
-    if (palette != entry->end())
-        what.palette = palette->is_string() ? palette->get<std::string>() : palette->dump();
-    return what;
+    return parse_kit_manifest(*bytes);
 }
 
 Result<NamedBytes> pack_font(const fs::path& directory) {
@@ -106,10 +48,11 @@ std::optional<Picture> picture_in(const fs::path& path) {
     return read_picture_file(path.string()).value();
 }
 
-Result<NamedBytes> pack_picture(const fs::path& directory, int index,
-                                const std::optional<Json>& manifest, const fs::path& out) {
+Result<NamedBytes> pack_picture(const fs::path& directory, int index, const KitManifest& manifest,
+                                const fs::path& out) {
     const fs::path path = directory / png_name(index);
-    const Remembered memory = remembered(manifest, picture_names[index]);
+    const auto entry = manifest.find(picture_names[index]);
+    const ManifestPicture memory = entry == manifest.end() ? ManifestPicture{} : entry->second;
     if (!memory.fault.empty()) return Fault{(directory / MANIFEST_NAME).string(), memory.fault};
     PictureConversion how;
     const std::vector<NamedPalette> palettes = scene_palettes(scene_of_picture(index));
@@ -177,11 +120,12 @@ int run_pack(const std::string& in, const std::string& out) {
         fail(fault);
         ++faults;
     };
-    std::optional<Json> manifest;
-    if (auto read = read_manifest(fs::path(in) / MANIFEST_NAME)) {
+    KitManifest manifest;
+    const fs::path manifest_path = fs::path(in) / MANIFEST_NAME;
+    if (auto read = read_manifest(manifest_path)) {
         manifest = std::move(*read);
     } else {
-        say(read.fault());
+        say(std::move(read).fault().about(manifest_path.string()));
     }
     std::vector<NamedBytes> files;
     auto take = [&](Result<NamedBytes> file) {
@@ -200,6 +144,12 @@ int run_pack(const std::string& in, const std::string& out) {
     if (faults > 0) return 1;
 
     if (auto written = write_file_set(out, files); !written) return fail(written.fault());
+    // Left by an earlier pack that was stopped, into this directory or making it.
+    const fs::path named = fs::path(out).lexically_normal();
+    const fs::path target = named.has_filename() ? named : named.parent_path();
+    note_leftovers(std::cerr, leftovers_in(out));
+    note_leftovers(std::cerr,
+                   leftovers_in(target.parent_path().string(), target.filename().string()));
     return 0;
 }
 

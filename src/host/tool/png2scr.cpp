@@ -89,11 +89,18 @@ void add_png2scr_command(CLI::App& app) {
             "--palette", options->palette,
             "the palette the PNG's colours are in, e.g. scene1_palettes[5] (default: the first of "
             "the scene that shows the picture OUT, or IN, is named after)")
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->check(palette_name_fault, "", "palette");
     png2scr
         ->add_option("--origin", options->origin,
                      "the picture's logical origin, whatever the PNG's offset says")
-        ->type_name("X,Y");
+        ->type_name("X,Y")
+        ->check(
+            [](const std::string& text) -> std::string {
+                if (parse_origin(text)) return {};
+                return text + " is not X,Y with whole numbers from -32768 to 32767";
+            },
+            "", "origin");
     // The type names the file for the completions.
     png2scr
         ->add_option("--like", options->like,

@@ -51,7 +51,8 @@ void add_scr2png_command(CLI::App& app) {
         ->add_option(
             "--palette", options->palette,
             "the palette to show it in, e.g. scene1_palettes[4] (default: its scene's first)")
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->check(palette_name_fault, "", "palette");
     scr2png->callback(
         [options] { exit_with(run_scr2png(options->in, options->out, options->palette)); });
 }

@@ -5,6 +5,7 @@
 #include "host/common/screen_fit.h"
 #include "host/record/gif_recorder.h"
 #include "host/tool/command_line.h"
+#include "system/assets/load_faults.h"
 
 namespace host {
 
@@ -41,6 +42,17 @@ void add_size_options(CLI::App& command, SizeOptions& options) {
     command
         .add_option("--scale", options.scale, "N times 320x240 at 4:3, or 320x200 stored (1 to 8)")
         ->type_name("N")
+        ->check(
+            [](const std::string& text) -> std::string {
+                // Checked as written: a number in another base or with a sign would pass.
+                const bool digits = !text.empty() && text.size() <= 2 &&
+                                    text.find_first_not_of("0123456789") == std::string::npos;
+                if (digits && std::stoi(text) >= 1 && std::stoi(text) <= MAX_RECORD_SCALE)
+                    return {};
+                return ::quoted(text) + " is not a whole number from 1 to " +
+                       std::to_string(MAX_RECORD_SCALE);
+            },
+            "", "scale")
         ->excludes(size);
 }
 

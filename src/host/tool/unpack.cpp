@@ -110,8 +110,8 @@ std::vector<std::string> unpacked_names() {
     return names;
 }
 
-// A kit that is there already holds edits: false after naming what would be replaced.
-bool may_write_into(const fs::path& out) {
+// A kit that is there already holds edits: a fault naming what would be replaced.
+Result<void> may_write_into(const fs::path& out) {
     std::string found;
     int count = 0;
     for (const std::string& name : unpacked_names()) {
@@ -120,18 +120,17 @@ bool may_write_into(const fs::path& out) {
         if (count < 4) found += (found.empty() ? "" : ", ") + name;
         ++count;
     }
-    if (count == 0) return true;
+    if (count == 0) return done();
     if (count > 4) found += " and " + std::to_string(count - 4) + " more";
-    fail(out.string(), "holds " + found +
-                           " already, which unpack would replace with the data's; unpack into "
-                           "a new directory, or give --force to replace them");
-    return false;
+    return Fault{out.string(), "holds " + found +
+                                   " already, which unpack would replace with the data's; unpack "
+                                   "into a new directory, or give --force to replace them"};
 }
 
 int run_unpack(const std::string& data_directory, const std::string& out, bool force) {
     DataOptions data;
     data.directories.push_back(data_directory);
-    if (!force && !may_write_into(out)) return 1;
+    if (auto allowed = force ? done() : may_write_into(out); !allowed) return fail(allowed.fault());
     if (!use_texts(data)) return 1;
     Session session(data);
     if (!load_presentation(std::cerr)) return 1;

@@ -84,6 +84,12 @@ ScreenshotResult save_screenshots(const fs::path& directory, const machine::Fram
     // A directory named for screenshots is made when it is missing.
     std::error_code made;
     if (directory != "." && !fs::exists(directory, made)) fs::create_directories(directory, made);
+    if (made || !fs::is_directory(directory, made)) {
+        result.error = Fault{directory.string(),
+                             made ? "cannot be made: " + made.message() : "is not a directory"}
+                           .text();
+        return result;
+    }
     for (int number = 1; number < 100000; ++number) {
         std::string screen = numbered(directory, "screen", number);
         std::string window = numbered(directory, "window", number);
