@@ -43,8 +43,8 @@ configure_file("${INTRO_DIST_SOURCE}/intro.desktop.in"
                "${INTRO_DIST_STAGE}/${INTRO_APP_ID}.desktop" @ONLY)
 file(INSTALL "${INTRO_DIST_STAGE}/${INTRO_APP_ID}.desktop"
      DESTINATION "${prefix}/${INTRO_DATADIR}/applications")
-configure_file("${INTRO_DIST_SOURCE}/metainfo.xml.in"
-               "${INTRO_DIST_STAGE}/${INTRO_APP_ID}.metainfo.xml" @ONLY)
+set(INTRO_METAINFO_OUT "${INTRO_DIST_STAGE}/${INTRO_APP_ID}.metainfo.xml")
+include("${INTRO_DIST_SOURCE}/metainfo.cmake")
 file(INSTALL "${INTRO_DIST_STAGE}/${INTRO_APP_ID}.metainfo.xml"
      DESTINATION "${prefix}/${INTRO_DATADIR}/metainfo")
 

@@ -223,6 +223,34 @@ TEST_F(InstallTest, AppStreamMetadataValidatesPedanticallyWithTheChangelogsRelea
                              "<\n<release version=\"0.1\" date=\"2026-12-24\">\n");
 }
 
+TEST(AppStreamMetadata, GivenAHomepageNamesItsAddressesAndThreeCaptionedScreenshots) {
+    SKIP_UNLESS_TOOL(have("appstreamcli"), "appstreamcli is not installed");
+    testing_support::ScratchDirectory scratch;
+    const fs::path out = scratch / "org.example.intro.metainfo.xml";
+    const ProcessResult write = run_program(
+        {INTRO_CMAKE, "-DINTRO_METAINFO_OUT=" + out.string(), "-DINTRO_APP_ID=org.example.intro",
+         "-DINTRO_VERSION=0.1", "-DINTRO_SUMMARY=A summary",
+         "-DINTRO_HOMEPAGE=https://example.org/i", "-DINTRO_BUG_TRACKER=https://example.org/i/bugs",
+         "-P", std::string(INTRO_SOURCE_DIR) + "/dist/metainfo.cmake"});
+    ASSERT_EQ(write.status, 0) << write.err;
+    const ProcessResult validate = run_program(
+        {"appstreamcli", "validate", "--pedantic", "--no-net", "--no-color", out.string()});
+    EXPECT_EQ(validate.status, 0) << validate.out;
+    EXPECT_EQ(validate.out.find(": "), std::string::npos) << validate.out;
+    const ProcessResult links = run_command(
+        "grep -o -e '<url[^<]*<' -e '<caption>' -e '<image[^<]*<' " + out.string() + " | sort");
+    EXPECT_EQ(links.out,
+              "<caption>\n<caption>\n<caption>\n"
+              "<image type=\"source\" width=\"960\" height=\"720\">https://example.org/i/"
+              "screenshots/farm.png<\n"
+              "<image type=\"source\" width=\"960\" height=\"720\">https://example.org/i/"
+              "screenshots/flame.png<\n"
+              "<image type=\"source\" width=\"960\" height=\"720\">https://example.org/i/"
+              "screenshots/sunrise.png<\n"
+              "<url type=\"bugtracker\">https://example.org/i/bugs<\n"
+              "<url type=\"homepage\">https://example.org/i<\n");
+}
+
 TEST(Screenshots, AreThreeDifferentMomentsAt4To3) {
     // What the metadata shows when configured with a homepage to publish them under.
     std::set<std::vector<uint32_t>> seen;
