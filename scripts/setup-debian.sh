@@ -13,8 +13,8 @@ if [ "${1:-}" = --play ]; then
   shift
 else
   packages+=(
-    # The tests, the benchmarks, the windows and terminals they drive.
-    libx11-dev libxtst-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tmux
+    # The tests, the benchmarks, the windows and terminals they drive, a window manager.
+    libx11-dev libxtst-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tmux openbox
     # The sources' layout check.
     clang-format
     # The fuzzers and memory checkers.

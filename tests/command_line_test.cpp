@@ -107,6 +107,10 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
          "intro-tool png2scr: out: out.png must end in .scr, the format it is written in; see "
          "'intro-tool png2scr --help'"},
         {"check --data no-such-dir", 1, "no-such-dir: no such directory"},
+        // A name that would set the terminal's title, shown with its controls escaped.
+        {"check --data 'x\x1b]2;T\x07'", 1, "x\\x1b]2;T\\x07: no such directory"},
+        {"png2scr 'in\x1b[2J.png' out.scr --origin 0,0", 1,
+         "in\\x1b[2J.png: is for none of the twelve pictures"},
         // The scratch directory holds no data file, and the build installed no data.
         {"check", 1, "intro-tool: no data found in the current directory and "},
         {"snapshot --at 1 out.png", 1, "intro-tool: no data found in the current directory and "},

@@ -413,10 +413,17 @@ TEST(Display, AWindowNeedsADisplayServer) {
               0u)
         << window.out;
     EXPECT_EQ(window.out.find("XDG_RUNTIME_DIR"), std::string::npos) << window.out;
-    // Without --window the program plays as without a display (here headless).
+    // Without --window the program plays as without a display (here headless), and
+    // says so in one line; with no display named, without a word.
     ProcessResult automatic = run_command(environment + play + " --virtual-clock 2>&1");
     EXPECT_EQ(automatic.status, 0);
-    EXPECT_EQ(automatic.out, "");
+    EXPECT_EQ(automatic.out,
+              "play: no display answers at DISPLAY=:59999 (x11 not available); playing without "
+              "showing it instead\n");
+    ProcessResult none = run_command("env -u WAYLAND_DISPLAY -u DISPLAY " + play +
+                                     " --virtual-clock </dev/null 2>&1");
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
 }
 
 TEST(Messages, SayWhatIsWrong) {

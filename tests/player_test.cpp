@@ -10,6 +10,7 @@
 
 #include "host/common/overlay_text.h"
 #include "host/common/player.h"
+#include "host/common/player_wait.h"
 #include "host/common/presentation.h"
 #include "host/common/program_end.h"
 #include "host/common/step_trace.h"
@@ -371,6 +372,54 @@ TEST_F(PlayerTest, ASeekFromAnyCardOrSceneFindsTheCaptionShownAtItsTarget) {
                 << "from " << start << " s to " << target.at << " s";
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerWait, EveryHostsWaitJumpsHoldsSleepsOrEndsByThePlayersClock) {
+    using host::WaitNext;
+    const Cycles start = 10 * PIT_HZ;
+    const auto hold = std::chrono::milliseconds(250);
+    struct Case {
+        const char* what;
+        bool paused;
+        Cycles first_deadline;  // a wait before, to bring the clock to where the case is
+        Cycles deadline;
+        WaitNext next;
+    };
+    const Case cases[] = {
+        {"before the start", false, 0, start - 1, WaitNext::Jump},
+        {"at the start, playing", false, 0, start + PIT_HZ, WaitNext::Sleep},
+        {"paused at the start", true, 0, start + PIT_HZ, WaitNext::Hold},
+        {"a moment gone by", false, start, start - PIT_HZ, WaitNext::Over},
+        {"paused, a moment gone by", true, start, start - PIT_HZ, WaitNext::Over},
+    };
+    for (const Case& c : cases) {
+        auto clock = std::make_unique<machine::PlayerClock>(start, c.paused);
+        machine::PlayerClock* player_clock = clock.get();
+        machine::Machine machine(std::move(clock));
+        if (c.first_deadline > 0) player_clock->advance_to(c.first_deadline);
+        const host::WaitStep step = host::next_wait_step(machine, player_clock, c.deadline, hold);
+        EXPECT_EQ(step.next, c.next) << c.what;
+        if (c.next == WaitNext::Sleep) {
+            ASSERT_TRUE(step.left) << c.what;
+            EXPECT_GT(*step.left, std::chrono::milliseconds(900)) << c.what;
+            EXPECT_LE(*step.left, std::chrono::seconds(1)) << c.what;
+        }
+        if (c.next == WaitNext::Hold) {
+            EXPECT_EQ(step.left, hold) << "held for a while, then the program asks again";
+        }
+    }
+    // Without the player's clock, a virtual machine's wait is over at once.
+    auto virtual_machine = machine::Machine::virtual_machine();
+    EXPECT_EQ(host::next_wait_step(*virtual_machine, nullptr, PIT_HZ).next, WaitNext::Over);
+    // Paused without a bound, the hold lasts until a key comes.
+    auto clock = std::make_unique<machine::PlayerClock>(0, true);
+    machine::PlayerClock* paused = clock.get();
+    machine::Machine held(std::move(clock));
+    EXPECT_EQ(host::next_wait_step(held, paused, PIT_HZ).left, std::nullopt);
 }
 
 }  // namespace

@@ -127,11 +127,12 @@ class TerminalTest : public ::testing::Test {
 
     // The player started by a shell that notes its pid, its exit status and the
     // terminal's settings before and after.
-    static std::string player(const std::string& options) {
+    static std::string player(const std::string& options,
+                              const std::string& front_end = "--terminal") {
         std::string d = dir_->string();
         return "cd " + d + " && ulimit -c 0 && stty -a > before; sh -c 'echo $$ > pid; exec env " +
-               "COLORTERM=truecolor " INTRO_TOOL_PATH " play --terminal " + options + " --data " +
-               d + "/data'; echo $? > status; stty -a > after; sleep 60";
+               "COLORTERM=truecolor " INTRO_TOOL_PATH " play " + front_end + " " + options +
+               " --data " + d + "/data'; echo $? > status; stty -a > after; sleep 60";
     }
     static std::optional<int> status() {
         std::string text;
@@ -245,6 +246,31 @@ TEST_F(TerminalTest, TheTerminalComesBackAsItWasOnEveryWayOut) {
         std::string before = read_text(*dir_ / "before");
         EXPECT_FALSE(before.empty()) << c.how;
         EXPECT_EQ(settings_after(before), before) << c.how;
+    }
+}
+
+// Shown nowhere, the player still takes a key of the terminal on its standard input as
+// it is typed, Enter or not, and gives the terminal's settings back.
+TEST_F(TerminalTest, HeadlessTheFinalWaitEndsOnAnyKeyOfTheTerminal) {
+    struct Case {
+        const char* key;  // none: SIGINT, as Ctrl-C gives it to the player alone
+        int status;
+    };
+    for (const Case& c : {Case{"x", 0}, Case{nullptr, 130}}) {
+        SetUp();
+        Tmux tmux(player("--virtual-clock", "--headless"));
+        const pid_t pid = player_pid();
+        ASSERT_GT(pid, 0);
+        // The virtual clock plays the whole presentation at once: the final wait soon.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (c.key != nullptr) {
+            tmux.send_keys(c.key);
+        } else {
+            kill(pid, SIGINT);
+        }
+        EXPECT_EQ(status(), c.status) << c.status;
+        std::string before = read_text(*dir_ / "before");
+        EXPECT_EQ(settings_after(before), before) << c.status;
     }
 }
 

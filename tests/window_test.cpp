@@ -248,6 +248,99 @@ TEST_F(WindowTest, ClosingTheWindowOrASignalEndsTheProgramAtOnce) {
     }
 }
 
+// The windows named `name` anywhere under `parent`, shown or not: under a window manager
+// the program's window lies inside the manager's frame.
+std::vector<Window> windows_under(Display* x, Window parent, const char* name);
+
+// The windows named "intro" that are shown, inside a frame or not.
+std::vector<Window> shown_windows(Display* x) {
+    std::vector<Window> shown;
+    for (Window window : windows_under(x, DefaultRootWindow(x), "intro")) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable)
+            shown.push_back(window);
+    }
+    return shown;
+}
+
+std::vector<Window> windows_under(Display* x, Window parent, const char* name) {
+    Window root;
+    Window up;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> found;
+    if (!XQueryTree(x, parent, &root, &up, &children, &count)) return found;
+    for (unsigned i = 0; i < count; ++i) {
+        char* window_name = nullptr;
+        if (XFetchName(x, children[i], &window_name) && window_name != nullptr) {
+            if (std::string(window_name) == name) found.push_back(children[i]);
+            XFree(window_name);
+        }
+        for (Window inner : windows_under(x, children[i], name)) found.push_back(inner);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+// Under a window manager, a window destroyed by another client at any moment of its
+// life, before it is shown too, ends the program as closing it does, every time.
+TEST_F(WindowTest, UnderAWindowManagerAWindowDestroyedFromOutsideAlwaysEndsTheProgram) {
+    const bool openbox = testing_support::run_command("command -v openbox").status == 0;
+    SKIP_UNLESS_TOOL(openbox, "openbox is not installed");
+    // Windows come and go here while the tree is read: a request on one that went is
+    // no fault of the test's.
+    auto old_handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    testing_support::ProcessOptions quiet = window_options();
+    quiet.quiet = true;
+    testing_support::ChildProcess manager({"openbox"}, quiet);
+    const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
+    auto managed = [&] {
+        Atom type;
+        int format;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* value = nullptr;
+        XGetWindowProperty(x_, DefaultRootWindow(x_), check, 0, 1, False, AnyPropertyType, &type,
+                           &format, &items, &after, &value);
+        if (value != nullptr) XFree(value);
+        return items > 0;
+    };
+    for (int i = 0; i < 1000 && !managed(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(managed()) << "openbox did not start";
+
+    // Destroyed as soon as it exists, before it is shown (and so is every window SDL
+    // makes again in its place), once it is shown, and later.
+    const std::chrono::milliseconds after_shown[] = {-1ms, 0ms, 300ms, 1500ms};
+    for (int run = 0; run < 20; ++run) {
+        const auto delay = after_shown[run % 4];
+        testing_support::ChildProcess intro(
+            {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()}, quiet);
+        std::optional<int> status;
+        if (delay < 0ms) {
+            for (int i = 0; i < 10000 && !status; ++i) {
+                for (Window window : windows_under(x_, DefaultRootWindow(x_), "intro"))
+                    XDestroyWindow(x_, window);
+                XSync(x_, False);
+                status = intro.wait_for_exit(1ms);
+            }
+        } else {
+            std::vector<Window> windows;
+            for (int i = 0; i < 2000 && windows.empty(); ++i) {
+                windows = shown_windows(x_);
+                if (windows.empty()) std::this_thread::sleep_for(10ms);
+            }
+            ASSERT_FALSE(windows.empty()) << "run " << run;
+            std::this_thread::sleep_for(delay);
+            for (Window window : windows) XDestroyWindow(x_, window);
+            XSync(x_, False);
+            status = intro.wait_for_exit(10s);
+        }
+        EXPECT_EQ(status, 0) << "run " << run << ", destroyed " << delay.count()
+                             << " ms after it was shown";
+    }
+    XSetErrorHandler(old_handler);
+}
+
 // A window made huge from outside is set back to what its display (or eight times the
 // picture) allows: what it holds is bounded by the picture, not by the size it is given.
 TEST_F(WindowTest, AWindowMadeHugeIsSetBack) {

@@ -9,6 +9,7 @@
 // start it again.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -49,6 +50,12 @@ class Player {
     void apply(PlayerControl control);
 
     bool paused() const { return clock_->paused(); }
+    // The clock of the play now: a host's waits go by it.
+    machine::PlayerClock* clock() { return clock_; }
+    // How long a paused wait lasts at most (none: until a key), for a host around the
+    // hosts that must look at something while paused.
+    std::optional<std::chrono::nanoseconds> hold_for() const { return hold_for_; }
+    void set_hold_for(std::optional<std::chrono::nanoseconds> most) { hold_for_ = most; }
     // Still playing the way up to a moment sought, on the virtual clock.
     bool catching_up() const { return clock_->catching_up(); }
     machine::Cycles position() const { return machine_.now(); }
@@ -64,6 +71,7 @@ class Player {
     machine::PlayerClock* clock_ = nullptr;
     CaptionWatcher captions_;
     int plays_ = 0;
+    std::optional<std::chrono::nanoseconds> hold_for_;
 };
 
 }  // namespace host

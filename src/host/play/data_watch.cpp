@@ -13,7 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto LOOK_EVERY = 250ms;
 // The longest slice of a wait between two looks, in the machine's time.
 constexpr machine::Cycles SLICE = machine::PIT_HZ / 10;
 
@@ -27,7 +26,7 @@ DataWatch::DataWatch(machine::Host& shown_by, std::vector<std::filesystem::path>
       err_(err) {
     if (directories_.empty()) directories_.emplace_back(".");
     playing_ = seen_ = stamps();
-    next_look_ = std::chrono::steady_clock::now() + LOOK_EVERY;
+    next_look_ = std::chrono::steady_clock::now() + WATCH_LOOK_EVERY;
 }
 
 std::vector<FileStamp> DataWatch::stamps() const {
@@ -39,7 +38,7 @@ std::vector<FileStamp> DataWatch::stamps() const {
 void DataWatch::look(machine::Machine& machine) {
     const auto now = std::chrono::steady_clock::now();
     if (now < next_look_) return;
-    next_look_ = now + LOOK_EVERY;
+    next_look_ = now + WATCH_LOOK_EVERY;
     std::vector<FileStamp> current = stamps();
     // A file being written is looked at again once it has stayed the same for a look.
     const bool settled = current == seen_;

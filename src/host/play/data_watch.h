@@ -18,6 +18,9 @@
 
 namespace host {
 
+// How often the files are looked at, playing or paused.
+inline constexpr std::chrono::milliseconds WATCH_LOOK_EVERY{250};
+
 // The files texts may come from and how to put them in place (false after printing
 // why not on the stream given).
 struct WatchedTexts {

@@ -20,6 +20,14 @@ namespace host {
 
 namespace {
 
+bool named_display() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
 int run_on(machine::Machine& machine, machine::Host& host) {
     machine.set_host(&host);
     int status = run_intro();
@@ -63,6 +71,8 @@ class Presentation {
     Player* player(bool offers_controls) {
         const bool wanted = options_.watch || (offers_controls && options_.controls);
         if (wanted && !options_.virtual_clock) player_.emplace(*machine_, presentation_length());
+        // Paused, the files are looked at still, and a change shows at the same moment.
+        if (player_ && options_.watch) player_->set_hold_for(WATCH_LOOK_EVERY);
         return player_ ? &*player_ : nullptr;
     }
 
@@ -92,9 +102,18 @@ std::optional<int> play_in_window(Presentation& presentation, const PlayOptions&
     std::string error;
     auto window = WindowHost::start(options.window, error);
     if (!window) {
-        if (options.front_end != FrontEnd::Window) return std::nullopt;
-        std::cerr << "play: no window can be opened: " << error << "\n";
-        return 1;
+        if (options.front_end == FrontEnd::Window) {
+            std::cerr << "play: no window can be opened: " << error << "\n";
+            return 1;
+        }
+        // A display that was named and does not answer is worth a word; none named is
+        // the usual way to the terminal.
+        if (named_display()) {
+            std::cerr << "play: " << error << "; playing "
+                      << (isatty(STDOUT_FILENO) ? "in the terminal" : "without showing it")
+                      << " instead\n";
+        }
+        return std::nullopt;
     }
     window->set_player(presentation.player(true));
     return window->run([&] { return presentation.play_on(*window, std::cerr); });

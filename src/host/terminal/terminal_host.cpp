@@ -11,6 +11,7 @@
 #include <iostream>
 #include <optional>
 
+#include "host/common/player_wait.h"
 #include "host/common/program_end.h"
 #include "machine/shown_text.h"
 
@@ -285,13 +286,13 @@ void TerminalHost::wait(machine::Machine& machine, std::optional<TimePoint> unti
 
 void TerminalHost::idle(machine::Machine& machine, machine::Cycles deadline) {
     start();
-    // On the way to a moment sought, only that moment's screen is shown.
-    if (player_ != nullptr && player_->catching_up()) {
-        machine.clock().idle_until(deadline);
-        return;
-    }
+    machine::PlayerClock* clock = player_ != nullptr ? player_->clock() : nullptr;
+    const auto hold_for = player_ != nullptr ? player_->hold_for() : std::nullopt;
     overlay_.set_awaiting(std::nullopt);
     for (;;) {
+        const WaitStep step = next_wait_step(machine, clock, deadline, hold_for);
+        // On the way to a moment sought, only that moment's screen is shown.
+        if (step.next == WaitNext::Jump) break;
         bool waiting = frame_waiting(machine);
         if (waiting && std::chrono::steady_clock::now() >= next_frame_time()) {
             present(machine);
@@ -299,18 +300,19 @@ void TerminalHost::idle(machine::Machine& machine, machine::Cycles deadline) {
         }
         update_status(machine);
         auto now = std::chrono::steady_clock::now();
-        machine::Cycles left = deadline - machine.now();
-        if (machine.clock().is_virtual() || left <= 0) {
+        if (step.next == WaitNext::Over) {
             wait(machine, now);
             break;
         }
-        // Paused, the time stands still until a key comes.
+        // Paused, the time stands still until a key comes (or the hold is over).
         std::optional<TimePoint> until;
-        if (player_ == nullptr || !player_->paused())
-            until = now + machine::cycles_to_duration(left);
+        if (step.left) until = now + *step.left;
         if (waiting) until = until ? std::min(*until, next_frame_time()) : next_frame_time();
         if (auto due = status_due(now)) until = until ? std::min(*until, *due) : *due;
         wait(machine, until);
+        if (step.next == WaitNext::Hold && step.left &&
+            std::chrono::steady_clock::now() >= now + *step.left)
+            break;
     }
     machine.clock().idle_until(deadline);
 }

@@ -14,7 +14,7 @@ namespace host {
 
 // Prints "PATH: MESSAGE" as the one line of a fault; returns the exit status 1.
 inline int fail(const std::string& path, const std::string& message) {
-    std::cerr << path << ": " << message << "\n";
+    std::cerr << Fault{path, message} << "\n";
     return 1;
 }
 inline int fail(const Fault& fault) {

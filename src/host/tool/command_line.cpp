@@ -12,6 +12,7 @@
 
 #include "host/common/presentation.h"
 #include "host/tool/command_line.h"
+#include "machine/shown_text.h"
 #include "system/assets/pictures.h"
 #include "system/intro/run_intro.h"
 
@@ -143,7 +144,9 @@ int report_parse_error(const CLI::App& app, const CLI::ParseError& error) {
         command->get_subcommands().empty()) {
         message = "say which command: " + command_names(*command);
     }
-    std::cerr << path << ": " << message << "; see '" << path << " --help'\n";
+    // The message may quote any argument given.
+    std::cerr << path << ": " << machine::without_controls(message) << "; see '" << path
+              << " --help'\n";
     return 2;
 }
 

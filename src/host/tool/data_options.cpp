@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "host/formats/result.h"
 #include "host/tool/mod_files.h"
 
 namespace host {
@@ -30,8 +31,8 @@ std::string data_directory_fault(const std::string& path) {
     std::error_code error;
     auto status = std::filesystem::status(path, error);
     if (std::filesystem::is_directory(status)) return {};
-    std::cerr << path << ": "
-              << (std::filesystem::exists(status) ? "not a directory" : "no such directory")
+    std::cerr << Fault{path,
+                       std::filesystem::exists(status) ? "not a directory" : "no such directory"}
               << "\n";
     throw CLI::RuntimeError(1);
 }

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -100,6 +101,7 @@ struct News {
 class DataLook {
   public:
     explicit DataLook(DataOptions data) : data_(std::move(data)) {
+        require_data(data_);
         stamps_ = file_stamps(data_file_paths(data_.directories));
         news_.faults = check();
     }
@@ -126,27 +128,41 @@ class DataLook {
         return news_;
     }
 
-    // The directory the data file `name` is served from: the first that has it.
-    fs::path file(const std::string& name) const {
+    // The data file `name` as the page is to load it: as it was read by the last check
+    // that found the data sound, so that a file that has gone bad since (or changed
+    // between the check and the page's request) plays on as it was. Before any sound
+    // check, as it is now, from the first directory that has it.
+    std::optional<std::string> file(const std::string& name) {
+        {
+            std::lock_guard lock(mutex_);
+            if (held_) {
+                if (auto held = held_->find(name); held != held_->end())
+                    return std::string(held->second.bytes.begin(), held->second.bytes.end());
+            }
+        }
         std::error_code error;
         for (const fs::path& directory : data_.directories) {
-            if (fs::exists(directory / name, error)) return directory / name;
+            if (fs::exists(directory / name, error)) return read_whole(directory / name);
         }
-        return data_.directories.back() / name;
+        return read_whole(data_.directories.back() / name);
     }
 
   private:
-    // The faults `check` reports, one a line.
+    // The faults `check` reports, one a line; the data as read, kept when it is sound.
     std::string check() {
         std::ostringstream said;
-        Session session(data_);
-        if (load_presentation(said)) return {};
+        if (auto files = read_sound_data(data_.directories, said)) {
+            std::lock_guard lock(mutex_);
+            held_ = std::move(files);
+            return {};
+        }
         std::string faults = said.str();
         return faults.empty() ? "the data files cannot be loaded\n" : faults;
     }
 
     DataOptions data_;
     std::vector<FileStamp> stamps_;
+    std::shared_ptr<const machine::HeldFiles> held_;
     std::mutex mutex_;
     std::condition_variable changed_;
     News news_;
@@ -231,7 +247,7 @@ int run_inspect(const InspectOptions& options) {
             body = std::string(PASSING_WORKER);
             response.set_header("Cache-Control", "no-store");
         } else if (auto data = data_files.find(path); data != data_files.end()) {
-            body = read_whole(look.file(data->second));
+            body = look.file(data->second);
             response.set_header("Cache-Control", "no-store");
         } else if (auto file = site_files.find(path); file != site_files.end()) {
             body = read_whole(file->second);

@@ -2,8 +2,11 @@
 
 #include <emscripten.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+
+#include "host/common/player_wait.h"
 
 namespace {
 
@@ -109,20 +112,18 @@ namespace host {
 
 void WebHost::idle(machine::Machine& machine, machine::Cycles deadline) {
     // Up to the moment the play starts at, the time jumps and nothing is shown.
-    bool to_come = clock_.advance_to(deadline);
-    if (clock_.catching_up()) return;
+    WaitStep step = next_wait_step(machine, &clock_, deadline);
+    if (step.next == WaitNext::Jump) return;
     words_.send_shown();
     waiting_since_ = machine.now();
     if (screen_changed_()) request_frame();
-    if (!to_come && !clock_.paused()) return;
-    for (;;) {
-        if (clock_.paused()) {
+    for (;; step = next_wait_step(machine, &clock_, deadline)) {
+        if (step.next == WaitNext::Over) return;
+        if (step.next == WaitNext::Hold) {
             wait_for_resume();
-            continue;
+        } else {
+            yield_to_browser(std::chrono::duration<double, std::milli>(*step.left).count());
         }
-        machine::Cycles left = deadline - machine.now();
-        if (left <= 0) return;
-        yield_to_browser(machine::cycles_to_seconds(left) * 1000.0);
     }
 }
 

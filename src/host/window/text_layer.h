@@ -28,6 +28,11 @@ class TextLayer {
     void draw(SDL_Renderer* renderer, int x, int y, int alpha) const;
     // Lets go of the texture, before its renderer goes.
     void release();
+    // Lets go of it without a word to SDL: its window is gone from outside.
+    void forget() {
+        texture_ = nullptr;
+        release();
+    }
 
   private:
     SDL_Texture* texture_ = nullptr;

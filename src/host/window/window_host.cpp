@@ -3,14 +3,17 @@
 #include <poll.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <thread>
 
+#include "host/common/player_wait.h"
 #include "host/common/program_end.h"
 #include "host/common/signal_pipe.h"
+#include "host/formats/output_file.h"
 #include "host/window/display_video.h"
 #include "host/window/window_loss.h"
 #include "host/window/window_manager.h"
@@ -20,35 +23,8 @@ namespace host {
 namespace {
 
 constexpr const char* WINDOW_TITLE = "intro";
-
-// Runs the signals that stop the program into the window's event queue.
-class SignalsToEvents {
-  public:
-    explicit SignalsToEvents(uint32_t event_type)
-        : pipe_({SIGINT, SIGTERM, SIGHUP}), thread_([this, event_type] { watch(event_type); }) {}
-    ~SignalsToEvents() {
-        stopping_ = true;
-        pipe_.wake();
-        thread_.join();
-    }
-
-  private:
-    void watch(uint32_t event_type) {
-        while (!stopping_) {
-            pollfd fd{pipe_.read_fd(), POLLIN, 0};
-            if (poll(&fd, 1, -1) <= 0) continue;
-            if (auto signal_number = pipe_.take()) {
-                SDL_Event event{};
-                event.type = event_type;
-                event.user.code = *signal_number;
-                SDL_PushEvent(&event);
-            }
-        }
-    }
-    SignalPipe pipe_;
-    std::atomic<bool> stopping_ = false;
-    std::thread thread_;
-};
+constexpr auto LOSS_LOOK_EVERY = std::chrono::milliseconds(1000);
+constexpr auto LOST_LOOK_EVERY = std::chrono::milliseconds(20);
 
 // Whether the renderer SDL chose is OpenGL rasterised by the processor (no GPU), when
 // the user has not named a renderer.
@@ -72,6 +48,79 @@ bool rasterised_in_software(SDL_Renderer* renderer) {
 
 }  // namespace
 
+// Runs the signals that stop the program into the window's event queue, and ends the
+// process itself when the window's thread does not: a signal not acted on within
+// SIGNAL_GRACE, or a call into the display that has not returned within CALL_GRACE
+// (SDL waits for the display's answer to some requests, an answer that a window
+// destroyed from outside never gets).
+class WindowWatch {
+  public:
+    static constexpr auto SIGNAL_GRACE = std::chrono::seconds(2);
+    static constexpr auto CALL_GRACE = std::chrono::seconds(3);
+
+    explicit WindowWatch(uint32_t event_type)
+        : pipe_({SIGINT, SIGTERM, SIGHUP}), thread_([this, event_type] { watch(event_type); }) {}
+    ~WindowWatch() {
+        stopping_ = true;
+        pipe_.wake();
+        thread_.join();
+    }
+
+    // Around a call that may wait for the display.
+    class Call {
+      public:
+        explicit Call(WindowWatch& watch) : watch_(watch) {
+            watch_.call_since_ = std::chrono::steady_clock::now().time_since_epoch().count();
+            watch_.pipe_.wake();
+        }
+        ~Call() { watch_.call_since_ = 0; }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+      private:
+        WindowWatch& watch_;
+    };
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    void watch(uint32_t event_type) {
+        std::optional<int> signalled;
+        Clock::time_point signalled_at;
+        while (!stopping_) {
+            pollfd fd{pipe_.read_fd(), POLLIN, 0};
+            const bool timed = signalled || call_since_ != 0;
+            if (poll(&fd, 1, timed ? 100 : -1) > 0) {
+                if (auto signal_number = pipe_.take()) {
+                    SDL_Event event{};
+                    event.type = event_type;
+                    event.user.code = *signal_number;
+                    SDL_PushEvent(&event);
+                    if (!signalled) signalled_at = Clock::now();
+                    signalled = *signal_number;
+                }
+            }
+            const auto now = Clock::now();
+            if (signalled && now - signalled_at >= SIGNAL_GRACE)
+                end_now("the window does not answer", status_for_signal(*signalled));
+            const auto since = call_since_.load();
+            if (since != 0 && now - Clock::time_point(Clock::duration(since)) >= CALL_GRACE)
+                end_now("the display does not answer for the window, which may be gone", 0);
+        }
+    }
+
+    [[noreturn]] static void end_now(const char* why, int status) {
+        std::cerr << "window: " << why << "; ending the program\n";
+        remove_pending_temporaries();
+        std::_Exit(status);
+    }
+
+    SignalPipe pipe_;
+    std::atomic<bool> stopping_ = false;
+    std::atomic<Clock::rep> call_since_ = 0;
+    std::thread thread_;
+};
+
 std::unique_ptr<WindowHost> WindowHost::start(const WindowOptions& options, std::string& error) {
     // The host turns signals into the program's end itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -82,11 +131,28 @@ std::unique_ptr<WindowHost> WindowHost::start(const WindowOptions& options, std:
 }
 
 WindowHost::WindowHost(const WindowOptions& options)
-    : options_(options), wake_event_(SDL_RegisterEvents(1)), overlay_(options.show, false) {}
+    : options_(options),
+      wake_event_(SDL_RegisterEvents(1)),
+      watch_(std::make_unique<WindowWatch>(wake_event_)),
+      overlay_(options.show, false) {}
 
 WindowHost::~WindowHost() {
+    // A window destroyed from outside is left as it is: SDL would wait for the display
+    // to answer for it. The process ends, and the display's connection with it.
+    if (lost_) return;
+    WindowWatch::Call call(*watch_);
     close_window();
     SDL_Quit();
+}
+
+void WindowHost::forget_window() {
+    texture_ = nullptr;
+    texture_width_ = texture_height_ = 0;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    for (TextLayer* layer : {&display_layer_, &subtitle_layer_, &help_layer_, &hint_layer_})
+        layer->forget();
+    lost_ = true;
 }
 
 // ---- The program's thread ----
@@ -158,8 +224,10 @@ void WindowHost::take_controls(machine::Machine& machine, std::unique_lock<std::
 }
 
 void WindowHost::idle(machine::Machine& machine, machine::Cycles deadline) {
+    machine::PlayerClock* clock = player_ != nullptr ? player_->clock() : nullptr;
+    const auto hold_for = player_ != nullptr ? player_->hold_for() : std::nullopt;
     // On the way to a moment sought, time only jumps; nothing is shown or taken.
-    if (player_ != nullptr && player_->catching_up()) {
+    if (next_wait_step(machine, clock, deadline).next == WaitNext::Jump) {
         machine.clock().idle_until(deadline);
         return;
     }
@@ -173,15 +241,15 @@ void WindowHost::idle(machine::Machine& machine, machine::Cycles deadline) {
             take_controls(machine, lock);
             continue;
         }
-        machine::Cycles left = deadline - machine.now();
-        if (left <= 0) break;
-        // Paused, the time stands still until a control comes.
-        if (player_ != nullptr && player_->paused()) {
+        const WaitStep step = next_wait_step(machine, clock, deadline, hold_for);
+        if (step.next == WaitNext::Over || step.next == WaitNext::Jump) break;
+        if (!step.left) {
             program_wake_.wait(lock);
-            continue;
+        } else if (program_wake_.wait_for(lock, *step.left) == std::cv_status::timeout &&
+                   step.next == WaitNext::Hold) {
+            // Held long enough: the program asks again, and what is around the host looks.
+            break;
         }
-        if (machine.clock().is_virtual()) break;
-        program_wake_.wait_for(lock, machine::cycles_to_duration(left));
     }
     lock.unlock();
     machine.clock().idle_until(deadline);
@@ -205,8 +273,15 @@ void WindowHost::await_key(machine::Machine& machine) {
 
 // ---- The window's thread ----
 
+bool WindowHost::look_for_loss() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_loss_look_) return false;
+    next_loss_look_ = now + LOSS_LOOK_EVERY;
+    WindowWatch::Call call(*watch_);
+    return window_gone(window_);
+}
+
 int WindowHost::run(const std::function<int()>& program) {
-    SignalsToEvents signals(wake_event_);
     int status = 0;
     std::thread program_thread([&] {
         try {
@@ -222,13 +297,19 @@ int WindowHost::run(const std::function<int()>& program) {
     });
     for (;;) {
         SDL_Event event;
-        auto sleep = next_change(std::chrono::steady_clock::now());
-        int got = sleep ? SDL_WaitEventTimeout(&event, static_cast<int>(sleep->count()))
-                        : SDL_WaitEvent(&event);
+        const auto sleep = next_change(std::chrono::steady_clock::now());
+        // A look at whether the window is still there, now and then.
+        auto wait = sleep;
+        if (window_ != nullptr) wait = std::min(wait.value_or(LOSS_LOOK_EVERY), LOSS_LOOK_EVERY);
+        // SDL wakes this thread through the window: one destroyed from outside wakes it
+        // no more, and it looks for the program's end itself.
+        if (lost_) wait = std::min(wait.value_or(LOST_LOOK_EVERY), LOST_LOOK_EVERY);
+        int got = wait ? SDL_WaitEventTimeout(&event, static_cast<int>(wait->count()))
+                       : SDL_WaitEvent(&event);
         if (got != 0) {
             do handle(event);
             while (SDL_PollEvent(&event) != 0);
-        } else if (!sleep) {
+        } else if (!wait) {
             std::cerr << "window: " << SDL_GetError() << "\n";
             end_program(1);
         }
@@ -241,12 +322,25 @@ int WindowHost::run(const std::function<int()>& program) {
         }
         if (done) break;
         // A window that could not be opened is not tried again: the program ends.
-        if (new_frame && window_ == nullptr && !window_failed_ && !open_window()) end_program(1);
+        if (new_frame && window_ == nullptr && !window_failed_) {
+            WindowWatch::Call call(*watch_);
+            if (!open_window()) end_program(lost_ ? 0 : 1);
+        }
+        if (window_ != nullptr && look_for_loss()) {
+            // Destroyed from outside before it was shown, or unseen: as closing it.
+            forget_window();
+            window_failed_ = true;
+            end_program(0);
+            continue;
+        }
         if (window_ != nullptr && (new_frame || redraw_ || sleep)) present();
     }
     program_thread.join();
     // The window goes as soon as the program ends.
-    close_window();
+    if (!lost_) {
+        WindowWatch::Call call(*watch_);
+        close_window();
+    }
     return status;
 }
 
@@ -278,6 +372,12 @@ bool WindowHost::open_window() {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
+    }
+    if (renderer_ == nullptr && window_ != nullptr && window_gone(window_)) {
+        // Destroyed from outside before it was shown: as closing it.
+        forget_window();
+        window_failed_ = true;
+        return false;
     }
     if (renderer_ == nullptr) {
         std::cerr << "window: cannot be opened: " << SDL_GetError() << "\n";

@@ -48,6 +48,8 @@ struct WindowOptions {
     std::optional<std::filesystem::path> screenshots;
 };
 
+class WindowWatch;
+
 class WindowHost final : public machine::Host {
   public:
     // Starts SDL's video; null, with the reason in `error`, when there is no display.
@@ -99,6 +101,10 @@ class WindowHost final : public machine::Host {
     // Window's thread: window_host.cpp.
     bool open_window();
     void close_window();
+    // Lets go of a window destroyed from outside without asking anything of it.
+    void forget_window();
+    // Whether the window is gone, asked of the display now and then.
+    bool look_for_loss();
     void release_text_layers();
     void handle(const SDL_Event& event);
     void handle_key(const SDL_KeyboardEvent& key);
@@ -133,6 +139,9 @@ class WindowHost final : public machine::Host {
     WindowOptions options_;
     Player* player_ = nullptr;
     uint32_t wake_event_ = 0;
+    std::unique_ptr<WindowWatch> watch_;
+    bool lost_ = false;
+    std::chrono::steady_clock::time_point next_loss_look_{};
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

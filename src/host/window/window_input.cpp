@@ -9,10 +9,10 @@
 namespace host {
 
 void WindowHost::handle(const SDL_Event& event) {
-    // Destroyed from outside, the window ends the program as closing it does. What is
-    // left of it goes at once: SDL would wake this thread through it.
+    // Destroyed from outside, the window ends the program as closing it does. Nothing
+    // more is drawn into it or asked of it: SDL would wait for the display's answer.
     if (window_lost(event, window_)) {
-        close_window();
+        forget_window();
         window_failed_ = true;
         end_program(0);
         return;

@@ -16,12 +16,27 @@ namespace host {
 namespace {
 
 int (*xlib_error_handler)(Display*, XErrorEvent*) = nullptr;
+// The last window a request failed on for want of it.
+XID missing_window = 0;
+// The core protocol's error codes end at BadImplementation (17); extensions' follow.
+constexpr int LAST_CORE_ERROR = BadImplementation;
 
-// A request on a window that is gone fails with one of these: harmless, since the
-// window's destruction itself comes as an event and ends the program. Xlib's own
-// handler would exit 1.
+// A request on a window that is gone, or on what went with it, fails with one of
+// these: harmless, since the
+// window's destruction itself is found (an event, or a look) and ends the program.
+// Xlib's own handler would exit 1.
 int on_error(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        missing_window = error->resourceid;
+        return 0;
+    }
+    // What was made for the window (its graphics contexts, pixmaps) goes with it.
+    if (error->error_code == BadGC || error->error_code == BadPixmap ||
+        error->error_code == BadMatch)
+        return 0;
+    // The OpenGL extension's errors on a window that is gone (its drawable, its
+    // context) come with codes of their own, beyond the core protocol's.
+    if (error->error_code > LAST_CORE_ERROR) return 0;
     return xlib_error_handler != nullptr ? xlib_error_handler(display, error) : 0;
 }
 
@@ -56,6 +71,21 @@ bool window_lost(const SDL_Event& event, SDL_Window* window) {
     SDL_VERSION(&info.version);
     return SDL_GetWindowWMInfo(window, &info) &&
            event.syswm.msg->msg.x11.event.xdestroywindow.window == info.info.x11.window;
+}
+
+bool window_gone(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display* display = info.info.x11.display;
+    const Window id = info.info.x11.window;
+    XSync(display, False);
+    missing_window = 0;
+    XWindowAttributes attributes;
+    const bool answered = XGetWindowAttributes(display, id, &attributes) != 0;
+    XSync(display, False);
+    return !answered || missing_window == id;
 }
 
 bool keep_size_bounded(SDL_Window* window) {

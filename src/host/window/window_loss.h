@@ -16,6 +16,11 @@ void watch_for_window_loss();
 // Whether `event` tells of the window's destruction.
 bool window_lost(const SDL_Event& event, SDL_Window* window);
 
+// Whether the display says `window` is no more (one round trip), on the X11 driver:
+// for a window destroyed while SDL was not looking (before it was shown, or while SDL
+// made it again), whose destruction no event tells of.
+bool window_gone(SDL_Window* window);
+
 // A window made larger than its displays, or than eight times the picture if that is
 // larger, is set back to that size: what the window holds (its surface, a read-back
 // for a screenshot) stays bounded by the picture, not by whatever size it is given.
