@@ -273,9 +273,9 @@ TEST_F(ModKitTest, WhatAStoppedRunLeftIsNotedAndKept) {
     fs::create_directories(data);
     for (const auto& entry : fs::directory_iterator(root_ / "data"))
         fs::copy_file(entry.path(), data / entry.path().filename());
-    const std::vector<fs::path> leftovers = {data / ".op1001.partial-ab12cd34.scr",
-                                             data / ".opfont.previous-0a1b2c3d.fnt",
-                                             place / ".out.partial-abcdefgh"};
+    const std::vector<fs::path> leftovers = {
+        data / ".op1001.partial-ab12cd34.scr", data / ".opfont.previous-0a1b2c3d.fnt",
+        place / ".out.partial-abcdefgh", place / ".clip.partial-abcd1234.gif"};
     // Hidden, but no writer's.
     const std::vector<fs::path> others = {data / ".hidden", data / ".op1001.partial-short.scr"};
     for (const fs::path& path : leftovers) synthetic::write_file(path, {1});
@@ -291,6 +291,10 @@ TEST_F(ModKitTest, WhatAStoppedRunLeftIsNotedAndKept) {
         EXPECT_NE(check.out.find(leftovers[i].string() + note), std::string::npos) << check.out;
     }
     EXPECT_NE(pack.out.find(leftovers[2].string() + note), std::string::npos) << pack.out;
+    ProcessResult record =
+        tool("record " + (place / "clip.gif").string() + " --from 60 --data " + data.string());
+    EXPECT_EQ(record.status, 0) << record.out;
+    EXPECT_NE(record.out.find(leftovers[3].string() + note), std::string::npos) << record.out;
     for (const fs::path& path : others) EXPECT_EQ(check.out.find(path.string()), std::string::npos);
     for (const fs::path& path : leftovers) EXPECT_TRUE(fs::exists(path)) << path;
 }

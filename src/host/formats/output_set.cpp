@@ -195,8 +195,9 @@ std::vector<std::string> leftovers_in(const std::string& directory, const std::s
     std::error_code error;
     for (fs::directory_iterator entry(directory.empty() ? "." : directory, error), end;
          !error && entry != end; entry.increment(error)) {
-        if (is_leftover(entry->path().filename().string(), prefix))
-            found.push_back(entry->path().string());
+        const std::string name = entry->path().filename().string();
+        if (is_leftover(name, prefix))
+            found.push_back(directory.empty() ? name : entry->path().string());
     }
     std::sort(found.begin(), found.end());
     return found;

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/formats/output_set.h"
 #include "host/record/ffmpeg_child.h"
 #include "host/record/frame_recorder.h"
 #include "host/record/gif_recorder.h"
@@ -166,6 +167,9 @@ int run_record(const RecordOptions& options) {
     const OutputSize size = resolve_size(options.size, format.aspect, format.four_three);
     if (format.kind == OutputKind::PngFrames) return record_frames(options, window, size, began);
     if (auto allowed = output_allowed(options.out); !allowed) return fail(allowed.fault());
+    // What an earlier recording to this name left when it was killed.
+    const std::filesystem::path out(options.out);
+    note_leftovers(std::cerr, leftovers_in(out.parent_path().string(), out.stem().string() + "."));
     if (format.kind == OutputKind::Video)
         return record_a_video(options, format, window, size, began);
     return record_animation(options, format, window, size, began);
