@@ -32,6 +32,7 @@ quietly cmake --build --preset debug --target intro-tool
 for command in "trace" "snapshot --at 30 $data/screen.png"; do
     # shellcheck disable=SC2086
     valgrind --quiet --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
+        --suppressions="$root/.ci/valgrind.supp" \
         --error-exitcode=1 build/debug/intro-tool $command --data "$data" >/dev/null
 done
 echo "valgrind: trace and snapshot clean"

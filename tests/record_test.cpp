@@ -393,6 +393,54 @@ TEST_F(RecordTest, ShortScreensGiveWayToTheNextAndTimingStaysExact) {
     }
 }
 
+// Only the rows that show a changed screen row are enlarged again; the frames must
+// still compose the whole screen at sizes where rows blend.
+TEST_F(RecordTest, EveryFrameComposesTheWholeScreenWhereverItChanged) {
+    host::IndexedScreen base = plain(machine::pack_rgba(0, 0, 80));
+    for (int x = 0; x < 320; x += 7) base.values[50 * 320 + x] = 1;
+    std::vector<host::IndexedScreen> screens = {base};
+    auto changed = [&](auto change) {
+        host::IndexedScreen next = screens.back();
+        change(next);
+        screens.push_back(next);
+    };
+    changed([](host::IndexedScreen& s) { s.values[0] = 2; });                // top row
+    changed([](host::IndexedScreen& s) { s.values[199 * 320 + 319] = 3; });  // last pixel
+    changed([](host::IndexedScreen& s) { s.values[99 * 320 + 160] = 4; });   // one mid pixel
+    changed([](host::IndexedScreen& s) { s.colours[1] = machine::pack_rgba(200, 0, 0); });
+    changed([](host::IndexedScreen& s) { s.values[100 * 320 + 160] = 0; });  // no change
+    changed([](host::IndexedScreen& s) { s.colours[0] = machine::pack_rgba(9, 9, 9); });
+    for (host::IndexedScreen& screen : screens) {
+        screen.colours[2] = machine::pack_rgba(0, 255, 0);
+        screen.colours[3] = machine::pack_rgba(255, 255, 0);
+        screen.colours[4] = machine::pack_rgba(0, 255, 255);
+    }
+    for (const host::OutputSize size : {host::OutputSize{1000, 750}, host::OutputSize{640, 480}}) {
+        SCOPED_TRACE(size.width);
+        const fs::path out = directory_ / "composed.gif";
+        host::AnimatedGif gif;
+        ASSERT_TRUE(gif.open(out, size));
+        std::vector<long> moments;
+        for (size_t i = 0; i < screens.size(); ++i) {
+            gif.show(screens[i], static_cast<Cycles>(i) * machine::PIT_HZ / 10);
+            moments.push_back(static_cast<long>(i) * 10 + 5);
+        }
+        auto finished = gif.finish(static_cast<Cycles>(screens.size()) * machine::PIT_HZ / 10);
+        ASSERT_TRUE(finished) << finished.fault();
+        const DecodedGif decoded = decode(out, moments);
+        ASSERT_EQ(decoded.canvases.size(), screens.size());
+        host::ScreenScaler scaler(size);
+        for (size_t i = 0; i < screens.size(); ++i) {
+            Frame rgba;
+            screens[i].render(rgba);
+            const std::span<const uint32_t> want = scaler.scale(rgba);
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), decoded.canvases[i].begin(),
+                                   decoded.canvases[i].end()))
+                << "screen " << i;
+        }
+    }
+}
+
 TEST_F(RecordTest, FramesAreTrimmedToTheChangeAndCarryColoursOnlyWhenTheyDiffer) {
     fs::path out = directory_ / "trim.gif";
     host::IndexedScreen first = plain(machine::pack_rgba(0, 0, 0));

@@ -44,26 +44,20 @@ constexpr png_uint_32 MAX_CACHED_CHUNKS = 32;
 // The file is handed to libpng this much at a time, and no more once every row is in.
 constexpr size_t FEED_BYTES = 64 << 10;
 
-// Jumps out through libpng: `why` must be a temporary or moved, so that no string the
-// jump skips holds memory.
-void refuse(png_structp png, Decoding& d, std::string why) {
-    d.refusal = std::move(why);
-    png_error(png, "refused");
-}
-
 void header_read(png_structp png, png_infop info) {
     auto& d = *static_cast<Decoding*>(png_get_progressive_ptr(png));
     int interlace = PNG_INTERLACE_NONE;
     png_get_IHDR(png, info, &d.width, &d.height, &d.bit_depth, &d.colour_type, &interlace, nullptr,
                  nullptr);
+    // The reason is kept in `d` by whole statements, so that every string made on the
+    // way is gone before libpng jumps out past this frame.
     if (d.check_size) {
-        if (auto fault = (*d.check_size)(static_cast<int>(d.width), static_cast<int>(d.height)))
-            refuse(png, d, std::move(*fault));
+        d.refusal = (*d.check_size)(static_cast<int>(d.width), static_cast<int>(d.height));
     } else if (static_cast<size_t>(d.width) * d.height > MAX_PIXELS) {
-        refuse(png, d,
-               "is too large: " + std::to_string(d.width) + " x " + std::to_string(d.height) +
-                   " pixels");
+        d.refusal = "is too large: " + std::to_string(d.width) + " x " + std::to_string(d.height) +
+                    " pixels";
     }
+    if (d.refusal) png_error(png, "refused");
     if (d.colour_type == PNG_COLOR_TYPE_PALETTE) {
         if (d.bit_depth < 8) png_set_packing(png);
         png_colorp palette = nullptr;
