@@ -14,6 +14,8 @@
   // With motion reduced, the page starts paused here: the first card, faded in.
   const FIRST_CARD_SECONDS = 2;
   const CURSOR_HIDE_MS = 2000;
+  // A key held when the notice appears repeats onto its focused button this long.
+  const NOTICE_ARM_MS = 600;
   // The time beside the slider is brought up to date with the frames that change the
   // screen, at most this often, and on its own, on a still screen, this often: every
   // change of the page costs the browser a frame of its own.
@@ -70,13 +72,21 @@
     paused: false,
     // Seconds from the start to the last frame; known once the first play started.
     length: null,
-    // The program's clock, in seconds since the presentation started.
-    seconds: () => (current?.ready ? current.module._web_seconds() : 0),
+    // The program's clock, in seconds since the presentation started. A play that
+    // starts later is at its moment at once, before it runs and while it catches up.
+    seconds: () => {
+      if (!current) return player.state === "loading" ? startSeconds : 0;
+      if (!current.ready) return current.startSeconds;
+      return Math.max(current.startSeconds, current.module._web_seconds());
+    },
     tickCount: () => (current?.ready ? current.module._web_tick_count() : 0),
     // The English meaning of the caption on the screen, "" when none is.
     subtitle: "",
     // When the first frame with something on it reached the canvas (performance.now).
     firstContentMs: null,
+    // Program instances started and not yet collected by the garbage collector: a
+    // dropped one must leave nothing that keeps it.
+    instancesAlive: 0,
     failed(message, detail) {
       fail(message, detail, {retry: true});
     },
@@ -91,7 +101,13 @@
 
   // ---- what the page shows ------------------------------------------------------
 
+  // When the notice's buttons appeared: a press begun before is not theirs.
+  let noticeShownAt = -Infinity;
+  let pointerDownAt = -Infinity;
+  document.addEventListener("pointerdown", () => (pointerDownAt = performance.now()), true);
+
   function showNotice(text, {detail = "", replay = false, retry = false, builtin = false} = {}) {
+    if (notice.hidden) noticeShownAt = performance.now();
     notice.hidden = false;
     noticeText.replaceChildren(...(Array.isArray(text) ? text : [text]));
     noticeDetail.hidden = !detail;
@@ -105,6 +121,14 @@
 
   function hideNotice() {
     notice.hidden = true;
+  }
+
+  // Whether a click on a notice's button was meant for it. The tap or key that ended
+  // the final wait must not also press "Play again", which appears under the finger:
+  // a touch's click comes after the program already ended, and a held key repeats.
+  function meantForNotice(event) {
+    if (event.detail > 0) return pointerDownAt >= noticeShownAt;
+    return performance.now() - noticeShownAt >= NOTICE_ARM_MS;
   }
 
   function showStatus() {
@@ -123,6 +147,8 @@
   function fail(message, detail = "", {retry = false, builtin = false} = {}) {
     player.state = "failed";
     player.history.push({state: "failed", seconds: player.seconds()});
+    // Nothing plays on behind the message.
+    dropCurrent();
     showStatus();
     showNotice(message, {detail, retry, builtin});
     console.error(detail ? detail.trimEnd() : message);
@@ -212,6 +238,8 @@
   // ---- the plays ------------------------------------------------------------------
 
   let program = null;
+  // Where the first play starts, shown while the page loads.
+  let startSeconds = 0;
   let current = null;
   let builtinData = null;
   // The data of the play going on: the site's own, or the user's files.
@@ -219,16 +247,20 @@
   // Keys and taps given before the program could take them.
   const pendingKeys = [];
 
+  const instances = new FinalizationRegistry(() => (player.instancesAlive -= 1));
+
   function dropCurrent() {
     if (!current) return;
-    current.module.introDropped = true;
+    const module = current.module;
+    module.introDropped = true;
+    module.introDrop?.();
     current = null;
   }
 
   function startPlay(startSeconds = 0) {
     dropCurrent();
     const files = playing.files;
-    const play = {ready: false, module: null};
+    const play = {ready: false, module: null, startSeconds};
     const module = {
       introRequest: {
         directory: "/data",
@@ -239,7 +271,11 @@
       },
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(program.compiled, imports).then(
-          instance => receive(instance, program.compiled),
+          instance => {
+            player.instancesAlive += 1;
+            instances.register(instance, null);
+            receive(instance, program.compiled);
+          },
           error => fail("The program could not be started.", String(error), {retry: true}),
         );
         return {};
@@ -278,6 +314,7 @@
     play.module = module;
     current = play;
     player.shownSeconds = startSeconds;
+    refreshClock();
     program.factory(module).catch(error => {
       if (current === play) fail("The program could not be started.", String(error), {retry: true});
     });
@@ -434,7 +471,7 @@
   function refreshClock() {
     clockRefreshed = performance.now();
     // A program behind the virtual clock reaches the end a little after its length.
-    const seconds = player.state === "loading" || player.state === "failed"
+    const seconds = player.state === "failed"
       ? 0 : Math.min(player.seconds(), player.length ?? Infinity);
     const total = player.length === null ? "–:––.–" : formatTime(player.length);
     const running = player.state === "playing" && !player.paused;
@@ -492,12 +529,18 @@
 
   playButton.addEventListener("click", togglePause);
   restartButton.addEventListener("click", restart);
-  replayButton.addEventListener("click", () => {
+  replayButton.addEventListener("click", event => {
+    if (!meantForNotice(event)) return;
+    player.paused = false;
     restart();
+    showStatus();
     stage.focus();
   });
-  retryButton.addEventListener("click", () => location.reload());
-  const playBuiltin = () => {
+  retryButton.addEventListener("click", event => {
+    if (meantForNotice(event)) location.reload();
+  });
+  const playBuiltin = event => {
+    if (event.currentTarget === builtinButton && !meantForNotice(event)) return;
     if (!builtinData) return location.reload();
     playing = {files: builtinData, label: "data", own: false};
     builtinLink.hidden = true;
@@ -545,6 +588,15 @@
   }
   stage.addEventListener("pointermove", wakeCursor);
   document.addEventListener("fullscreenchange", wakeCursor);
+  // In full screen only the stage is seen: the focus stays on what can be seen.
+  document.addEventListener("fullscreenchange", () => {
+    if (document.fullscreenElement === stage && !stage.contains(document.activeElement)) {
+      stage.focus();
+    }
+  });
+  document.addEventListener("focusin", event => {
+    if (document.fullscreenElement === stage && !stage.contains(event.target)) stage.focus();
+  });
 
   // ---- keys and taps on the stage -------------------------------------------------
 
@@ -559,7 +611,8 @@
       return;
     }
     if (event.ctrlKey || event.metaKey || event.altKey || BROWSER_KEYS.has(event.key)) return;
-    if (event.key === " ") {
+    // At the final wait Space is a key like any other: it ends the wait.
+    if (event.key === " " && player.state !== "awaiting key") {
       event.preventDefault();
       togglePause();
       return;
@@ -735,6 +788,8 @@
     loading.total = site.data.length + 2;
     const at = startTime();
     player.paused = Boolean(reducedMotion);
+    startSeconds = at ?? (player.paused ? FIRST_CARD_SECONDS : 0);
+    refreshClock();
     try {
       const [loaded, data] = await Promise.all([loadModule(), loadBuiltinData()]);
       program = loaded;
@@ -746,7 +801,7 @@
       return;
     }
     playing = {files: builtinData, label: "data", own: false};
-    startPlay(at ?? (player.paused ? FIRST_CARD_SECONDS : 0));
+    startPlay(startSeconds);
     if ("serviceWorker" in navigator) {
       navigator.serviceWorker.register("sw.js").catch(error => console.log(String(error)));
     }
