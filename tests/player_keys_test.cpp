@@ -2,11 +2,13 @@
 // key, the README's table of it, and the overlay's model of what is visible when.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "host/common/player_keys.h"
 #include "host/common/player_overlay.h"
+#include "host/window/text_layer.h"
 
 namespace {
 
@@ -133,6 +135,28 @@ TEST(PlayerKeys, TheReadmesTableListsEveryRowOfTheKeyTable) {
     EXPECT_EQ(read, defined);
 }
 
+TEST(PlayerKeys, TheTerminalsControlsFitItsWidthOverPagesThatHoldEveryControl) {
+    for (size_t width : {size_t{300}, size_t{80}, size_t{40}}) {
+        const std::vector<std::string> pages = host::control_pages(KeyHost::Terminal, width);
+        ASSERT_FALSE(pages.empty());
+        std::string all;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_LE(pages[i].size(), width) << width << ": " << pages[i];
+            const bool more = pages[i].ends_with("F1 more");
+            EXPECT_EQ(more, i + 1 < pages.size()) << width << ": " << pages[i];
+            all += pages[i] + "\n";
+        }
+        for (const host::ControlLine& line : host::control_lines(KeyHost::Terminal)) {
+            EXPECT_NE(all.find(std::string(line.keys) + " " + std::string(line.action)),
+                      std::string::npos)
+                << width << " lacks " << line.keys;
+        }
+        if (width == 300) {
+            EXPECT_EQ(pages.size(), 1u);
+        }
+    }
+}
+
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
@@ -194,6 +218,19 @@ TEST(PlayerOverlay, SwitchesItsOwnListsAndIgnoresHeldSwitches) {
     EXPECT_TRUE(overlay.take(KeyAction::Quit, false, t0));
 }
 
+TEST(PlayerOverlay, TheHelpKeyTurnsTheControlsPagesThenClosesThem) {
+    const Clock::time_point t0{};
+    host::PlayerOverlay overlay({.osd = true, .subtitles = false}, true);
+    overlay.set_help_pages(3);
+    const std::pair<bool, int> after_each[] = {
+        {true, 0}, {true, 1}, {true, 2}, {false, 0}, {true, 0}};
+    for (const auto& [shown, page] : after_each) {
+        overlay.take(KeyAction::Help, false, t0);
+        EXPECT_EQ(overlay.visible(t0).help, shown);
+        EXPECT_EQ(overlay.help_page(), page);
+    }
+}
+
 TEST(PlayerOverlay, WithoutTheDisplayShowsOnlySubtitlesAndWithoutThePlayerOnlyMessages) {
     const Clock::time_point t0{};
     host::PlayerOverlay bare({.osd = false, .subtitles = true}, true);
@@ -213,6 +250,32 @@ TEST(PlayerOverlay, WithoutTheDisplayShowsOnlySubtitlesAndWithoutThePlayerOnlyMe
     EXPECT_FALSE(shown.help);
     EXPECT_EQ(shown.message, "saved screen-001.png");
     EXPECT_EQ(program.next_change(t0, false), t0 + host::DISPLAY_SHOWN) << "no clock to run";
+}
+
+// The relative luminance of an sRGB colour, 0 to 1.
+double luminance(uint32_t rgb) {
+    auto channel = [](uint32_t value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16 & 0xFF) + 0.7152 * channel(rgb >> 8 & 0xFF) +
+           0.0722 * channel(rgb & 0xFF);
+}
+
+TEST(PlayerOverlay, TextOnItsGroundKeepsAContrastOfFourAndAHalfOverAnyPicture) {
+    const double ground = (host::TEXT_GROUND >> 24) / 255.0;  // a black ground's opacity
+    const uint32_t ink = host::TEXT_INK & 0xFFFFFF;
+    // White, bright grass, a sky blue, mid grey and black under the ground.
+    for (uint32_t under : {0xFFFFFFu, 0x55FF55u, 0x55FFFFu, 0x808080u, 0x000000u}) {
+        uint32_t seen = 0;
+        for (int shift : {16, 8, 0}) {
+            const auto channel =
+                static_cast<uint32_t>(std::lround(((under >> shift) & 0xFF) * (1 - ground)));
+            seen |= channel << shift;
+        }
+        const double contrast = (luminance(ink) + 0.05) / (luminance(seen) + 0.05);
+        EXPECT_GE(contrast, 4.5) << std::hex << under;
+    }
 }
 
 }  // namespace

@@ -28,16 +28,17 @@ TEST(ScreenFit, LargestCentred4To3Rectangle) {
     }
 }
 
-TEST(ScreenFit, WindowOpensAtTheLargestWholeMultipleWithin80PercentOfTheDisplay) {
+TEST(ScreenFit, WindowOpensAtTheLargestEvenSizeWithin80PercentOfTheDisplay) {
     struct Case {
         int width, height;
         int want_width, want_height;
     };
     const Case cases[] = {
-        {1920, 1080, 960, 720},
-        {2560, 1440, 1280, 960},
-        {1024, 768, 640, 480},
-        {640, 480, 320, 240},
+        {1920, 1080, 1067, 800},  // 4 window rows a screen row
+        {2560, 1440, 1333, 1000}, {1366, 768, 800, 600}, {1024, 768, 800, 600},
+        {1000, 600, 640, 480},     // 2 times 320x240: 400 rows would be smaller
+        {3840, 2160, 2240, 1680},  // 7 times 320x240 is taller than 1600 rows {640, 480, 320, 240},
+                                   // {300, 200, 320, 240},
     };
     for (const Case& c : cases) {
         Placement got = host::initial_window_size(c.width, c.height);

@@ -199,6 +199,8 @@
       state.open = true;
       panel.hidden = false;
       document.body.classList.add("inspecting");
+      // The player stands still meanwhile, and goes on as it was when it closes.
+      state.playerWasPaused = player.paused;
       player.setPaused?.(true);
       said.textContent = "Recording the run…";
     }
@@ -233,6 +235,7 @@
     panel.hidden = true;
     document.body.classList.remove("inspecting");
     if (parseHash()) history_replace("");
+    if (!state.playerWasPaused) player.setPaused?.(false);
     openButton.focus();
   }
 
@@ -377,8 +380,8 @@
 
   playHere.addEventListener("click", () => {
     const seconds = state.record.steps[state.step].start;
+    state.playerWasPaused = false;
     close();
-    player.setPaused?.(false);
     player.seek?.(seconds);
     document.getElementById("stage")?.focus();
   });

@@ -259,6 +259,18 @@ describe("the inspector", { timeout: 300_000 }, () => {
     await page.keyboard.press("Escape");
     assert.ok(await page.locator("#inspector").isHidden());
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute("aria-label")), "Inspect");
+    assert.equal(await page.evaluate(() => introPlayer.paused), false, "the player goes on as it was");
+    // Play from here: the player from the step's moment on, in real time.
+    await page.keyboard.press("Enter");
+    await ready(page);
+    await page.locator("#inspect-steps").focus();
+    await page.keyboard.press("Home");
+    for (let i = 0; i < 88; i++) await page.keyboard.press("ArrowRight");
+    const from = starts[88];
+    await page.getByRole("button", { name: "Play from here", exact: true }).press("Enter");
+    await page.waitForFunction(s => introPlayer.state === "playing" && introPlayer.seconds() > s + 0.2, from, { timeout: TIMEOUT_MS });
+    assert.ok((await page.evaluate(() => introPlayer.seconds())) < from + 30, "it plays on from the step");
+    assert.ok(await page.locator("#inspector").isHidden());
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -3,12 +3,14 @@
 // name, as assistive technology finds them.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdtempSync, readdirSync, rmSync, truncateSync, unlinkSync } from "node:fs";
+import { mkdtempSync, readdirSync, rmSync, truncateSync, unlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { promisify } from "node:util";
 import { after, before, describe, test } from "node:test";
+
+import { devices } from "playwright-core";
 
 import {
   collectErrors,
@@ -94,9 +96,39 @@ async function whenShown(pixels, seconds, screens = references) {
   return "is no screen of the 3 s around it";
 }
 
+// Every text the live region takes, in order, from the page's first moment on, in
+// window.announced.
+async function recordAnnouncements(page) {
+  await page.addInitScript(() => {
+    window.announced = [];
+    document.addEventListener("DOMContentLoaded", () => {
+      const live = document.getElementById("live");
+      const observer = new MutationObserver(() => {
+        if (live.textContent) window.announced.push(live.textContent);
+      });
+      observer.observe(live, { childList: true, characterData: true, subtree: true });
+    });
+  });
+}
+
+const announced = page => page.evaluate(() => window.announced);
+
+// What the live region says for each card, in the order they come: the card's lines
+// as `intro-tool texts` gives them, without the glyphs that are no letters.
+async function cardAnnouncements() {
+  const { stdout } = await run(INTRO_TOOL, ["texts"]);
+  const texts = JSON.parse(stdout);
+  const cards = ["dedication_text", "title_text", "story_credit_text", "scenario_credit_text",
+                 "program_credit_text"];
+  return cards.map(name =>
+    texts[name].replace(/[^\x20-\x7e\n]/g, "").split("\n").map(line => line.trim())
+      .filter(Boolean).join(". "));
+}
+
 async function openPage(hash = "", options = {}) {
   const page = await browser.newPage({ viewport: { width: 960, height: 760 }, ...options });
   const errors = collectErrors(page);
+  await recordAnnouncements(page);
   await page.goto(server.url + hash);
   await page.waitForFunction(() => window.introPlayer?.state === "playing");
   references.length = await page.evaluate(() => introPlayer.length);
@@ -217,6 +249,17 @@ describe("the page", { concurrency: true }, () => {
       if (found.at > end / 2 && colours > 2) laterScene ??= { at: found.at, colours };
     }
     t.diagnostic(`${captures.length} moments equal, the program at most ${maxLag.toFixed(3)} s behind`);
+    // Screen readers hear every card and every caption once, as it comes, and not
+    // the clock, which is no live region.
+    const said = await announced(page);
+    assert.deepEqual(said.filter(text => !text.startsWith("Caption: ")), await cardAnnouncements());
+    const captions = said.filter(text => text.startsWith("Caption: "));
+    assert.equal(new Set(captions).size, 3, `three captions, each once: ${captions}`);
+    assert.equal(captions.length, 3, `three captions, each once: ${captions}`);
+    const clockLive = await page.evaluate(() =>
+      document.getElementById("time").closest(
+        '[aria-live]:not([aria-live="off"]), [role="status"], [role="log"], [role="alert"], output'));
+    assert.equal(clockLive, null, "the clock is in a live region");
     assert.ok(firstCardHeld, "no held text card was seen");
     assert.equal(firstCardHeld.colours, 2, "the first screen held shows the card's two colours");
     assert.ok(laterScene, "no scene of the second half was seen");
@@ -224,7 +267,7 @@ describe("the page", { concurrency: true }, () => {
     await page.close();
   });
 
-  test("waits at the last frame for a key that gives a character, then plays again", async () => {
+  test("waits at the last frame for a key that gives a character, Space too, paused or not, then plays again", async () => {
     const { page, errors } = await openPage("#t=60");
     await page.getByRole("button", { name: "Full screen", exact: true }).click();
     await page.waitForFunction(() => document.fullscreenElement?.id === "stage");
@@ -248,7 +291,10 @@ describe("the page", { concurrency: true }, () => {
     assert.equal(await page.evaluate(() => introPlayer.state), "awaiting key");
     assert.ok(await page.isHidden("#notice"));
 
-    await page.keyboard.press("x");
+    // Paused, Space at the final wait is the presentation's key, not the pause's.
+    await page.getByRole("button", { name: "Pause", exact: true }).click();
+    await page.focus("#stage");
+    await page.keyboard.press(" ");
     await waitForState(page, "over");
     assert.ok(await page.isVisible("#notice"));
     assert.match(await page.textContent("#notice-text"), /over/);
@@ -260,6 +306,7 @@ describe("the page", { concurrency: true }, () => {
     await page.getByRole("button", { name: "Play again", exact: true }).click();
     await waitForState(page, "playing");
     assert.ok(await page.isHidden("#notice"));
+    assert.ok(!(await paused(page)), "Play again plays");
     // A new presentation's clock starts from 0: far below where the last one ended.
     const restarted = await page.evaluate(() => introPlayer.seconds());
     assert.ok(restarted < ended / 2, `the clock starts again (${restarted} s after ${ended} s)`);
@@ -290,37 +337,139 @@ describe("the page", { concurrency: true }, () => {
     await page.close();
   });
 
-  test("on a phone, a tap is a key, the screen takes the width and the controls one line", async () => {
-    const context = await browser.newContext({
-      viewport: { width: 390, height: 844 },
-      deviceScaleFactor: 3,
-      isMobile: true,
-      hasTouch: true,
-    });
-    const page = await context.newPage();
-    const errors = collectErrors(page);
-    await page.goto(`${server.url}#t=62`);
-    await waitForState(page, "awaiting key");
-    const hint = page.getByText("Tap or press a key", { exact: true });
-    assert.ok(await hint.isVisible());
-    const screen = await page.locator("#screen").boundingBox();
-    assert.ok(Math.abs(screen.width - 390) < 1 && Math.abs(screen.height - 292.5) < 1,
-              `the screen is ${screen.width} x ${screen.height}`);
-    const rows = new Set();
-    for (const name of CONTROLS) {
-      const control = name === "Position" ? page.getByRole("slider", { name, exact: true })
-        : name === "Your data files" ? page.getByLabel(name)
-        : page.getByRole("button", { name, exact: true });
-      const box = await control.boundingBox();
-      assert.ok(box, `${name} is shown`);
-      assert.ok(box.x >= 0 && box.x + box.width <= 390, `${name} is inside the width`);
-      rows.add(Math.round(box.y + box.height / 2));
+  test("on a phone, a tap is a key, the screen takes the width, the controls fit a finger", async () => {
+    for (const width of [320, 390]) {
+      const context = await browser.newContext({
+        viewport: { width, height: 844 },
+        deviceScaleFactor: 3,
+        isMobile: true,
+        hasTouch: true,
+      });
+      const page = await context.newPage();
+      const errors = collectErrors(page);
+      try {
+        await page.goto(`${server.url}#t=62`);
+        await waitForState(page, "awaiting key");
+        const hint = page.getByText("Tap or press a key", { exact: true });
+        assert.ok(await hint.isVisible());
+        const screen = await page.locator("#screen").boundingBox();
+        assert.ok(screen.y < 1 && Math.abs(screen.width - width) < 1 &&
+                  Math.abs(screen.height - width * 0.75) < 1,
+                  `at ${width} px the screen is ${screen.width} x ${screen.height} at ${screen.y}`);
+        for (const name of CONTROLS) {
+          const control = name === "Position" ? page.getByRole("slider", { name, exact: true })
+            : name === "Your data files" ? page.getByLabel(name)
+            : page.getByRole("button", { name, exact: true });
+          const box = await control.boundingBox();
+          assert.ok(box, `${name} is shown`);
+          assert.ok(box.x >= 0 && box.x + box.width <= width, `${name} is inside ${width} px`);
+          const least = name === "Position" ? [160, 44] : [44, 44];
+          assert.ok(box.width >= least[0] && box.height >= least[1],
+                    `at ${width} px ${name} is ${box.width} x ${box.height}`);
+        }
+        const time = await page.evaluate(() => {
+          const element = document.getElementById("time");
+          const box = element.getBoundingClientRect();
+          return { cut: element.scrollWidth > element.clientWidth, left: box.left, right: box.right,
+                   scroll: document.scrollingElement.scrollWidth };
+        });
+        assert.ok(!time.cut && time.left >= 0 && time.right <= width, `the time at ${width} px: ${JSON.stringify(time)}`);
+        assert.ok(time.scroll <= width, `the page scrolls sideways at ${width} px`);
+        await page.locator("#stage").tap();
+        await waitForState(page, "over");
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
     }
-    assert.equal(rows.size, 1, `the controls stand on one line (${[...rows]})`);
-    await page.locator("#stage").tap();
-    await waitForState(page, "over");
+  });
+
+  test("on phones, the tap that ends the final wait does not also press Play again", async () => {
+    for (const name of ["Pixel 7", "iPhone 13 landscape"]) {
+      const { defaultBrowserType, ...device } = devices[name];
+      const context = await browser.newContext(device);
+      const page = await context.newPage();
+      const errors = collectErrors(page);
+      try {
+        await page.goto(`${server.url}#t=62`);
+        const stage = await page.locator("#stage").boundingBox();
+        const points = [[0.5, 0.5], [0.1, 0.9], [0.9, 0.1]].map(([x, y]) =>
+          [stage.x + x * stage.width, stage.y + y * stage.height]);
+        let replay = null;
+        for (const point of [...points, "replay"]) {
+          await waitForState(page, "awaiting key");
+          // Where the button that comes after shows, once it was seen.
+          const at = point === "replay"
+            ? [replay.x + replay.width / 2, replay.y + replay.height / 2] : point;
+          await page.touchscreen.tap(...at);
+          await waitForState(page, "over");
+          replay ??= await page.getByRole("button", { name: "Play again", exact: true }).boundingBox();
+          await sleep(700);
+          assert.equal(await page.evaluate(() => introPlayer.state), "over",
+                       `${name}: a tap at ${at.map(Math.round)} played again`);
+          await page.evaluate(() => (location.hash = location.hash === "#t=62" ? "#t=62.5" : "#t=62"));
+        }
+        // A tap of its own on Play again plays.
+        await waitForState(page, "awaiting key");
+        await page.touchscreen.tap(stage.x + stage.width / 2, stage.y + stage.height / 2);
+        await waitForState(page, "over");
+        await sleep(100);
+        await page.getByRole("button", { name: "Play again", exact: true }).tap();
+        await waitForState(page, "playing");
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+
+  test("a drag of the slider shows every moment it seeks and leaves one program instance", async t => {
+    const { page, errors } = await openPage("#t=20");
+    const cdp = await page.context().newCDPSession(page);
+    const instancesLeft = async () => {
+      for (let i = 0; i < 3; i++) {
+        await cdp.send("HeapProfiler.collectGarbage");
+        await sleep(100);
+      }
+      return page.evaluate(() => introPlayer.instancesAlive);
+    };
+    const slider = page.getByRole("slider", { name: "Position" });
+    const box = await slider.boundingBox();
+    const y = box.y + box.height / 2;
+    await page.mouse.move(box.x + 2, y);
+    await page.mouse.down();
+    const wrong = [];
+    for (let i = 0; i < 200; i++) {
+      await page.mouse.move(box.x + 2 + ((i * 37) % 100) / 100 * (box.width - 4), y);
+      // The seek is made on the next animation frame; the time shows its moment then.
+      const [value, time] = await page.evaluate(
+        () => new Promise(done => requestAnimationFrame(() => setTimeout(() =>
+          done([Number(document.getElementById("position").value),
+                document.getElementById("time").textContent])))));
+      // The new play may have run on a little by then on a busy machine.
+      const [minutes, rest] = time.split(" ")[0].split(":").map(Number);
+      const shown = minutes * 60 + rest;
+      if (!(shown >= value - 0.05 && shown < value + 1)) wrong.push(`${value} s shown as ${time}`);
+    }
+    await page.mouse.up();
+    assert.deepEqual(wrong.slice(0, 5), []);
+    await waitForState(page, "playing");
+    const plays = await page.evaluate(() => introPlayer.history.length);
+    const left = await instancesLeft();
+    t.diagnostic(`${plays} plays, ${left} program instances left after garbage collection`);
+    assert.ok(left <= 2, `${left} program instances are still alive`);
+
+    // Two arrow presses in a row on a paused slider step on from where it is.
+    await page.getByRole("button", { name: "Pause", exact: true }).click();
+    const from = await page.evaluate(() => introPlayer.seconds());
+    await slider.focus();
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("ArrowRight");
+    await page.waitForFunction(() => introPlayer.state === "playing" && introPlayer.paused);
+    const to = await page.evaluate(() => Number(document.getElementById("position").value));
+    assert.ok(to > from && to <= from + 0.31, `two steps from ${from} s went to ${to} s`);
     assert.deepEqual(errors, []);
-    await context.close();
+    await page.close();
   });
 
   test("Tab reaches every control, Enter and Space work them, keys reach only the stage", async () => {
@@ -495,14 +644,78 @@ describe("the page", { concurrency: true }, () => {
     }
   });
 
+  test("reads a .zip only as far as the program reads it: a zip bomb, 100,000 entries, a damaged one", async t => {
+    const good = join(scratch, "hostile");
+    await run(MAKE_SYNTHETIC_DATA, [good, "9"]);
+    const goodScreens = new ReferenceScreens(good);
+    const scene = await goodScreens.at(12);
+    const page = await browser.newPage({ reducedMotion: "reduce" });
+    const errors = collectErrors(page);
+    try {
+      await page.goto(server.url);
+      await waitForState(page, "playing");
+      // The longest stretch the page's main thread was kept busy.
+      await page.evaluate(() => {
+        window.longestTaskMs = 0;
+        new PerformanceObserver(list => {
+          for (const entry of list.getEntries()) {
+            window.longestTaskMs = Math.max(window.longestTaskMs, entry.duration);
+          }
+        }).observe({ type: "longtask" });
+      });
+      const files = page.getByLabel("Your data files");
+      const slider = page.getByRole("slider", { name: "Position" });
+      for (const kind of ["bomb", "many"]) {
+        const zip = join(scratch, `${kind}.zip`);
+        await run("python3", [join(import.meta.dirname, "make_zip.py"), good, zip, kind]);
+        await page.evaluate(() => (window.longestTaskMs = 0));
+        const started = Date.now();
+        await files.setInputFiles(zip);
+        await page.waitForFunction(() => !document.getElementById("builtin-set").hidden);
+        await waitForState(page, "playing");
+        const ms = Date.now() - started;
+        await slider.fill("12");
+        await page.waitForFunction(() => Math.abs(introPlayer.shownSeconds - 12) < 1e-3);
+        assert.ok(await canvasBecomes(page, scene), `${kind}: the first scene is the archive's`);
+        t.diagnostic(`${kind}: playing after ${ms} ms, the longest task ` +
+                     `${(await page.evaluate(() => window.longestTaskMs)).toFixed(0)} ms`);
+        await page.getByRole("button", { name: "Back to the built-in set", exact: true }).click();
+        await waitForState(page, "playing");
+      }
+
+      // A file that is no archive stops the play behind its message.
+      const damaged = join(scratch, "damaged.zip");
+      writeFileSync(damaged, "PK not an archive");
+      await page.getByRole("button", { name: "Play", exact: true }).click();
+      await files.setInputFiles(damaged);
+      await waitForState(page, "failed");
+      assert.equal(await page.textContent("#notice-detail"), "damaged.zip: is not a .zip archive");
+      const stopped = await page.evaluate(() => [introPlayer.presented, introPlayer.seconds()]);
+      await sleep(500);
+      assert.deepEqual(await page.evaluate(() => [introPlayer.presented, introPlayer.seconds()]),
+                       stopped, "the built-in set plays on behind the message");
+      assert.deepEqual(errors.filter(error => !error.startsWith("console: ")), []);
+    } finally {
+      goodScreens.dispose();
+      await page.close();
+    }
+  });
+
   test("says in the page why it cannot start: a data file or the module missing, a file on disk", async () => {
     const cases = [
-      { missing: "data/op3002.scr", says: /could not be loaded/, detail: /^data\/op3002\.scr: the server answered HTTP 404/ },
-      { missing: "intro.wasm", says: /could not be loaded/, detail: /^intro\.wasm: the server answered HTTP 404/ },
-      { missing: "intro.js", says: /could not be loaded/, detail: /^intro\.js: the server answered HTTP 404/ },
+      { missing: "data/op3002.scr", says: /a file of it is not on the server/, detail: /^data\/op3002\.scr: is not on the server \(HTTP 404/ },
+      { missing: "intro.wasm", says: /a file of it is not on the server/, detail: /^intro\.wasm: is not on the server \(HTTP 404/ },
+      { missing: "intro.js", says: /a file of it is not on the server/, detail: /^intro\.js: is not on the server \(HTTP 404/ },
+      { fault: ["data/op9003.scr", "stall"], says: /stopped sending/, detail: /^data\/op9003\.scr: nothing came from the server for 10 s$/ },
+      { fault: ["intro.wasm", "stall"], says: /stopped sending/, detail: /^intro\.wasm: nothing came from the server for 10 s$/ },
+      { fault: ["data/opfont.fnt", "cut"], says: /came cut short/, detail: /^data\/opfont\.fnt: came cut short/ },
+      { fault: ["intro.wasm", "truncate"], says: /its program is damaged/, detail: /^intro\.wasm: is not the program/ },
     ];
-    for (const { missing, says, detail } of cases) {
-      const partial = await serveDirectory(SITE_DIR, { missing: [missing] });
+    await Promise.all(cases.map(async ({ missing, fault, says, detail }) => {
+      const partial = await serveDirectory(SITE_DIR, {
+        missing: missing ? [missing] : [],
+        faults: fault ? Object.fromEntries([fault]) : {},
+      });
       const page = await browser.newPage();
       try {
         await page.goto(partial.url);
@@ -516,7 +729,7 @@ describe("the page", { concurrency: true }, () => {
         await page.close();
         await partial.close();
       }
-    }
+    }));
 
     const page = await browser.newPage();
     try {

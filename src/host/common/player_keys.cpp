@@ -134,6 +134,24 @@ std::string control_line_text(const ControlLine& line, size_t keys_width) {
     return text + "  " + std::string(line.action);
 }
 
+std::vector<std::string> control_pages(KeyHost host, size_t width) {
+    constexpr std::string_view GAP = "   ";
+    constexpr std::string_view MORE = "F1 more";
+    std::vector<std::string> pages(1);
+    for (const ControlLine& line : control_lines(host)) {
+        std::string item = std::string(line.keys) + " " + std::string(line.action);
+        std::string& page = pages.back();
+        // Room is kept on every line for the word that more follows.
+        const size_t room = width > MORE.size() + 2 ? width - MORE.size() - 2 : 0;
+        if (!page.empty() && page.size() + GAP.size() + item.size() > room) pages.emplace_back();
+        if (!pages.back().empty()) pages.back() += GAP;
+        pages.back() += item.substr(0, std::max(room, size_t{1}));
+    }
+    for (size_t i = 0; i + 1 < pages.size(); ++i) pages[i] += "  " + std::string(MORE);
+    for (std::string& page : pages) page.resize(std::min(page.size(), width));
+    return pages;
+}
+
 std::string controls_paragraph() {
     std::string both;
     std::string window_only;

@@ -85,6 +85,9 @@ struct ControlLine {
 std::vector<ControlLine> control_lines(KeyHost host);
 // One line per control, keys and action in two columns.
 std::string control_line_text(const ControlLine& line, size_t keys_width);
+// `host`'s controls as lines of at most `width` characters, one line shown at a time:
+// each line but the last ends saying that the help key turns to the next.
+std::vector<std::string> control_pages(KeyHost host, size_t width);
 // The rows of both players as one paragraph, for `play --help`: "Space pause / resume,
 // ... (window only: ...; terminal only: ...)."
 std::string controls_paragraph();

@@ -15,7 +15,12 @@ bool PlayerOverlay::take(KeyAction action, bool repeated, TimePoint now) {
     if (repeated && !action_repeats(action)) return false;
     switch (action) {
         case KeyAction::Help:
-            help_on_ = !help_on_;
+            if (help_on_ && help_page_ + 1 < help_pages_) {
+                ++help_page_;
+            } else {
+                help_on_ = !help_on_;
+                help_page_ = 0;
+            }
             return false;
         case KeyAction::ToggleSubtitles:
             show_.subtitles = !show_.subtitles;

@@ -5,6 +5,7 @@
 // sleep until `next_change`.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ class PlayerOverlay {
     // to carry it out (a control of the player's, or a key of the host's own). The
     // controls list and the subtitles are switched here.
     bool take(KeyAction action, bool repeated, TimePoint now);
+    // How many pages the controls list takes: the help key turns them, and closes the
+    // list after the last.
+    void set_help_pages(int pages) { help_pages_ = std::max(pages, 1); }
+    int help_page() const { return help_page_; }
     // A line for the person, shown with the display; without the display, nowhere.
     void message(std::string text, TimePoint now);
     // Since when the program waits for its final key; none while it plays.
@@ -59,6 +64,8 @@ class PlayerOverlay {
     PlayerShow show_;
     bool player_;
     bool help_on_ = false;
+    int help_pages_ = 1;
+    int help_page_ = 0;
     std::optional<TimePoint> display_since_;
     std::string message_;
     std::optional<TimePoint> awaiting_since_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "machine/vga.h"
+
 namespace host {
 
 namespace {
@@ -34,8 +36,15 @@ Placement fit_screen(int width, int height, bool whole_multiples) {
 }
 
 Placement initial_window_size(int display_width, int display_height) {
-    int scale = whole_multiple_that_fits(display_width * 4 / 5, display_height * 4 / 5);
-    return {0, 0, ASPECT_WIDTH * scale, ASPECT_HEIGHT * scale};
+    const int most_width = display_width * 4 / 5;
+    const int most_height = display_height * 4 / 5;
+    const int scale = whole_multiple_that_fits(most_width, most_height);
+    Placement size{0, 0, ASPECT_WIDTH * scale, ASPECT_HEIGHT * scale};
+    for (int rows = machine::SCREEN_HEIGHT; rows <= most_height; rows += machine::SCREEN_HEIGHT) {
+        const int columns = (rows * ASPECT_WIDTH + ASPECT_HEIGHT / 2) / ASPECT_HEIGHT;
+        if (columns <= most_width && rows > size.height) size = {0, 0, columns, rows};
+    }
+    return size;
 }
 
 }  // namespace host

@@ -20,8 +20,10 @@ struct Placement {
 // its size is a whole multiple of 320x240 (at least 1x, even when that overflows).
 Placement fit_screen(int width, int height, bool whole_multiples);
 
-// The size a window opens at: the largest whole multiple of 320x240 that fits in 80%
-// of the display (320x240 on a display too small for that).
+// The size a window opens at: the largest that fits in 80% of the display of the sizes
+// that show every screen row alike, whole multiples of 320x240 and 4:3 sizes whose
+// height is a whole multiple of the screen's 200 rows (320x240 on a display too small
+// for either).
 Placement initial_window_size(int display_width, int display_height);
 
 }  // namespace host

@@ -1,9 +1,11 @@
-// Enlarges the 320x200 screen to any size so that every screen pixel keeps one
-// shape: each becomes a whole block of the largest integer size that fits in each
-// axis, and the rest of the exact size is taken up by filtering where two screen
-// pixels meet: an output pixel that lies across their edge blends the two by how much
-// of it each covers. So the only blending is a band of at most one output pixel at
-// each edge, and at a size that is a whole multiple in an axis there is none there.
+// Enlarges the 320x200 screen to any size, sharply: each screen pixel is shown as it is
+// over every output pixel that lies wholly inside it, and an output pixel that lies
+// across the edge of two blends them by how much of it each covers. So the only
+// blending is one output pixel at an edge, and at a size that is a whole multiple in
+// an axis there is none there; at any other size the blocks differ by one output pixel
+// (at 960x720, 2 or 3 rows of their own and a blended row at most between them) and
+// only a whole multiple (`fit_whole_rows`, the player's --integer-scale) makes every
+// row alike.
 //
 // The weights are worked out once per output size, so that scaling a frame is a copy
 // or a two-pixel blend per output pixel in integer arithmetic.

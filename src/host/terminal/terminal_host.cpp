@@ -141,6 +141,8 @@ void TerminalHost::key_typed(machine::Machine& machine, DosKey key) {
         press(machine.keyboard(), key);
         return;
     }
+    const size_t columns = canvas_ ? static_cast<size_t>(std::max(canvas_->columns(), 0)) : 0;
+    overlay_.set_help_pages(static_cast<int>(control_pages(KeyHost::Terminal, columns).size()));
     if (!overlay_.take(*action, false, std::chrono::steady_clock::now())) return;
     if (*action == KeyAction::Interrupt) throw ProgramEnded{status_for_signal(SIGINT)};
     if (*action == KeyAction::Quit) throw ProgramEnded{0};
@@ -180,12 +182,8 @@ std::string TerminalHost::status_text(const machine::Machine& machine, TimePoint
     };
     const PlayerOverlay::Visible shown = overlay_.visible(now);
     if (shown.help) {
-        size_t at = 0;
-        for (const ControlLine& control : control_lines(KeyHost::Terminal)) {
-            std::string item = std::string(control.keys) + " " + std::string(control.action);
-            put(item, at);
-            at += item.size() + 3;
-        }
+        const std::vector<std::string> pages = control_pages(KeyHost::Terminal, line.size());
+        put(pages[std::min(static_cast<size_t>(overlay_.help_page()), pages.size() - 1)], 0);
         return line;
     }
     // The display on the left, the hint on the right, the subtitle centred between them.

@@ -39,8 +39,9 @@ void add_play_command(CLI::App& app) {
                       "at 4:3");
     add_choice_option<Scaling>(
         *command, "--scaling", flags->options.window.scaling,
-        "sharp: whole blocks, one blended pixel at most where pixels meet (default); nearest: "
-        "nearest neighbour; crt: sharp with scanlines and a mask",
+        "sharp: each pixel unblended but for the window pixel across its edge (default; "
+        "--integer-scale for rows all alike); nearest: nearest neighbour; crt: sharp with "
+        "scanlines and a mask",
         {{"sharp", Scaling::Sharp}, {"nearest", Scaling::Nearest}, {"crt", Scaling::Crt}});
     command->add_flag("--subtitles", flags->options.window.show.subtitles,
                       "show the captions' meanings in English (S switches them)");

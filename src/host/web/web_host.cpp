@@ -23,6 +23,9 @@ EM_ASYNC_JS(void, yield_to_browser, (double ms), {
     // A dropped instance sleeps for good and is collected with its page objects.
     if (Module.introDropped) await new Promise(() => {});
     if (!Module.introNextTurn) {
+        // A port with a listener is held by the browser until it is closed, and with
+        // it everything its listener reaches: the whole instance. Dropping the
+        // instance closes it (introDrop), so nothing of the instance stays reachable.
         const channel = new MessageChannel();
         const waiting = [];
         channel.port1.onmessage = () => waiting.shift()();
@@ -30,6 +33,11 @@ EM_ASYNC_JS(void, yield_to_browser, (double ms), {
             waiting.push(resolve);
             channel.port2.postMessage(0);
         });
+        Module.introDrop = () => {
+            channel.port1.onmessage = null;
+            channel.port1.close();
+            channel.port2.close();
+        };
     }
     if (ms < 1) {
         await Module.introNextTurn();
@@ -106,7 +114,7 @@ void WebHost::idle(machine::Machine& machine, machine::Cycles deadline) {
     // Up to the moment the play starts at, the time jumps and nothing is shown.
     WaitStep step = next_wait_step(machine, &clock_, deadline);
     if (step.next == WaitNext::Jump) return;
-    words_.send_caption();
+    words_.send_shown();
     waiting_since_ = machine.now();
     if (screen_changed_()) request_frame();
     for (;; step = next_wait_step(machine, &clock_, deadline)) {
@@ -136,15 +144,18 @@ void WebHost::set_paused(bool paused) {
 
 void PageWords::step_begin(const Step& step) {
     captions_.step_begin(step);
-    if (clock_.catching_up()) return;
     const auto* card = std::get_if<steps::ShowTextCard>(&step);
     if (card != nullptr && card->text.table != nullptr) {
-        send_words("card", card_words(static_cast<const uint8_t*>(card->text.table)).c_str());
+        card_ = card_words(static_cast<const uint8_t*>(card->text.table));
     }
-    send_caption();
+    if (!clock_.catching_up()) send_shown();
 }
 
-void PageWords::send_caption() {
+void PageWords::send_shown() {
+    if (card_) {
+        send_words("card", card_->c_str());
+        card_.reset();
+    }
     if (sent_ && *sent_ == captions_.showing()) return;
     sent_ = captions_.showing();
     send_words("caption", std::string(captions_.english()).c_str());

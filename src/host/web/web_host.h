@@ -52,20 +52,25 @@ class WebHost final : public machine::Host {
 
 // Tells the page, once playing, which caption is on the screen (its English meaning)
 // and the text of each card as it comes, for the subtitles and for screen readers.
+// A card that came while the clock caught up with a seek's moment and is still on the
+// screen there is told then, so a play started inside a card tells it too.
 class PageWords final : public StepWatcher {
   public:
     PageWords(const machine::Machine& machine, const machine::PlayerClock& clock)
         : clock_(clock), captions_(machine) {}
     void step_begin(const Step& step) override;
-    void step_end() override {}
+    // Only whole steps end here: a card's ends as it leaves the screen.
+    void step_end() override { card_.reset(); }
     void ticks_waited(uint16_t) override {}
-    // Sends the caption shown now when it is not the one the page has.
-    void send_caption();
+    // Sends the card and the caption shown now when the page does not have them.
+    void send_shown();
 
   private:
     const machine::PlayerClock& clock_;
     CaptionWatcher captions_;
     std::optional<std::optional<int>> sent_;
+    // The text of the card on the screen, until it is sent.
+    std::optional<std::string> card_;
 };
 
 // Tells the page what the presentation is doing: "loading", "playing",

@@ -6,9 +6,9 @@ namespace host {
 
 namespace {
 
-constexpr uint32_t INK = 0xFFFFFFFFu;
+constexpr uint32_t INK = TEXT_INK;
 constexpr uint32_t SHADOW = 0xFF000000u;
-constexpr uint32_t GROUND = 0xD0000000u;  // black, a little seen through
+constexpr uint32_t GROUND = TEXT_GROUND;
 
 }  // namespace
 

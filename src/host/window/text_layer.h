@@ -12,6 +12,12 @@
 
 namespace host {
 
+// The text's colour, and the ground behind it (RGBA in memory order, alpha highest):
+// black, a little seen through, yet dark enough that white on it over a white picture
+// keeps a contrast of 4.5:1.
+inline constexpr uint32_t TEXT_INK = 0xFFFFFFFFu;
+inline constexpr uint32_t TEXT_GROUND = 0xD0000000u;
+
 class TextLayer {
   public:
     TextLayer() = default;

@@ -131,7 +131,7 @@ class WindowHost final : public machine::Host {
     void draw_subtitle(const Placement& place, int width, int height);
     void draw_display(const PlayerOverlay::Visible& shown, int scale, TimePoint now);
     void draw_help(int scale, int width, int height);
-    void draw_hint(int scale, int width, int height);
+    void draw_hint(const Placement& place, int scale);
     void take_screenshot(const Placement& place);
     // How long the window may sleep before an overlay changes; none: until an event.
     std::optional<std::chrono::milliseconds> next_change(TimePoint now) const;

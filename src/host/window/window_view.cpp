@@ -21,17 +21,25 @@ SDL_Color colour_of(uint32_t rgba) {
     return {red, green, blue, 0xFF};
 }
 
-// The largest scale of our 8-pixel font at which `columns` glyphs fit in `width`,
-// no larger than `most`.
+// The largest scale of our 8-pixel font at which `columns` glyphs and half a glyph on
+// either side fit in `width`, no larger than `most`.
 int text_scale(int columns, int width, int most) {
     int scale = std::max(1, most);
-    while (scale > 1 && OverlayFont::text_width(std::string(columns + 2, ' '), scale) > width)
+    while (scale > 1 && OverlayFont::text_width(std::string(columns + 1, ' '), scale) > width)
         --scale;
     return scale;
 }
 
+// The longest of the captions' meanings, in glyphs: the subtitles keep the one size
+// at which every one fits.
+int longest_meaning() {
+    size_t longest = 0;
+    for (int caption = 0; caption < static_cast<int>(caption_meanings().size()); ++caption)
+        longest = std::max(longest, caption_meaning(caption).size());
+    return static_cast<int>(longest);
+}
+
 constexpr int OSD_ALPHA = 230;
-constexpr int HINT_ALPHA = 150;
 
 }  // namespace
 
@@ -210,8 +218,7 @@ void WindowHost::draw_subtitle(const Placement& place, int width, int height) {
     if (shown_status_.caption && !caption_meaning(*shown_status_.caption).empty())
         subtitle.emplace_back(caption_meaning(*shown_status_.caption));
     const int scale = std::max(1, place.height / 240);
-    int subtitle_scale =
-        subtitle.empty() ? 1 : text_scale(static_cast<int>(subtitle[0].size()), width, scale);
+    const int subtitle_scale = text_scale(longest_meaning(), width, scale);
     subtitle_layer_.set(renderer_, font_, subtitle, subtitle_scale, false);
     if (subtitle_layer_.width() == 0) return;
     int below = height - (place.y + place.height);
@@ -250,11 +257,12 @@ void WindowHost::draw_help(int scale, int width, int height) {
                      (height - help_layer_.height()) / 2, 255);
 }
 
-void WindowHost::draw_hint(int scale, int width, int height) {
+void WindowHost::draw_hint(const Placement& place, int scale) {
+    // On its own dark ground inside the picture's corner: readable over any picture.
     const int margin = 4 * scale;
-    hint_layer_.set(renderer_, font_, {std::string(KEY_HINT)}, scale, false);
-    hint_layer_.draw(renderer_, width - hint_layer_.width() - margin,
-                     height - hint_layer_.height() - margin, HINT_ALPHA);
+    hint_layer_.set(renderer_, font_, {std::string(KEY_HINT)}, scale, true);
+    hint_layer_.draw(renderer_, place.x + place.width - hint_layer_.width() - margin,
+                     place.y + place.height - hint_layer_.height() - margin, 255);
 }
 
 void WindowHost::draw_overlays(const PlayerOverlay::Visible& shown, const Placement& place,
@@ -267,7 +275,7 @@ void WindowHost::draw_overlays(const PlayerOverlay::Visible& shown, const Placem
     const int osd_scale = std::max(1, std::max(1, place.height / 240) * 2 / 3);
     draw_display(shown, osd_scale, now);
     if (shown.help) draw_help(osd_scale, width, height);
-    if (shown.hint) draw_hint(osd_scale, width, height);
+    if (shown.hint) draw_hint(place, osd_scale);
 }
 
 std::optional<std::chrono::milliseconds> WindowHost::next_change(TimePoint now) const {
