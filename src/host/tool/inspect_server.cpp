@@ -18,7 +18,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -29,6 +28,7 @@
 #include <vector>
 
 #include "host/common/presentation.h"
+#include "host/formats/file_bytes.h"
 #include "host/play/file_stamps.h"
 #include "system/assets/pictures.h"
 #include "system/intro/run_intro.h"
@@ -55,14 +55,11 @@ constexpr std::string_view PASSING_WORKER =
 constexpr std::string_view LIVE_MARK =
     "<meta name=\"intro-inspect-live\" content=\"inspect-news\">\n";
 
-std::optional<std::string> read_whole(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(path, error))) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in && !in.eof()) return std::nullopt;
-    return bytes.str();
+// The file's bytes as a response's body; nothing when it cannot be read.
+std::optional<std::string> body_of(const fs::path& path) {
+    auto bytes = read_file_bytes(path.string());
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 const char* content_type(const std::string& name) {
@@ -128,9 +125,9 @@ class DataLook {
         }
         std::error_code error;
         for (const fs::path& directory : directories_) {
-            if (fs::exists(directory / name, error)) return read_whole(directory / name);
+            if (fs::exists(directory / name, error)) return body_of(directory / name);
         }
-        return read_whole(directories_.back() / name);
+        return body_of(directories_.back() / name);
     }
 
   private:
@@ -224,7 +221,9 @@ int serve(const fs::path& site, std::vector<fs::path> directories, std::optional
             body = look.file(data->second);
             response.set_header("Cache-Control", "no-store");
         } else if (auto file = site_files.find(path); file != site_files.end()) {
-            body = read_whole(file->second);
+            // No link, as when the server started: one made since is not followed.
+            std::error_code error;
+            if (!fs::is_symlink(file->second, error)) body = body_of(file->second);
             if (body && path == "/index.html") {
                 const size_t head = body->find("</head>");
                 if (head != std::string::npos) body->insert(head, LIVE_MARK);
