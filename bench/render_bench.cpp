@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/render.h"
+#include "screen_bytes.h"
 
 namespace {
 
@@ -15,10 +16,8 @@ std::unique_ptr<machine::Vga> random_screen() {
     auto vga = std::make_unique<machine::Vga>();
     vga->set_mode(machine::MODE_PLANAR_320X200);
     std::mt19937 random(7);
-    for (int p = 0; p < machine::PLANE_COUNT; ++p) {
-        for (int offset = 0; offset < machine::SCREEN_BYTES; ++offset)
-            vga->plane_for_tests(p)[offset] = static_cast<uint8_t>(random());
-    }
+    synthetic::fill_planes(*vga, machine::SCREEN_BYTES,
+                           [&](int, uint16_t) { return static_cast<uint8_t>(random()); });
     std::vector<uint8_t> colours(48);
     for (uint8_t& component : colours) component = static_cast<uint8_t>(random() % 64);
     vga->set_colour_block(0, 16, colours);

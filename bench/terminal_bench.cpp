@@ -11,6 +11,7 @@
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/cell_fit.h"
 #include "machine/render.h"
+#include "screen_bytes.h"
 
 namespace {
 
@@ -18,10 +19,8 @@ void terminal_frame(benchmark::State& state, int columns, int rows) {
     machine::Vga vga;
     vga.set_mode(machine::MODE_PLANAR_320X200);
     std::mt19937 random(7);
-    for (int p = 0; p < machine::PLANE_COUNT; ++p) {
-        for (int offset = 0; offset < machine::SCREEN_BYTES; ++offset)
-            vga.plane_for_tests(p)[offset] = static_cast<uint8_t>(random());
-    }
+    synthetic::fill_planes(vga, machine::SCREEN_BYTES,
+                           [&](int, uint16_t) { return static_cast<uint8_t>(random()); });
     std::vector<uint8_t> palettes[2];
     for (auto& colours : palettes) {
         colours.resize(48);

@@ -4,11 +4,13 @@
 // its ink pixels to the text colour through the pixel service and changes nothing
 // else. Input: the record, x and y (16-bit little-endian), the glyph code, the
 // Graphics Mode, Bit Mask and Map Mask values left behind, then the text.
+#include <array>
 #include <cstring>
 #include <memory>
 
 #include "fuzz_support.h"
 #include "platform/platform.h"
+#include "screen_bytes.h"
 #include "system/assets/font.h"
 #include "system/system_state.h"
 #include "system/text/glyph_text.h"
@@ -65,9 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     font_glyphs = {};
     std::memcpy(font_glyphs[code].data(), data, GLYPH_RECORD_BYTES);
     // Some ink already on the screen, and latches that are not zero.
-    for (int p = 0; p < machine::PLANE_COUNT; ++p) {
-        for (int i = 0; i < 256; ++i)
-            vga.plane_for_tests(p)[static_cast<uint16_t>(y * 40 + x / 8 + i * 39)] ^= data[i % 32];
+    for (int i = 0; i < 256; ++i) {
+        const auto offset = static_cast<uint16_t>(y * 40 + x / 8 + i * 39);
+        std::array<uint8_t, 4> ink{};
+        for (int p = 0; p < machine::PLANE_COUNT; ++p)
+            ink[p] = static_cast<uint8_t>(vga.plane(p)[offset] ^ data[i % 32]);
+        synthetic::put_planes(vga, offset, ink);
     }
     vga.read_byte(static_cast<uint16_t>(y * 40 + x / 8 + 1));
 

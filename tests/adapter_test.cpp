@@ -3,6 +3,7 @@
 
 #include "machine/render.h"
 #include "machine/vga.h"
+#include "screen_bytes.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ Vga& in_mode_0d(Vga& vga) {
 }
 
 void set_planes(Vga& vga, uint16_t offset, std::array<uint8_t, 4> bytes) {
-    for (int p = 0; p < 4; ++p) vga.plane_for_tests(p)[offset] = bytes[p];
+    synthetic::put_planes(vga, offset, bytes);
 }
 
 TEST(Adapter, WriteMode0StoresTheByteInEnabledPlanesOnly) {

@@ -69,15 +69,21 @@ class PlayerTest : public MachineTest {
 };
 
 // Acts at the first wait in real time after each start: checks the screen, then gives
-// the next control; paused, it steps frames.
+// the next control; paused, it steps frames. Each landing keeps the moment its play
+// was asked to start from and the longest real time that play can have run since, so
+// that where it landed is checked exactly however slowly the machine runs.
 class ScriptedHost final : public machine::Host {
   public:
     struct Landing {
         Cycles at;
+        Cycles target;
+        Cycles most_played;
         machine::Frame screen;
+        // The position once the next seek was worked out: it lies between this and `at`.
+        Cycles left = 0;
     };
-    ScriptedHost(host::Player& player, std::vector<host::PlayerControl> controls)
-        : player_(player), controls_(std::move(controls)) {}
+    ScriptedHost(host::Player& player, Cycles start, std::vector<host::PlayerControl> controls)
+        : player_(player), controls_(std::move(controls)), target_(start) {}
 
     void idle(machine::Machine& machine, Cycles deadline) override {
         if (!player_.paused()) machine.clock().idle_until(deadline);
@@ -90,10 +96,24 @@ class ScriptedHost final : public machine::Host {
         }
         if (landed_play_ == player_.plays()) return;
         landed_play_ = player_.plays();
-        landings.push_back({player_.position(), {}});
+        const auto played = std::chrono::steady_clock::now() - asked_at_;
+        landings.push_back(
+            {player_.position(),
+             target_,
+             machine::scale_ceil<PIT_HZ, 1'000'000'000>(
+                 std::chrono::duration_cast<std::chrono::nanoseconds>(played).count()),
+             {}});
         machine::render_screen(machine.vga(), landings.back().screen);
         if (next_ == controls_.size()) throw host::ProgramEnded{3};
-        player_.apply(controls_[next_++]);
+        const host::PlayerControl control = controls_[next_++];
+        // The seek asked for, as the player works it out, thrown as the player would.
+        if (auto target = player_.seek_target(control)) {
+            landings.back().left = player_.position();
+            target_ = *target;
+            asked_at_ = std::chrono::steady_clock::now();
+            throw host::Seek{*target};
+        }
+        player_.apply(control);
     }
 
     std::vector<Landing> landings;
@@ -104,20 +124,18 @@ class ScriptedHost final : public machine::Host {
     std::vector<host::PlayerControl> controls_;
     size_t next_ = 0;
     int landed_play_ = 0;
+    Cycles target_;
+    std::chrono::steady_clock::time_point asked_at_ = std::chrono::steady_clock::now();
 };
 
 TEST_F(PlayerTest, SeeksLandOnTheScreenOfTheirMomentAndFrameStepsMoveAPausedClock) {
     const Cycles length = host::presentation_length();
     ASSERT_GT(length, 60 * PIT_HZ);
     const Cycles start = 20 * PIT_HZ;
-    const std::vector<Cycles> targets = {start, start + host::SEEK_STEP,
-                                         start + 2 * host::SEEK_STEP, start + host::SEEK_STEP, 0};
-    std::vector<machine::Frame> want;
-    for (Cycles target : targets) want.push_back(screen_at(target));
-
     host::Player player(machine(), length);
     using C = host::PlayerControl;
-    ScriptedHost script(player, {C::Forward, C::Forward, C::Back, C::Restart, C::TogglePause});
+    ScriptedHost script(player, start,
+                        {C::Forward, C::Forward, C::Back, C::Restart, C::TogglePause});
     machine().set_host(&script);
     try {
         player.run(start, [] { return static_cast<int>(run_intro()); });
@@ -125,12 +143,23 @@ TEST_F(PlayerTest, SeeksLandOnTheScreenOfTheirMomentAndFrameStepsMoveAPausedCloc
     } catch (const host::ProgramEnded& end) {
         EXPECT_EQ(end.status, 7);
     }
-    ASSERT_EQ(script.landings.size(), targets.size());
-    for (size_t i = 0; i < targets.size(); ++i) {
-        // The first wait in real time may end up to a tick later than the moment.
-        EXPECT_GE(script.landings[i].at, targets[i]) << i;
-        EXPECT_LT(script.landings[i].at, targets[i] + PIT_HZ / 10) << i;
-        EXPECT_TRUE(script.landings[i].screen == want[i]) << "landing " << i;
+    ASSERT_EQ(script.landings.size(), 5u);
+    // Each seek goes 5 s on or back from where the play before it was when it was
+    // asked for (a moment after it landed, as it ran on in real time), Home to 0.
+    const auto& landings = script.landings;
+    const std::vector<Cycles> steps = {host::SEEK_STEP, host::SEEK_STEP, -host::SEEK_STEP};
+    EXPECT_EQ(landings[0].target, start);
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_GE(landings[i].target, landings[i - 1].at + steps[i - 1]) << i;
+        EXPECT_LE(landings[i].target, landings[i - 1].left + steps[i - 1]) << i;
+    }
+    EXPECT_EQ(landings[4].target, 0);
+    for (size_t i = 0; i < landings.size(); ++i) {
+        // The first wait in real time ends after the moment, by no more than the real
+        // time that play had.
+        EXPECT_GE(landings[i].at, landings[i].target) << i;
+        EXPECT_LE(landings[i].at, landings[i].target + landings[i].most_played) << i;
+        EXPECT_TRUE(landings[i].screen == screen_at(landings[i].target)) << "landing " << i;
     }
     ASSERT_EQ(script.paused_positions.size(), 3u);
     EXPECT_EQ(script.paused_positions[1], script.paused_positions[0] + host::FRAME_STEP);

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "machine/render.h"
+#include "screen_bytes.h"
 
 // Parameters print by name, so that failures and test lists read the same on every build.
 namespace machine {
@@ -38,12 +39,10 @@ std::unique_ptr<Vga> screen(const Screen& s) {
     auto vga = std::make_unique<Vga>();
     vga->set_mode(machine::MODE_PLANAR_320X200);
     std::mt19937 random(s.seed);
-    for (int p = 0; p < machine::PLANE_COUNT; ++p) {
-        for (int offset = 0; offset < machine::PLANE_BYTES; ++offset) {
-            uint8_t byte = s.seed == 0 ? static_cast<uint8_t>(s.fill ^ (p * 0x11)) : random();
-            vga->plane_for_tests(p)[offset] = byte;
-        }
-    }
+    synthetic::fill_planes(*vga, machine::PLANE_BYTES, [&](int p, uint16_t) {
+        return s.seed == 0 ? static_cast<uint8_t>(s.fill ^ (p * 0x11))
+                           : static_cast<uint8_t>(random());
+    });
     // Palette registers that are not the identity, and colours that differ in every
     // component, so that a pixel shown through the wrong register or entry shows.
     std::array<uint8_t, 17> registers{};

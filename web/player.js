@@ -165,25 +165,100 @@
     }
   }
 
-  class FetchFault extends Error {}
+  // A download that gets nothing for this long is given up, naming the file.
+  const STALL_MS = 10_000;
 
-  // The answer for `url`, or a FetchFault naming it and what went wrong.
+  // What went wrong with a file of the site, and how: `kind` is "unreachable",
+  // "stalled", "missing", "server", "cut short" or "damaged".
+  class FetchFault extends Error {
+    constructor(message, kind) {
+      super(message);
+      this.kind = kind;
+    }
+  }
+
+  const LOAD_FAULT_TEXT = {
+    unreachable: "The presentation could not be loaded: the server cannot be reached. Retry when it can.",
+    stalled: "The presentation could not be loaded: the server stopped sending a file. Retry may help.",
+    "cut short": "The presentation could not be loaded: a file came cut short. Retry may help.",
+    missing: "The presentation could not be loaded: a file of it is not on the server.",
+    server: "The presentation could not be loaded: the server failed to give a file.",
+    damaged: "The presentation could not be loaded: its program is damaged.",
+  };
+
+  // The answer for `url`, or a FetchFault naming it and what went wrong. Its body
+  // fails with a FetchFault too, which it keeps as `fault`, when the connection
+  // closes early or nothing comes for STALL_MS.
   async function fetchOk(url) {
+    const abort = new AbortController();
+    let timer = 0;
+    let stalled = false;
+    const stallFault = () =>
+      new FetchFault(`${url}: nothing came from the server for ${STALL_MS / 1000} s`, "stalled");
+    const watch = () => {
+      clearTimeout(timer);
+      timer = setTimeout(() => {
+        stalled = true;
+        abort.abort();
+      }, STALL_MS);
+    };
+    watch();
     let response;
     try {
-      response = await fetch(url);
+      response = await fetch(url, {signal: abort.signal});
     } catch {
-      throw new FetchFault(`${url}: could not be fetched (the network or the server is down)`);
+      clearTimeout(timer);
+      if (stalled) throw stallFault();
+      throw new FetchFault(`${url}: the server cannot be reached`, "unreachable");
     }
     if (!response.ok) {
-      const reason = response.statusText ? ` (${response.statusText})` : "";
-      throw new FetchFault(`${url}: the server answered HTTP ${response.status}${reason}`);
+      clearTimeout(timer);
+      const reason = response.statusText ? ` ${response.statusText}` : "";
+      if (response.status === 404 || response.status === 410) {
+        throw new FetchFault(`${url}: is not on the server (HTTP ${response.status}${reason})`, "missing");
+      }
+      throw new FetchFault(`${url}: the server answered HTTP ${response.status}${reason}`, "server");
     }
-    return response;
+    const reader = response.body.getReader();
+    let kept = null;
+    const body = new ReadableStream({
+      async pull(controller) {
+        let part;
+        try {
+          part = await reader.read();
+        } catch {
+          clearTimeout(timer);
+          kept.fault = stalled ? stallFault()
+            : new FetchFault(`${url}: came cut short (the connection closed before its end)`, "cut short");
+          controller.error(kept.fault);
+          return;
+        }
+        if (part.done) {
+          clearTimeout(timer);
+          controller.close();
+          return;
+        }
+        watch();
+        controller.enqueue(part.value);
+      },
+      cancel(reason) {
+        clearTimeout(timer);
+        return reader.cancel(reason);
+      },
+    });
+    kept = new Response(body, {status: response.status, headers: response.headers});
+    kept.fault = null;
+    return kept;
   }
 
   async function fetchBytes(url) {
-    const bytes = new Uint8Array(await (await fetchOk(url)).arrayBuffer());
+    const response = await fetchOk(url);
+    let bytes;
+    try {
+      bytes = new Uint8Array(await response.arrayBuffer());
+    } catch (error) {
+      throw response.fault || error;
+    }
     countLoaded();
     return bytes;
   }
@@ -200,7 +275,9 @@
       countLoaded();
       return compiled;
     } catch (error) {
-      throw new FetchFault(`intro.wasm: is damaged or not a WebAssembly module (${error.message})`);
+      if (response.fault) throw response.fault;
+      throw new FetchFault(`intro.wasm: is not the program: damaged or no WebAssembly module (${error.message})`,
+                           "damaged");
     }
   }
 
@@ -215,8 +292,8 @@
             script.onload = () =>
               typeof createIntro === "function"
                 ? resolve(createIntro)
-                : reject(new FetchFault("intro.js: is not the program's script"));
-            script.onerror = () => reject(new FetchFault("intro.js: could not be run"));
+                : reject(new FetchFault("intro.js: is not the program's script", "damaged"));
+            script.onerror = () => reject(new FetchFault("intro.js: could not be run", "damaged"));
             document.head.append(script);
           }),
       ),
@@ -231,7 +308,10 @@
       site.data.map(async name => files.set(name, await fetchBytes(`data/${name}`))),
     );
     const faults = results.filter(result => result.status === "rejected");
-    if (faults.length) throw new FetchFault(faults.map(result => result.reason.message).join("\n"));
+    if (faults.length) {
+      const reasons = faults.map(result => result.reason);
+      throw new FetchFault(reasons.map(reason => reason.message).join("\n"), reasons[0].kind);
+    }
     return files;
   }
 
@@ -665,39 +745,175 @@
 
   // ---- your own files -------------------------------------------------------------
 
-  // The entries of a .zip archive as name -> bytes (stored or deflated entries).
-  async function unzip(bytes) {
-    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-    let end = bytes.length - 22;
-    while (end >= 0 && view.getUint32(end, true) !== 0x06054b50) end -= 1;
-    if (end < 0) throw new Error("is not a .zip archive");
-    const count = view.getUint16(end + 10, true);
-    let at = view.getUint32(end + 16, true);
-    const files = new Map();
-    for (let i = 0; i < count; i++) {
-      if (view.getUint32(at, true) !== 0x02014b50) throw new Error("has a damaged directory");
-      const method = view.getUint16(at + 10, true);
-      const packed = view.getUint32(at + 20, true);
-      const nameLength = view.getUint16(at + 28, true);
-      const extra = view.getUint16(at + 30, true);
-      const comment = view.getUint16(at + 32, true);
-      const local = view.getUint32(at + 42, true);
-      const name = new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + nameLength));
-      at += 46 + nameLength + extra + comment;
-      if (name.endsWith("/")) continue;
-      const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
-      const data = bytes.subarray(start, start + packed);
-      if (data.length !== packed) throw new Error(`is cut short in ${name}`);
-      if (method === 0) {
-        files.set(name, data);
-      } else if (method === 8) {
-        const stream = new Blob([data]).stream().pipeThrough(new DecompressionStream("deflate-raw"));
-        files.set(name, new Uint8Array(await new Response(stream).arrayBuffer()));
-      } else {
-        throw new Error(`packs ${name} in a way this page cannot unpack (method ${method})`);
+  // The most of a data file the program reads: the font's glyph records, a picture's
+  // header and its largest pixel data. What lies past that is never read, so a file
+  // or an archive's entry is taken only that far, and nothing unpacks without end.
+  const FONT_READ_BYTES = 8192;
+  const PICTURE_READ_BYTES = 8 + 65535;
+  const readLimit = name => (/\.fnt$/i.test(name) ? FONT_READ_BYTES : PICTURE_READ_BYTES);
+  // An archive's directory larger than this is refused rather than read.
+  const ZIP_DIRECTORY_MAX_BYTES = 64 * 1024 * 1024;
+  // The page's main thread does this long of the directory's work at a time.
+  const WORK_SLICE_MS = 8;
+  const INFLATE_PIECE_BYTES = 1024;
+
+  class ZipFault extends Error {}
+
+  const blobBytes = async (blob, start, end) =>
+    new Uint8Array(await blob.slice(start, end).arrayBuffer());
+
+  // At most `limit` bytes of `stream`, then the rest is not read.
+  async function readAtMost(stream, limit) {
+    const reader = stream.getReader();
+    const bytes = new Uint8Array(limit);
+    let got = 0;
+    try {
+      while (got < limit) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        const taken = Math.min(value.length, limit - got);
+        bytes.set(value.subarray(0, taken), got);
+        got += taken;
       }
+    } finally {
+      reader.cancel().catch(() => {});
     }
-    return files;
+    return bytes.slice(0, got);
+  }
+
+  // At most `limit` bytes of the deflated `blob`, unpacked. The unpacker is fed small
+  // pieces: each of its steps unpacks all it was given, and a piece of a zip bomb
+  // unpacks to a thousand times its size.
+  async function inflateAtMost(blob, limit) {
+    const inflater = new DecompressionStream("deflate-raw");
+    const writer = inflater.writable.getWriter();
+    const feeding = (async () => {
+      const reader = blob.stream().getReader();
+      for (;;) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        for (let at = 0; at < value.length; at += INFLATE_PIECE_BYTES) {
+          await writer.write(value.subarray(at, at + INFLATE_PIECE_BYTES));
+        }
+      }
+      await writer.close();
+    })();
+    feeding.catch(() => {});
+    return readAtMost(inflater.readable, limit);
+  }
+
+  // Where the central directory of the archive `file` is and how many entries it has,
+  // from its end record (or its ZIP64 end record, for more than 65,535 entries or
+  // offsets past 4 GiB).
+  async function zipDirectory(file) {
+    const tailStart = Math.max(0, file.size - (22 + 65535 + 20));
+    const tail = await blobBytes(file, tailStart, file.size);
+    const view = new DataView(tail.buffer);
+    let end = tail.length - 22;
+    while (end >= 0 && view.getUint32(end, true) !== 0x06054b50) end -= 1;
+    if (end < 0) throw new ZipFault("is not a .zip archive");
+    let count = view.getUint16(end + 10, true);
+    let size = view.getUint32(end + 12, true);
+    let offset = view.getUint32(end + 16, true);
+    const locator = end - 20;
+    if (locator >= 0 && view.getUint32(locator, true) === 0x07064b50) {
+      const at = Number(view.getBigUint64(locator + 8, true));
+      const record = await blobBytes(file, at, at + 56);
+      const zip64 = new DataView(record.buffer);
+      if (record.length < 56 || zip64.getUint32(0, true) !== 0x06064b50) {
+        throw new ZipFault("has a damaged ZIP64 end record");
+      }
+      count = Number(zip64.getBigUint64(32, true));
+      size = Number(zip64.getBigUint64(40, true));
+      offset = Number(zip64.getBigUint64(48, true));
+    }
+    if (size > ZIP_DIRECTORY_MAX_BYTES) throw new ZipFault("has a directory too large to read");
+    if (offset + size > file.size) throw new ZipFault("is cut short (its directory is missing)");
+    return {count, size, offset};
+  }
+
+  // The archive's entries that are data files, the last of each name, with where their
+  // packed bytes lie; `progress(done, total)` is told as the directory is read.
+  async function zipEntries(file, wanted, progress) {
+    const {count, size, offset} = await zipDirectory(file);
+    const directory = await blobBytes(file, offset, offset + size);
+    const view = new DataView(directory.buffer);
+    const decoder = new TextDecoder();
+    const found = new Map();
+    let at = 0;
+    let sliceStart = performance.now();
+    for (let i = 0; i < count; i++) {
+      if (performance.now() - sliceStart > WORK_SLICE_MS) {
+        progress(i, count);
+        await new Promise(resolve => setTimeout(resolve, 0));
+        sliceStart = performance.now();
+      }
+      if (at + 46 > directory.length || view.getUint32(at, true) !== 0x02014b50) {
+        throw new ZipFault("has a damaged directory");
+      }
+      const nameLength = view.getUint16(at + 28, true);
+      const extraLength = view.getUint16(at + 30, true);
+      const commentLength = view.getUint16(at + 32, true);
+      const next = at + 46 + nameLength + extraLength + commentLength;
+      if (next > directory.length) throw new ZipFault("has a damaged directory");
+      const path = decoder.decode(directory.subarray(at + 46, at + 46 + nameLength));
+      const name = wanted.get(path.split(/[\\/]/).pop().toLowerCase());
+      if (name && !path.endsWith("/")) {
+        const entry = {
+          path,
+          flags: view.getUint16(at + 8, true),
+          method: view.getUint16(at + 10, true),
+          packed: view.getUint32(at + 20, true),
+          local: view.getUint32(at + 42, true),
+        };
+        // ZIP64 sizes and offsets stand in an extra field, in this order, for those
+        // whose 32-bit field is all ones.
+        for (let extra = at + 46 + nameLength; extra + 4 <= at + 46 + nameLength + extraLength;) {
+          const id = view.getUint16(extra, true);
+          const length = view.getUint16(extra + 2, true);
+          if (id === 0x0001) {
+            let field = extra + 4;
+            const wide = () => {
+              const value = field + 8 <= extra + 4 + length ? Number(view.getBigUint64(field, true)) : NaN;
+              field += 8;
+              return value;
+            };
+            if (view.getUint32(at + 24, true) === 0xffffffff) wide();
+            if (entry.packed === 0xffffffff) entry.packed = wide();
+            if (entry.local === 0xffffffff) entry.local = wide();
+          }
+          extra += 4 + length;
+        }
+        found.set(name, entry);
+      }
+      at = next;
+    }
+    progress(count, count);
+    return found;
+  }
+
+  // An entry's bytes, unpacked only as far as the program reads.
+  async function zipEntryBytes(file, entry, limit) {
+    if (entry.flags & 1) throw new ZipFault(`holds ${entry.path} encrypted`);
+    const header = await blobBytes(file, entry.local, entry.local + 30);
+    const view = new DataView(header.buffer);
+    if (header.length < 30 || view.getUint32(0, true) !== 0x04034b50) {
+      throw new ZipFault(`has a damaged entry for ${entry.path}`);
+    }
+    const start = entry.local + 30 + view.getUint16(26, true) + view.getUint16(28, true);
+    if (!Number.isFinite(entry.packed) || start + entry.packed > file.size) {
+      throw new ZipFault(`is cut short in ${entry.path}`);
+    }
+    const packed = file.slice(start, start + entry.packed);
+    if (entry.method === 0) return readAtMost(packed.stream(), limit);
+    if (entry.method !== 8) {
+      throw new ZipFault(`packs ${entry.path} in a way this page cannot unpack (method ${entry.method})`);
+    }
+    try {
+      return await inflateAtMost(packed, limit);
+    } catch {
+      throw new ZipFault(`has ${entry.path} damaged (its packed data cannot be unpacked)`);
+    }
   }
 
   // The data files among `chosen` (File objects), by the names the program reads.
@@ -705,23 +921,24 @@
     const wanted = new Map(site.data.map(name => [name.toLowerCase(), name]));
     const files = new Map();
     const ignored = [];
-    const take = (path, bytes) => {
-      const base = path.split(/[\\/]/).pop();
-      const name = wanted.get(base.toLowerCase());
-      if (name) files.set(name, bytes);
-      else ignored.push(base);
-    };
     for (const file of chosen) {
-      const bytes = new Uint8Array(await file.arrayBuffer());
       if (/\.zip$/i.test(file.name)) {
         try {
-          for (const [path, entry] of await unzip(bytes)) take(path, entry);
+          const progress = (done, total) => {
+            if (total > 1000) status.textContent = `Reading ${file.name}… ${done} of ${total} entries`;
+          };
+          for (const [name, entry] of await zipEntries(file, wanted, progress)) {
+            files.set(name, await zipEntryBytes(file, entry, readLimit(name)));
+          }
         } catch (error) {
-          throw new Error(`${file.name}: ${error.message}`);
+          const what = error instanceof ZipFault ? error.message : `cannot be read (${error.message})`;
+          throw new Error(`${file.name}: ${what}`);
         }
-      } else {
-        take(file.name, bytes);
+        continue;
       }
+      const name = wanted.get(file.name.toLowerCase());
+      if (name) files.set(name, await blobBytes(file, 0, readLimit(name)));
+      else ignored.push(file.name);
     }
     return {files, ignored};
   }
@@ -732,7 +949,7 @@
     try {
       own = await readOwnFiles(chosen);
     } catch (error) {
-      fail("These files cannot be played:", error.message, {builtin: true});
+      fail("These files cannot be played:", error.message || String(error), {builtin: true});
       return;
     }
     playing = {files: own.files, label: ".", own: true};
@@ -796,8 +1013,7 @@
       builtinData = data;
     } catch (error) {
       if (!(error instanceof FetchFault)) throw error;
-      fail("The presentation could not be loaded. Retry when the server is reachable.",
-           error.message, {retry: true});
+      fail(LOAD_FAULT_TEXT[error.kind], error.message, {retry: true});
       return;
     }
     playing = {files: builtinData, label: "data", own: false};

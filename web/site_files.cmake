@@ -5,10 +5,17 @@
 #   cmake -DSITE_DIR=... -DPAGE=index.html -DFILES=a,b -DDATA_FILES=x,y -P site_files.cmake
 string(REPLACE "," ";" FILES "${FILES}")
 string(REPLACE "," ";" DATA_FILES "${DATA_FILES}")
-set(preloads "<link rel=\"preload\" href=\"intro.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>\n")
-string(APPEND preloads "<link rel=\"preload\" href=\"intro.js\" as=\"fetch\" crossorigin>\n")
+# The program, the font and the first scene's pictures come first; the first screens
+# need no other picture.
+set(preloads "<link rel=\"preload\" href=\"intro.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin fetchpriority=\"high\">\n")
+string(APPEND preloads "<link rel=\"preload\" href=\"intro.js\" as=\"fetch\" crossorigin fetchpriority=\"high\">\n")
 foreach(file IN LISTS DATA_FILES)
-  string(APPEND preloads "<link rel=\"preload\" href=\"data/${file}\" as=\"fetch\" crossorigin>\n")
+  if(file MATCHES "^op1|\\.fnt$")
+    set(priority high)
+  else()
+    set(priority low)
+  endif()
+  string(APPEND preloads "<link rel=\"preload\" href=\"data/${file}\" as=\"fetch\" crossorigin fetchpriority=\"${priority}\">\n")
 endforeach()
 file(READ ${PAGE} page)
 string(REPLACE "<!-- preloads -->\n" "${preloads}" page "${page}")

@@ -108,7 +108,6 @@ class Vga {
     uint8_t map_mask() const { return map_mask_; }
     const std::array<uint8_t, PLANE_COUNT>& latches() const { return latches_; }
     const Plane& plane(int p) const { return planes_[p]; }
-    Plane& plane_for_tests(int p) { return planes_[p]; }
     const std::array<uint8_t, 16>& palette_registers() const { return palette_registers_; }
     uint8_t overscan() const { return overscan_; }
     const std::array<Rgb6, DAC_ENTRIES>& colour_table() const { return dac_; }

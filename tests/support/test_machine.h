@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "machine/machine.h"
+#include "screen_bytes.h"
 #include "system/assets/font.h"
 #include "system/assets/load_faults.h"
 #include "system/assets/pictures.h"
@@ -24,10 +25,7 @@ class MachineTest : public ::testing::Test {
 
     // Puts a 4-plane byte at a video offset.
     void set_planes(uint16_t offset, uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
-        vga().plane_for_tests(0)[offset] = p0;
-        vga().plane_for_tests(1)[offset] = p1;
-        vga().plane_for_tests(2)[offset] = p2;
-        vga().plane_for_tests(3)[offset] = p3;
+        synthetic::put_planes(vga(), offset, {p0, p1, p2, p3});
     }
     // Every pixel of screen row `y`, x from `x0` to `x1` (ends excluded), has `value`.
     bool row_is(int y, int x0, int x1, uint8_t value) {

@@ -3,7 +3,7 @@
 // name, as assistive technology finds them.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdtempSync, readdirSync, rmSync, truncateSync, unlinkSync } from "node:fs";
+import { mkdtempSync, readdirSync, rmSync, truncateSync, unlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -644,14 +644,78 @@ describe("the page", { concurrency: true }, () => {
     }
   });
 
+  test("reads a .zip only as far as the program reads it: a zip bomb, 100,000 entries, a damaged one", async t => {
+    const good = join(scratch, "hostile");
+    await run(MAKE_SYNTHETIC_DATA, [good, "9"]);
+    const goodScreens = new ReferenceScreens(good);
+    const scene = await goodScreens.at(12);
+    const page = await browser.newPage({ reducedMotion: "reduce" });
+    const errors = collectErrors(page);
+    try {
+      await page.goto(server.url);
+      await waitForState(page, "playing");
+      // The longest stretch the page's main thread was kept busy.
+      await page.evaluate(() => {
+        window.longestTaskMs = 0;
+        new PerformanceObserver(list => {
+          for (const entry of list.getEntries()) {
+            window.longestTaskMs = Math.max(window.longestTaskMs, entry.duration);
+          }
+        }).observe({ type: "longtask" });
+      });
+      const files = page.getByLabel("Your data files");
+      const slider = page.getByRole("slider", { name: "Position" });
+      for (const kind of ["bomb", "many"]) {
+        const zip = join(scratch, `${kind}.zip`);
+        await run("python3", [join(import.meta.dirname, "make_zip.py"), good, zip, kind]);
+        await page.evaluate(() => (window.longestTaskMs = 0));
+        const started = Date.now();
+        await files.setInputFiles(zip);
+        await page.waitForFunction(() => !document.getElementById("builtin-set").hidden);
+        await waitForState(page, "playing");
+        const ms = Date.now() - started;
+        await slider.fill("12");
+        await page.waitForFunction(() => Math.abs(introPlayer.shownSeconds - 12) < 1e-3);
+        assert.ok(await canvasBecomes(page, scene), `${kind}: the first scene is the archive's`);
+        t.diagnostic(`${kind}: playing after ${ms} ms, the longest task ` +
+                     `${(await page.evaluate(() => window.longestTaskMs)).toFixed(0)} ms`);
+        await page.getByRole("button", { name: "Back to the built-in set", exact: true }).click();
+        await waitForState(page, "playing");
+      }
+
+      // A file that is no archive stops the play behind its message.
+      const damaged = join(scratch, "damaged.zip");
+      writeFileSync(damaged, "PK not an archive");
+      await page.getByRole("button", { name: "Play", exact: true }).click();
+      await files.setInputFiles(damaged);
+      await waitForState(page, "failed");
+      assert.equal(await page.textContent("#notice-detail"), "damaged.zip: is not a .zip archive");
+      const stopped = await page.evaluate(() => [introPlayer.presented, introPlayer.seconds()]);
+      await sleep(500);
+      assert.deepEqual(await page.evaluate(() => [introPlayer.presented, introPlayer.seconds()]),
+                       stopped, "the built-in set plays on behind the message");
+      assert.deepEqual(errors.filter(error => !error.startsWith("console: ")), []);
+    } finally {
+      goodScreens.dispose();
+      await page.close();
+    }
+  });
+
   test("says in the page why it cannot start: a data file or the module missing, a file on disk", async () => {
     const cases = [
-      { missing: "data/op3002.scr", says: /could not be loaded/, detail: /^data\/op3002\.scr: the server answered HTTP 404/ },
-      { missing: "intro.wasm", says: /could not be loaded/, detail: /^intro\.wasm: the server answered HTTP 404/ },
-      { missing: "intro.js", says: /could not be loaded/, detail: /^intro\.js: the server answered HTTP 404/ },
+      { missing: "data/op3002.scr", says: /a file of it is not on the server/, detail: /^data\/op3002\.scr: is not on the server \(HTTP 404/ },
+      { missing: "intro.wasm", says: /a file of it is not on the server/, detail: /^intro\.wasm: is not on the server \(HTTP 404/ },
+      { missing: "intro.js", says: /a file of it is not on the server/, detail: /^intro\.js: is not on the server \(HTTP 404/ },
+      { fault: ["data/op9003.scr", "stall"], says: /stopped sending/, detail: /^data\/op9003\.scr: nothing came from the server for 10 s$/ },
+      { fault: ["intro.wasm", "stall"], says: /stopped sending/, detail: /^intro\.wasm: nothing came from the server for 10 s$/ },
+      { fault: ["data/opfont.fnt", "cut"], says: /came cut short/, detail: /^data\/opfont\.fnt: came cut short/ },
+      { fault: ["intro.wasm", "truncate"], says: /its program is damaged/, detail: /^intro\.wasm: is not the program/ },
     ];
-    for (const { missing, says, detail } of cases) {
-      const partial = await serveDirectory(SITE_DIR, { missing: [missing] });
+    await Promise.all(cases.map(async ({ missing, fault, says, detail }) => {
+      const partial = await serveDirectory(SITE_DIR, {
+        missing: missing ? [missing] : [],
+        faults: fault ? Object.fromEntries([fault]) : {},
+      });
       const page = await browser.newPage();
       try {
         await page.goto(partial.url);
@@ -665,7 +729,7 @@ describe("the page", { concurrency: true }, () => {
         await page.close();
         await partial.close();
       }
-    }
+    }));
 
     const page = await browser.newPage();
     try {

@@ -36,7 +36,10 @@ const MIME_TYPES = {
 // `missing` ("data/opfont.fnt"), compressed with gzip when `gzip` is set and the
 // browser takes it, as a web server would; resolves to { url, requests, close }, with
 // the paths asked for so far in `requests`. `close` also cuts open connections.
-export function serveDirectory(directory, { missing = [], gzip = false } = {}) {
+// `faults` maps a path to what goes wrong with it: "stall" sends half of it and then
+// nothing, "cut" sends half and closes the connection, "truncate" serves its first
+// half as the whole file.
+export function serveDirectory(directory, { missing = [], gzip = false, faults = {} } = {}) {
   const requests = [];
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
@@ -53,6 +56,18 @@ export function serveDirectory(directory, { missing = [], gzip = false } = {}) {
     try {
       const body = readFileSync(file);
       const headers = { "Content-Type": MIME_TYPES[extname(file)] || "application/octet-stream" };
+      const fault = Object.entries(faults).find(([name]) => file === join(directory, name))?.[1];
+      const half = body.subarray(0, body.length >> 1);
+      if (fault === "truncate") {
+        response.writeHead(200, headers).end(half);
+        return;
+      }
+      if (fault === "stall" || fault === "cut") {
+        response.writeHead(200, { ...headers, "Content-Length": body.length });
+        response.write(half);
+        if (fault === "cut") setTimeout(() => response.socket?.destroy(), 50);
+        return;
+      }
       if (gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
         headers["Content-Encoding"] = "gzip";
         response.writeHead(200, headers).end(gzipSync(body));
