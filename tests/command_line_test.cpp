@@ -8,7 +8,9 @@
 #include <regex>
 #include <sstream>
 
+#include "machine/render.h"
 #include "support/child_process.h"
+#include "support/read_png.h"
 #include "support/scratch_directory.h"
 #include "synthetic_data.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ProcessResult;
+using testing_support::read_png;
 using testing_support::run_command;
 
 class CommandLineTest : public ::testing::Test {
@@ -71,6 +74,13 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
          "intro-tool record: --scale: \"0x2\" is not a whole number from 1 to 8"},
         {"snapshot --at 1 out.png --scale ''", 2,
          "intro-tool snapshot: --scale: \"\" is not a whole number from 1 to 8"},
+        {"snapshot --at 1 out.png --aspect 4:3 --size 840x630 --pad 1200x600", 2,
+         "intro-tool snapshot: --pad 1200x600 must hold the 840x630 picture and be at most 8192 "
+         "pixels either way"},
+        {"snapshot --at 1 out.png --pad 9000x200", 2,
+         "intro-tool snapshot: --pad 9000x200 must hold the 320x200 picture"},
+        {"snapshot --at 1 out.png --pad wide", 2,
+         "intro-tool snapshot: --pad is pixels across and down, as 1200x630, not wide"},
         {"png2scr in.png out.scr --origin 99999,0", 2,
          "intro-tool png2scr: --origin: 99999,0 is not X,Y with whole numbers from -32768 to "
          "32767"},
@@ -156,6 +166,32 @@ TEST_F(CommandLineTest, EveryMomentPastTheEndIsRefusedNamingTheLength) {
     }
     EXPECT_EQ(tool("play --headless --from " + length[1].str() + " --data data").status, 0);
     EXPECT_EQ(tool("snapshot --at " + length[1].str() + " end.png --data data").status, 0);
+}
+
+TEST_F(CommandLineTest, SnapshotCentresThePictureOnTheFieldOfPad) {
+    ASSERT_EQ(tool("snapshot --at 20 plain.png --aspect 4:3 --size 840x630 --data data").status, 0);
+    ASSERT_EQ(tool("snapshot --at 20 padded.png --aspect 4:3 --size 840x630 --pad 1201x631 "
+                   "--data data")
+                  .status,
+              0);
+    int width = 0;
+    int height = 0;
+    const std::vector<uint32_t> plain = read_png(directory_ / "plain.png", width, height);
+    ASSERT_EQ(width, 840);
+    const std::vector<uint32_t> padded = read_png(directory_ / "padded.png", width, height);
+    ASSERT_EQ(width, 1201);
+    ASSERT_EQ(height, 631);
+    // 180 columns left, 181 right, no row above and one below: the odd pixel goes last.
+    std::vector<uint32_t> inside;
+    for (int y = 0; y < 630; ++y) {
+        inside.insert(inside.end(), padded.begin() + y * 1201 + 180,
+                      padded.begin() + y * 1201 + 180 + 840);
+        EXPECT_EQ(padded[y * 1201 + 179], padded[0]) << y;
+        EXPECT_EQ(padded[y * 1201 + 1020], padded[0]) << y;
+    }
+    EXPECT_EQ(padded[630 * 1201 + 600], padded[0]);
+    EXPECT_EQ(inside, plain);
+    EXPECT_EQ(machine::unpack_rgba(padded[0]), (std::array<uint8_t, 3>{0, 0, 0}));
 }
 
 TEST_F(CommandLineTest, TextsTakesDataAsEveryCommandDoes) {

@@ -45,5 +45,5 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target intro-tool intro-data make-synthetic-data
 data=$(realpath "${INTRO_WEB_DATA_DIR:-build/release/data}")
 
-cmake --preset web -DINTRO_WEB_DATA_DIR="$data" >/dev/null
+cmake --preset web -DINTRO_WEB_DATA_DIR="$data" -DINTRO_TOOL="$root/build/release/intro-tool" >/dev/null
 cmake --build --preset web

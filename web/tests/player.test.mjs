@@ -22,6 +22,7 @@ import {
   serveDirectory,
   SITE_DIR,
 } from "./support.mjs";
+import { decodeRgbaPng } from "./png.mjs";
 
 const run = promisify(execFile);
 
@@ -40,6 +41,8 @@ const MAX_LAG_S = 3;
 const CAPTURE_EVERY_S = 0.4;
 const TICK_HZ = 1193182 / 19886;
 const PAGE_TIMEOUT_MS = 180_000;
+// The README's picture of the page on a phone.
+const PHONE_SCREENSHOT = process.env.INTRO_PAGE_SCREENSHOT || join(SITE_DIR, "..", "page-on-a-phone.png");
 const CONTROLS = ["Pause", "Restart", "Position", "Subtitles", "Full screen", "Your data files", "Inspect"];
 
 let server;
@@ -413,6 +416,75 @@ describe("the page", { concurrency: true }, () => {
       } finally {
         await context.close();
       }
+    }
+  });
+
+  test("says what it is under the stage, in both colour schemes, and describes itself to link previews", async () => {
+    const { defaultBrowserType, ...phone } = devices["Pixel 7"];
+    const schemes = {};
+    for (const colorScheme of ["dark", "light"]) {
+      const context = await browser.newContext({ ...phone, colorScheme });
+      const page = await context.newPage();
+      const errors = collectErrors(page);
+      try {
+        await page.goto(`${server.url}#t=20`);
+        await waitForState(page, "playing");
+        // The stage comes first, then the controls, then the text.
+        const [stage, controls, heading] = await Promise.all(
+          ["#stage", "#controls", "h1"].map(selector => page.locator(selector).boundingBox()));
+        assert.ok(stage.y < 1 && controls.y >= stage.y + stage.height && heading.y >= controls.y,
+                  `${colorScheme}: ${JSON.stringify({ stage, controls, heading })}`);
+        assert.match(await page.getByRole("heading", { level: 1 }).textContent(), /VGA intro/);
+        const about = await page.getByRole("heading", { name: "About", exact: true });
+        assert.ok(await about.isVisible());
+        schemes[colorScheme] = await page.evaluate(() => ({
+          page: getComputedStyle(document.body).backgroundColor,
+          text: getComputedStyle(document.getElementById("about")).color,
+          stage: getComputedStyle(document.getElementById("stage")).backgroundColor,
+        }));
+        if (colorScheme === "dark") {
+          await page.waitForFunction(() => introPlayer.seconds() > 21);
+          await page.screenshot({ path: PHONE_SCREENSHOT, fullPage: true, scale: "css" });
+        }
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    }
+    assert.notEqual(schemes.dark.page, schemes.light.page, "the page follows the colour scheme");
+    assert.notEqual(schemes.dark.text, schemes.light.text, "the text follows the colour scheme");
+    assert.equal(schemes.light.stage, "rgb(0, 0, 0)", "the stage stays black");
+
+    // What a link preview reads: a description, Open Graph and Twitter card tags, and
+    // their picture at the size they give; the manifest's screenshot the same.
+    const page = await browser.newPage();
+    try {
+      await page.goto(server.url);
+      const tags = await page.evaluate(() => Object.fromEntries(
+        [...document.querySelectorAll("meta[name], meta[property]")].map(meta =>
+          [meta.getAttribute("name") || meta.getAttribute("property"), meta.content])));
+      for (const name of ["description", "og:title", "og:description", "og:image:alt",
+                          "twitter:title", "twitter:description"]) {
+        assert.ok(tags[name]?.length > 20, `${name}: ${tags[name]}`);
+      }
+      assert.equal(tags["twitter:card"], "summary_large_image");
+      assert.equal(tags["og:type"], "website");
+      const manifest = await (await fetch(new URL("manifest.webmanifest", server.url))).json();
+      const pictures = [[tags["og:image"], `${tags["og:image:width"]}x${tags["og:image:height"]}`],
+                        [tags["twitter:image"], "1200x630"],
+                        ...manifest.screenshots.map(shot => [shot.src, shot.sizes])];
+      for (const [src, sizes] of pictures) {
+        const response = await fetch(new URL(src, server.url));
+        assert.equal(response.status, 200, src);
+        const picture = decodeRgbaPng(Buffer.from(await response.arrayBuffer()));
+        assert.equal(`${picture.width}x${picture.height}`, sizes, src);
+        assert.equal(sizes, "1200x630");
+        assert.ok(colourCount(picture.pixels) > 8, `${src} shows a scene`);
+      }
+      assert.ok((await page.evaluate(() => INTRO_SITE.files)).includes("preview.png"),
+                "the preview is kept for offline visits");
+    } finally {
+      await page.close();
     }
   });
 

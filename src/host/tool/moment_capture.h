@@ -2,6 +2,8 @@
 // PNG.
 #pragma once
 
+#include <optional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +44,10 @@ class MomentCapture final : public machine::Host {
     std::vector<std::unique_ptr<machine::Frame>> frames_;
 };
 
-// Writes the screen at `size`.
+// Writes the screen at `size`, centred on a black field of `field` pixels when given
+// (at least `size` both ways).
 Result<void> save_screen_png(const machine::Frame& frame, const std::string& path,
-                             OutputSize size = {machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT});
+                             OutputSize size = {machine::SCREEN_WIDTH, machine::SCREEN_HEIGHT},
+                             std::optional<OutputSize> field = std::nullopt);
 
 }  // namespace host

@@ -91,4 +91,17 @@ OutputSize resolve_size(const SizeOptions& options, Aspect default_aspect, Outpu
     return *size;
 }
 
+std::optional<OutputSize> resolve_field(const std::optional<std::string>& pad, OutputSize size) {
+    if (!pad) return std::nullopt;
+    constexpr int LARGEST_FIELD = 8192;
+    std::optional<OutputSize> field = parse_size(*pad);
+    if (!field) usage_error("--pad is pixels across and down, as 1200x630, not " + *pad);
+    if (field->width < size.width || field->height < size.height || field->width > LARGEST_FIELD ||
+        field->height > LARGEST_FIELD)
+        usage_error("--pad " + *pad + " must hold the " + size_text(size) +
+                    " picture and be at most " + std::to_string(LARGEST_FIELD) +
+                    " pixels either way");
+    return field;
+}
+
 }  // namespace host

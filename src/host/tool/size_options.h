@@ -26,4 +26,9 @@ Aspect resolve_aspect(const SizeOptions& options, Aspect default_aspect);
 // stored. A size that does not fit the aspect is a usage error.
 OutputSize resolve_size(const SizeOptions& options, Aspect default_aspect, OutputSize four_three);
 
+// --pad WxH: a black field the picture of `size` is centred on, at least that large and at
+// most 8192 pixels either way (a link preview is 1200x630). A field that does not hold
+// the picture is a usage error.
+std::optional<OutputSize> resolve_field(const std::optional<std::string>& pad, OutputSize size);
+
 }  // namespace host

@@ -17,7 +17,7 @@ namespace host {
 namespace {
 
 int run_snapshot(const DataOptions& data, std::optional<long> step, std::optional<double> at,
-                 const std::string& out, OutputSize size) {
+                 const std::string& out, OutputSize size, std::optional<OutputSize> field) {
     if (auto allowed = output_allowed(out); !allowed) return fail(allowed.fault());
     if (!use_texts(data)) return 1;
     Session session(data);
@@ -35,10 +35,10 @@ int run_snapshot(const DataOptions& data, std::optional<long> step, std::optiona
     play_to_last_frame();
     if (step) {
         if (!step_frame) return no_such_step("snapshot", tracer.steps(), *step);
-        return exit_status(save_screen_png(*step_frame, out, size));
+        return exit_status(save_screen_png(*step_frame, out, size, field));
     }
     capture.capture_rest(*session.machine);
-    return exit_status(save_screen_png(capture.frame(), out, size));
+    return exit_status(save_screen_png(capture.frame(), out, size, field));
 }
 
 }  // namespace
@@ -50,6 +50,7 @@ void add_snapshot_command(CLI::App& app) {
         std::optional<double> at;
         std::string out;
         SizeOptions size;
+        std::optional<std::string> pad;
     };
     auto options = std::make_shared<Options>();
     auto* command =
@@ -66,11 +67,18 @@ void add_snapshot_command(CLI::App& app) {
     step->excludes(at);
     add_output_argument(*command, "out", options->out, "the PNG file to write", {".png"});
     add_size_options(*command, options->size);
+    command
+        ->add_option("--pad", options->pad,
+                     "centre the picture on a black field this many pixels across and\n"
+                     "down, such as a link preview's 1200x630 with --aspect 4:3 --size 840x630")
+        ->type_name("WxH");
     command->callback([options] {
         if (!options->step && !options->at)
             usage_error("say which moment, with --step N or --at SECONDS");
         const OutputSize size = resolve_size(options->size, Aspect::Stored, {1440, 1080});
-        exit_with(run_snapshot(options->data, options->step, options->at, options->out, size));
+        const std::optional<OutputSize> field = resolve_field(options->pad, size);
+        exit_with(
+            run_snapshot(options->data, options->step, options->at, options->out, size, field));
     });
 }
 
