@@ -34,6 +34,7 @@ std::set<std::string> expected_files() {
     std::set<std::string> files = {
         "bin/intro",
         "bin/intro-tool",
+        "libexec/intro/intro-inspect",
         "share/applications/" + APP_ID + ".desktop",
         "share/bash-completion/completions/intro-tool",
         "share/doc/intro/changelog.gz",
@@ -53,6 +54,11 @@ std::set<std::string> expected_files() {
         files.insert("share/icons/hicolor/" + side + "x" + side + "/apps/" + APP_ID + ".png");
     }
     return files;
+}
+
+// A program of the install, a path below the prefix: what must be executable by all.
+bool is_program(const std::string& path) {
+    return path.starts_with("bin/") || path.starts_with("libexec/intro/");
 }
 
 std::set<std::string> files_under(const fs::path& root) {
@@ -108,7 +114,7 @@ TEST_F(InstallTest, PutsEveryFileInPlaceAndNothingElseReadableByEveryone) {
     // Installed under umask 077, all the same: the tree is for every user.
     for (const auto& entry : fs::recursive_directory_iterator(*scratch_ / "root")) {
         const std::string path = fs::relative(entry.path(), usr()).string();
-        const bool program = path.starts_with("bin/") && !entry.is_directory();
+        const bool program = is_program(path) && !entry.is_directory();
         const char* expected = entry.is_directory() || program ? "rwxr-xr-x" : "rw-r--r--";
         EXPECT_EQ(mode_text(entry.status().permissions()), expected) << path;
     }
@@ -453,7 +459,7 @@ TEST_F(PackageTest, DebHoldsTheInstalledTreeWithTheLinkedLibrariesAsDependencies
     while (lines >> mode >> path) {
         const bool directory = path.ends_with("/");
         if (!directory) listed.insert(path.substr(std::string("./usr/").size()));
-        const bool program = path.starts_with("./usr/bin/") && !directory;
+        const bool program = !directory && is_program(path.substr(std::string("./usr/").size()));
         EXPECT_EQ(mode, directory ? "drwxr-xr-x" : program ? "-rwxr-xr-x" : "-rw-r--r--") << path;
     }
     EXPECT_EQ(listed, expected_files());

@@ -339,6 +339,15 @@ TEST_F(TerminalTest, WatchedDataSaysWhatChangedInTheStatusLineNotOverThePicture)
     int saying = 0;
     while (std::getline(rows, line)) saying += line.find("the data changed") != std::string::npos;
     EXPECT_EQ(saying, 1) << "the message is written over the picture too";
+    // Paused, the files are still looked at, and a change plays again at the same moment.
+    tmux.send_keys("Space");
+    EXPECT_TRUE(eventually([&] { return tmux.last_row().find("PAUSED") != std::string::npos; }));
+    fs::copy_file(*dir_ / "data" / "op2002.scr", mod.path() / "op2002.scr");
+    EXPECT_TRUE(eventually([&] {
+        row = tmux.last_row();
+        return row.find("PAUSED") != std::string::npos &&
+               row.find("the data changed; playing it again from") != std::string::npos;
+    })) << row;
     tmux.send_keys("C-q");
     EXPECT_EQ(status(), 0);
 }

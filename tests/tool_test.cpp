@@ -206,6 +206,44 @@ TEST_F(ToolTest, LayeredDataTakesEachFileFromTheFirstDirectoryThatHasIt) {
               std::string::npos);
 }
 
+// inspect checks what it serves, then becomes the server beside it, which alone loads
+// the HTTP library: a copy of the tool in a layout built up piece by piece.
+TEST_F(ToolTest, InspectSaysWhatIsMissingThenBecomesTheServer) {
+    const testing_support::ScratchDirectory layout;
+    fs::create_directories(layout / "bin");
+    fs::copy_file(INTRO_TOOL_PATH, layout / "bin/intro-tool");
+    const std::string command = "timeout --preserve-status -s INT 2 " +
+                                (layout / "bin/intro-tool").string() +
+                                " inspect --no-open --data " + directory_.string() + " 2>&1";
+    struct Step {
+        const char* add;  // what the layout gains before the step; "" for nothing
+        const char* said;
+        int status;
+    };
+    for (const Step& step : {
+             Step{"", "inspect: the page is not built", 1},
+             Step{"web/site", "inspect: intro-inspect, which serves the page, is not installed", 1},
+             Step{"bin/intro-inspect", "inspect: the inspector is at http://127.0.0.1:", 130},
+         }) {
+        const std::string add = step.add;
+        if (add == "web/site") {
+            fs::create_directories(layout / add);
+            for (const char* name : {"index.html", "intro.wasm"})
+                synthetic::write_file(layout / add / name, std::vector<uint8_t>{'x'});
+        } else if (!add.empty()) {
+            fs::copy_file(fs::path(INTRO_TOOL_PATH).parent_path() / "intro-inspect", layout / add);
+        }
+        const ProcessResult run = run_command(command);
+        EXPECT_EQ(run.status, step.status) << add << ": " << run.out;
+        EXPECT_NE(run.out.find(step.said), std::string::npos) << add << ": " << run.out;
+    }
+    // Every other command does without the HTTP and TLS libraries.
+    const ProcessResult linked = run_command("ldd " + std::string(INTRO_TOOL_PATH));
+    ASSERT_EQ(linked.status, 0);
+    for (const char* library : {"libcpp-httplib", "libssl", "libcrypto"})
+        EXPECT_EQ(linked.out.find(library), std::string::npos) << library;
+}
+
 TEST_F(ToolTest, PlayWithoutAFrontEndEndsWithItsInput) {
     // On the virtual clock the whole presentation passes at once; the closed input
     // ends the final wait.

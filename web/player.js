@@ -750,7 +750,14 @@
   // or an archive's entry is taken only that far, and nothing unpacks without end.
   const FONT_READ_BYTES = 8192;
   const PICTURE_READ_BYTES = 8 + 65535;
-  const readLimit = name => (/\.fnt$/i.test(name) ? FONT_READ_BYTES : PICTURE_READ_BYTES);
+  // Beside them a data set may hold its translation, texts.json, which the program
+  // reads whole: it is taken one byte past the most the program takes, so that a
+  // larger one gets the check's own fault.
+  const TEXTS_FILE = "texts.json";
+  const TEXTS_READ_BYTES = (1 << 20) + 1;
+  const readLimit = name =>
+    name === TEXTS_FILE ? TEXTS_READ_BYTES
+      : /\.fnt$/i.test(name) ? FONT_READ_BYTES : PICTURE_READ_BYTES;
   // An archive's directory larger than this is refused rather than read.
   const ZIP_DIRECTORY_MAX_BYTES = 64 * 1024 * 1024;
   // The page's main thread does this long of the directory's work at a time.
@@ -918,7 +925,7 @@
 
   // The data files among `chosen` (File objects), by the names the program reads.
   async function readOwnFiles(chosen) {
-    const wanted = new Map(site.data.map(name => [name.toLowerCase(), name]));
+    const wanted = new Map([...site.data, TEXTS_FILE].map(name => [name.toLowerCase(), name]));
     const files = new Map();
     const ignored = [];
     for (const file of chosen) {

@@ -204,6 +204,38 @@ function paused(page) {
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
+// `zip`, made of the files of `directory` at its top.
+async function zipOf(directory, zip) {
+  await run("python3", ["-m", "zipfile", "-c", zip, ...readdirNames(directory)], { cwd: directory });
+  return zip;
+}
+
+// Opens the page and gives it the archive `zip` through "Your data files", which it
+// gives back.
+async function playArchive(page, zip) {
+  await page.goto(server.url);
+  await waitForState(page, "playing");
+  const files = page.getByLabel("Your data files");
+  await files.setInputFiles(zip);
+  await page.waitForFunction(() => !document.getElementById("builtin-set").hidden);
+  return files;
+}
+
+// Gives the page the files of `directory`, which `intro-tool check` refuses, and holds
+// the page's message against the check's own lines, named as the page names the
+// files: by their names. Then plays the built-in set again.
+async function refusedLikeCheck(page, files, directory, what = directory) {
+  const { stderr } = await run(INTRO_TOOL, ["check", "--data", directory]).catch(error => error);
+  const expected = stderr.trim().split("\n").map(line => line.replace(`${directory}/`, ""));
+  await files.setInputFiles(readdirNames(directory).map(name => join(directory, name)));
+  await waitForState(page, "failed");
+  assert.equal(await page.textContent("#notice-text"), "These files cannot be played:");
+  assert.deepEqual((await page.textContent("#notice-detail")).trim().split("\n"), expected, what);
+  await page.getByRole("button", { name: "Play the built-in set", exact: true }).click();
+  await waitForState(page, "playing");
+  return expected;
+}
+
 describe("the page", { concurrency: true }, () => {
   test("shows what the program draws, the first card and the later scenes included", async t => {
     const { page, errors } = await openPage();
@@ -681,37 +713,73 @@ describe("the page", { concurrency: true }, () => {
     await run(MAKE_SYNTHETIC_DATA, [bad, "8"]);
     truncateSync(join(bad, "op2001.scr"), 5);
     unlinkSync(join(bad, "op9003.scr"));
-    const zip = join(scratch, "good.zip");
-    await run("python3", ["-m", "zipfile", "-c", zip, ...readdirNames(good)], { cwd: good });
+    const zip = await zipOf(good, join(scratch, "good.zip"));
     const goodScreens = new ReferenceScreens(good);
     const page = await browser.newPage({ reducedMotion: "reduce" });
     const errors = collectErrors(page);
     try {
-      await page.goto(server.url);
-      await waitForState(page, "playing");
-      const files = page.getByLabel("Your data files");
-      await files.setInputFiles(zip);
-      await page.waitForFunction(() => !document.getElementById("builtin-set").hidden);
+      const files = await playArchive(page, zip);
       await page.getByRole("slider", { name: "Position" }).fill("12");
       await page.waitForFunction(() => Math.abs(introPlayer.shownSeconds - 12) < 1e-3);
       const scene = await goodScreens.at(12);
       assert.ok(colourCount(scene) > 2, "12 s is in the first scene");
       assert.ok(await canvasBecomes(page, scene), "the first scene is the data set's");
 
-      // The check's own lines, named as the page names the files: by their names.
-      const { stderr } = await run(INTRO_TOOL, ["check", "--data", bad]).catch(error => error);
-      const expected = stderr.trim().split("\n").map(line => line.replace(`${bad}/`, ""));
-      assert.ok(expected.length >= 2, stderr);
-      await files.setInputFiles(readdirNames(bad).map(name => join(bad, name)));
-      await waitForState(page, "failed");
-      assert.equal(await page.textContent("#notice-text"), "These files cannot be played:");
-      assert.deepEqual((await page.textContent("#notice-detail")).trim().split("\n"), expected);
-      await page.getByRole("button", { name: "Play the built-in set", exact: true }).click();
-      await waitForState(page, "playing");
+      const expected = await refusedLikeCheck(page, files, bad);
+      assert.ok(expected.length >= 2, expected.join("\n"));
       assert.ok(await page.isHidden("#notice"));
       assert.deepEqual(errors.filter(error => !error.startsWith("console: ")), []);
     } finally {
       goodScreens.dispose();
+      await page.close();
+    }
+  });
+
+  test("plays a data set's translation from a .zip, its cards and meanings, and shows the check's messages for a bad one", async () => {
+    const plain = join(scratch, "untranslated");
+    const translated = join(scratch, "translated");
+    await run(MAKE_SYNTHETIC_DATA, [plain, "10"]);
+    await run(MAKE_SYNTHETIC_DATA, [translated, "10"]);
+    const card = "POUR LE LEVE-TOT.";
+    const meaning = "La longue nuit touchait a sa fin";
+    writeFileSync(join(translated, "texts.json"),
+                  JSON.stringify({ dedication_text: card, caption1_meaning: meaning }));
+    const zip = await zipOf(translated, join(scratch, "translated.zip"));
+    const screens = new ReferenceScreens(translated);
+    const untranslated = new ReferenceScreens(plain);
+    const page = await browser.newPage({ reducedMotion: "reduce" });
+    const errors = collectErrors(page);
+    await recordAnnouncements(page);
+    try {
+      const files = await playArchive(page, zip);
+      await waitForState(page, "playing");
+      const slider = page.getByRole("slider", { name: "Position" });
+      // The first card, then the first caption, each as the translation has it.
+      await slider.fill("1.5");
+      await page.waitForFunction(() => Math.abs(introPlayer.shownSeconds - 1.5) < 1e-3);
+      const drawn = await screens.at(1.5);
+      assert.ok(!drawn.equals(await untranslated.at(1.5)), "the translated card is drawn otherwise");
+      assert.ok(await canvasBecomes(page, drawn), "the card is drawn as snapshot draws the translation");
+      await page.waitForFunction(c => window.announced.includes(c), card);
+      await slider.fill("12");
+      await page.waitForFunction(() => Math.abs(introPlayer.shownSeconds - 12) < 1e-3);
+      await page.waitForFunction(m => introPlayer.subtitle === m, meaning);
+      assert.equal(await page.textContent("#subtitle"), meaning);
+
+      // A faulty translation stops the play with the check's own lines.
+      const faulty = [
+        ["a letter the font lacks", JSON.stringify({ dedication_text: "POUR L'\u00c9T\u00c9." })],
+        ["a file past the limit", `"${"a".repeat(1 << 20)}"`],
+      ];
+      for (const [what, json] of faulty) {
+        writeFileSync(join(plain, "texts.json"), json);
+        const expected = await refusedLikeCheck(page, files, plain, what);
+        assert.match(expected[0], /^texts\.json: /, what);
+      }
+      assert.deepEqual(errors.filter(error => !error.startsWith("console: ")), []);
+    } finally {
+      screens.dispose();
+      untranslated.dispose();
       await page.close();
     }
   });

@@ -59,23 +59,6 @@ void install_signal_cleanup() {
         ::signal(SIGXFSZ, SIG_IGN);
 }
 
-// Holds back the ending signals on this thread while it lives.
-class EndingSignalsHeld {
-  public:
-    EndingSignalsHeld() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (int signal_number : ENDING_SIGNALS) sigaddset(&ending, signal_number);
-        ::pthread_sigmask(SIG_BLOCK, &ending, &before_);
-    }
-    ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
-  private:
-    sigset_t before_;
-};
-
 PendingSlot* register_pending(const std::string& path) {
     if (path.size() >= PATH_MAX) return nullptr;
     for (PendingSlot& slot : pending_slots) {
@@ -129,6 +112,17 @@ bool rename_into_place(const std::string& from, const std::string& to, Existing 
 }
 
 }  // namespace
+
+EndingSignalsHeld::EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal_number : ENDING_SIGNALS) sigaddset(&ending, signal_number);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &before_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
 
 std::string temporary_name(const std::filesystem::path& target, const char* mark) {
     std::string stem = target.stem().string();

@@ -8,6 +8,8 @@
 // destroy the link, writing through it would touch a file the user did not name).
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +36,20 @@ enum class Durability { Synced, Unsynced };
 // so that a writer that goes by it picks the right format. A run that is killed
 // leaves at most such a file, never a part-written target.
 inline constexpr const char* TEMPORARY_MARK = ".partial-";
+
+// Holds back the signals that end the program (SIGINT, SIGTERM, SIGHUP, SIGPIPE) on
+// this thread while it lives, so that none stops it between renames that belong
+// together; a held signal arrives when it ends.
+class EndingSignalsHeld {
+  public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+  private:
+    sigset_t before_;
+};
 
 class OutputFile {
   public:

@@ -1,8 +1,6 @@
 #include "host/formats/output_set.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,29 +141,12 @@ void restore(const Kept& kept, bool placed) {
     }
 }
 
-// Holds back the signals that end the program while the files take their names, so
-// that none stops it between two renames and leaves a mix (or a kept file) behind.
-class SignalsHeld {
-  public:
-    SignalsHeld() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-            sigaddset(&ending, signal_number);
-        ::pthread_sigmask(SIG_BLOCK, &ending, &before_);
-    }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  private:
-    sigset_t before_;
-};
-
 Result<void> write_into_directory(const std::string& directory, std::span<const NamedBytes> files) {
     auto written = write_all_files(directory, files);
     if (!written) return std::move(written).fault();
-    const SignalsHeld held;
+    // No ending signal stops the program between two renames and leaves a mix (or a
+    // kept file) behind.
+    const EndingSignalsHeld held;
     std::vector<Kept> kept;
     size_t placed = 0;
     auto undo = [&] {

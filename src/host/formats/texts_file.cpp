@@ -357,21 +357,23 @@ bool is_built_in(const Translation& translation) {
     return true;
 }
 
-std::optional<Translation> read_texts_file(const std::string& path, std::ostream& err) {
+std::optional<Translation> read_texts_file(const std::string& path, std::ostream& err,
+                                           const std::string& shown) {
+    const std::string& named = shown.empty() ? path : shown;
     auto bytes = read_file_bytes(path, TEXTS_FILE_MAX_BYTES);
     if (!bytes) {
-        err << bytes.fault() << "\n";
+        err << std::move(bytes).fault().about(named) << "\n";
         return std::nullopt;
     }
     std::vector<std::string> faults;
     auto translation = parse_texts_json(
         std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), faults);
-    for (const std::string& fault : faults) err << path << ": " << fault << "\n";
+    for (const std::string& fault : faults) err << named << ": " << fault << "\n";
     return translation;
 }
 
-bool load_texts_file(const std::string& path, std::ostream& err) {
-    auto translation = read_texts_file(path, err);
+bool load_texts_file(const std::string& path, std::ostream& err, const std::string& shown) {
+    auto translation = read_texts_file(path, err, shown);
     if (!translation) return false;
     use_translation(*translation);
     return true;

@@ -50,17 +50,22 @@ void use_translation(const Translation& translation);
 // Whether `translation` shows exactly the built-in texts and meanings.
 bool is_built_in(const Translation& translation);
 
+// The name of a data directory's translation.
+inline constexpr const char* TEXTS_FILE_NAME = "texts.json";
+
 // Far more than the texts and meanings in any spelling take; a larger file is refused
 // unread.
 inline constexpr size_t TEXTS_FILE_MAX_BYTES = 1 << 20;
 
-// Reads a texts file; nothing after printing one line per fault, each naming the file,
-// on `err`.
-[[nodiscard]] std::optional<Translation> read_texts_file(const std::string& path,
-                                                         std::ostream& err);
+// Reads a texts file; nothing after printing one line per fault, each naming the file
+// (as `shown`, where that is given), on `err`.
+[[nodiscard]] std::optional<Translation> read_texts_file(const std::string& path, std::ostream& err,
+                                                         const std::string& shown = {});
 
 // Reads a texts file and puts its texts in place; false after printing one line per
-// fault, each naming the file, on `err` (and changing nothing).
-[[nodiscard]] bool load_texts_file(const std::string& path, std::ostream& err);
+// fault, each naming the file (as `shown`, where that is given), on `err` (and changing
+// nothing).
+[[nodiscard]] bool load_texts_file(const std::string& path, std::ostream& err,
+                                   const std::string& shown = {});
 
 }  // namespace host

@@ -1,66 +1,46 @@
 // inspect: the page's step inspector on this machine's browser, with the data files
-// given. A server on 127.0.0.1 only gives the web build's own files and the thirteen
-// data files, to requests that name it as their host (a page elsewhere that points a
-// name of its own at this address gets nothing). It looks at the data files a few times
-// a second; when they change it checks them, and the open page, which asks for news,
-// loads them again at the same step, or shows what the check said.
-#include <httplib.h>
-#include <spawn.h>
+// given. The command line, the data and the site are checked here; the server is the
+// program intro-inspect, which this one becomes, so that only it loads the HTTP
+// library.
 #include <unistd.h>
-#include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <charconv>
-#include <chrono>
-#include <condition_variable>
-#include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <sstream>
-#include <thread>
+#include <string>
+#include <vector>
 
-#include "host/common/presentation.h"
-#include "host/play/file_stamps.h"
 #include "host/tool/command_line.h"
 #include "host/tool/commands.h"
 #include "host/tool/data_options.h"
-#include "system/assets/pictures.h"
-#include "system/intro/run_intro.h"
-
-extern char** environ;
+#include "machine/shown_text.h"
 
 namespace host {
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
-constexpr auto LOOK_EVERY = 100ms;
-// How long a request for news waits before it answers that there is none.
-constexpr auto NEWS_WAIT = 20s;
-// In place of the site's service worker, which would keep the first data it saw: one
-// that takes nothing and goes away, with any worker an earlier visit left.
-constexpr std::string_view PASSING_WORKER =
-    "// Served by intro-tool inspect: the data files change, so nothing is kept.\n"
-    "self.addEventListener(\"install\", () => self.skipWaiting());\n"
-    "self.addEventListener(\"activate\", () => self.registration.unregister());\n";
-// Where the page learns that it is served live, and asks for news.
-constexpr std::string_view LIVE_MARK =
-    "<meta name=\"intro-inspect-live\" content=\"inspect-news\">\n";
+// This program's directory, when the system says.
+std::optional<fs::path> program_directory() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error) return std::nullopt;
+    return program.parent_path();
+}
 
 // The web build's site: beside the build's programs (build/web/site from
 // build/release), or installed under share/intro/site.
 std::optional<fs::path> find_site() {
+    const std::optional<fs::path> bin = program_directory();
+    if (!bin) return std::nullopt;
     std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error) return std::nullopt;
-    const fs::path bin = program.parent_path();
     for (const fs::path& candidate :
-         {bin / ".." / "web" / "site", bin / INTRO_INSTALLED_DATA_FROM_BIN / ".." / "site"}) {
+         {*bin / ".." / "web" / "site", *bin / INTRO_INSTALLED_DATA_FROM_BIN / ".." / "site"}) {
         if (fs::is_regular_file(candidate / "index.html", error) &&
             fs::is_regular_file(candidate / "intro.wasm", error))
             return candidate.lexically_normal();
@@ -68,119 +48,15 @@ std::optional<fs::path> find_site() {
     return std::nullopt;
 }
 
-std::optional<std::string> read_whole(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(path, error))) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in && !in.eof()) return std::nullopt;
-    return bytes.str();
-}
-
-const char* content_type(const std::string& name) {
-    static const std::map<std::string, const char*> TYPES = {
-        {".html", "text/html; charset=utf-8"},
-        {".js", "text/javascript; charset=utf-8"},
-        {".css", "text/css; charset=utf-8"},
-        {".wasm", "application/wasm"},
-        {".svg", "image/svg+xml"},
-        {".webmanifest", "application/manifest+json"},
-        {".json", "application/json"}};
-    const auto found = TYPES.find(fs::path(name).extension().string());
-    return found == TYPES.end() ? "application/octet-stream" : found->second;
-}
-
-// What the data files hold now, as the page is told: a number that moves with every
-// change, and the check's faults ("" when they load).
-struct News {
-    long version = 0;
-    std::string faults;
-};
-
-class DataLook {
-  public:
-    explicit DataLook(DataOptions data) : data_(std::move(data)) {
-        require_data(data_);
-        stamps_ = file_stamps(data_file_paths(data_.directories));
-        news_.faults = check();
+// The server: beside this program in a build, or installed under libexec/intro.
+std::optional<fs::path> find_server() {
+    const std::optional<fs::path> bin = program_directory();
+    if (!bin) return std::nullopt;
+    for (const fs::path& candidate :
+         {*bin / "intro-inspect", *bin / INTRO_INSPECT_FROM_BIN / "intro-inspect"}) {
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.lexically_normal();
     }
-
-    // Looks until the process ends.
-    void run() {
-        for (;;) {
-            std::this_thread::sleep_for(LOOK_EVERY);
-            auto now = file_stamps(data_file_paths(data_.directories));
-            if (now == stamps_) continue;
-            stamps_ = std::move(now);
-            std::string faults = check();
-            std::lock_guard lock(mutex_);
-            ++news_.version;
-            news_.faults = std::move(faults);
-            changed_.notify_all();
-        }
-    }
-
-    // The news once there is any after `since`, or as it is after a while.
-    News wait(long since) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, NEWS_WAIT, [&] { return news_.version != since; });
-        return news_;
-    }
-
-    // The data file `name` as the page is to load it: as it was read by the last check
-    // that found the data sound, so that a file that has gone bad since (or changed
-    // between the check and the page's request) plays on as it was. Before any sound
-    // check, as it is now, from the first directory that has it.
-    std::optional<std::string> file(const std::string& name) {
-        {
-            std::lock_guard lock(mutex_);
-            if (held_) {
-                if (auto held = held_->find(name); held != held_->end())
-                    return std::string(held->second.bytes.begin(), held->second.bytes.end());
-            }
-        }
-        std::error_code error;
-        for (const fs::path& directory : data_.directories) {
-            if (fs::exists(directory / name, error)) return read_whole(directory / name);
-        }
-        return read_whole(data_.directories.back() / name);
-    }
-
-  private:
-    // The faults `check` reports, one a line; the data as read, kept when it is sound.
-    std::string check() {
-        std::ostringstream said;
-        if (auto files = read_sound_data(data_.directories, said)) {
-            std::lock_guard lock(mutex_);
-            held_ = std::move(files);
-            return {};
-        }
-        std::string faults = said.str();
-        return faults.empty() ? "the data files cannot be loaded\n" : faults;
-    }
-
-    DataOptions data_;
-    std::vector<FileStamp> stamps_;
-    std::shared_ptr<const machine::HeldFiles> held_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    News news_;
-};
-
-// Opens `url` in the desktop's browser when there is a desktop and xdg-open.
-void open_in_browser(const std::string& url) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, "xdg-open", &actions, nullptr, const_cast<char* const*>(argv),
-                     environ) != 0)
-        std::cerr << "inspect: no xdg-open to open the page; open " << url << "\n";
-    posix_spawn_file_actions_destroy(&actions);
+    return std::nullopt;
 }
 
 struct InspectOptions {
@@ -189,7 +65,9 @@ struct InspectOptions {
     bool open = true;
 };
 
+// Becomes the server; returns only when it cannot.
 int run_inspect(const InspectOptions& options) {
+    require_data(options.data);
     const std::optional<fs::path> site = find_site();
     if (!site) {
         std::cerr << "inspect: the page is not built: run web/build.sh in the source tree (it "
@@ -197,78 +75,30 @@ int run_inspect(const InspectOptions& options) {
                      "holds share/intro/site\n";
         return 1;
     }
-    // The site's own files, as it stands: no folder, no link, and not its service worker.
-    std::map<std::string, fs::path> site_files;
-    for (const auto& entry : fs::directory_iterator(*site)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && !entry.is_symlink() && name != "sw.js")
-            site_files["/" + name] = entry.path();
-    }
-    std::map<std::string, std::string> data_files;
-    data_files["/data/" + std::string(FONT_NAME)] = FONT_NAME;
-    for (const char* name : picture_names) data_files["/data/" + std::string(name)] = name;
-
-    DataLook look(options.data);
-    std::thread([&look] { look.run(); }).detach();
-
-    httplib::Server server;
-    const int port = options.port
-                         ? (server.bind_to_port("127.0.0.1", *options.port) ? *options.port : -1)
-                         : server.bind_to_any_port("127.0.0.1");
-    if (port <= 0) {
-        std::cerr << "inspect: cannot listen on 127.0.0.1"
-                  << (options.port ? ":" + std::to_string(*options.port) : std::string()) << "\n";
+    const std::optional<fs::path> server = find_server();
+    if (!server) {
+        std::cerr << "inspect: intro-inspect, which serves the page, is not installed with "
+                     "intro-tool\n";
         return 1;
     }
-    const std::string own = "127.0.0.1:" + std::to_string(port);
-    const std::string own_name = "localhost:" + std::to_string(port);
-    server.set_pre_routing_handler(
-        [&](const httplib::Request& request, httplib::Response& response) {
-            const std::string host = request.get_header_value("Host");
-            if (host == own || host == own_name) return httplib::Server::HandlerResponse::Unhandled;
-            response.status = 403;
-            response.set_content("This server answers only to http://" + own + "/\n", "text/plain");
-            return httplib::Server::HandlerResponse::Handled;
-        });
-    server.Get("/inspect-news", [&](const httplib::Request& request, httplib::Response& response) {
-        long since = -1;
-        if (request.has_param("since")) since = std::atol(request.get_param_value("since").c_str());
-        const News news = look.wait(since);
-        response.set_header("Cache-Control", "no-store");
-        const nlohmann::json answer = {{"version", news.version}, {"faults", news.faults}};
-        // A path that is not UTF-8 is shown with replacement characters.
-        response.set_content(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                             "application/json");
-    });
-    server.Get(R"(/.*)", [&](const httplib::Request& request, httplib::Response& response) {
-        const std::string path = request.path == "/" ? "/index.html" : request.path;
-        std::optional<std::string> body;
-        if (path == "/sw.js") {
-            body = std::string(PASSING_WORKER);
-            response.set_header("Cache-Control", "no-store");
-        } else if (auto data = data_files.find(path); data != data_files.end()) {
-            body = look.file(data->second);
-            response.set_header("Cache-Control", "no-store");
-        } else if (auto file = site_files.find(path); file != site_files.end()) {
-            body = read_whole(file->second);
-            if (body && path == "/index.html") {
-                const size_t head = body->find("</head>");
-                if (head != std::string::npos) body->insert(head, LIVE_MARK);
-            }
-        }
-        if (!body) {
-            response.status = 404;
-            response.set_content("Not found\n", "text/plain");
-            return;
-        }
-        response.set_content(*body, content_type(path));
-    });
-
-    const std::string url = "http://" + own + "/#inspect";
-    std::cout << "inspect: the inspector is at " << url << " (Ctrl+C ends it)" << std::endl;
-    if (options.open) open_in_browser(url);
-    server.listen_after_bind();
-    return 0;
+    std::vector<std::string> words = {server->string(), "--site", site->string()};
+    for (const fs::path& directory : options.data.directories) {
+        words.push_back("--data");
+        words.push_back(directory.string());
+    }
+    if (options.port) {
+        words.push_back("--port");
+        words.push_back(std::to_string(*options.port));
+    }
+    if (!options.open) words.push_back("--no-open");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::cout.flush();
+    ::execv(server->c_str(), argv.data());
+    std::cerr << "inspect: cannot run " << machine::without_controls(server->string()) << ": "
+              << std::strerror(errno) << "\n";
+    return 1;
 }
 
 }  // namespace

@@ -3,12 +3,13 @@
 
 #include <string>
 
+#include "host/formats/texts_file.h"
 #include "system/assets/pictures.h"
 
 namespace host {
 
 inline constexpr const char* FONT_ART_NAME = "opfont.txt";
-inline constexpr const char* TEXTS_NAME = "texts.json";
+inline constexpr const char* TEXTS_NAME = TEXTS_FILE_NAME;
 inline constexpr const char* MANIFEST_NAME = "manifest.json";
 
 // "op2001.png" for "op2001.scr".

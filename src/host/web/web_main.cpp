@@ -3,6 +3,7 @@
 // ends after the first key. To play again the page starts another instance.
 #include <emscripten.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "host/common/player.h"
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
+#include "host/formats/texts_file.h"
 #include "host/web/web_host.h"
 #include "host/web/web_inspect.h"
 #include "machine/machine.h"
@@ -36,6 +38,21 @@ Shown showing() {
 
 bool screen_changed() {
     return playing != nullptr && showing() != last_shown;
+}
+
+// Puts the data set's translation in place, when it holds one; false after telling
+// the page its faults.
+bool use_texts(const host::PlayRequest& request) {
+    const std::filesystem::path path =
+        std::filesystem::path(request.directory) / host::TEXTS_FILE_NAME;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return true;
+    std::ostringstream faults;
+    if (host::load_texts_file(path.string(), faults,
+                              machine::shown_data_path(request.label, host::TEXTS_FILE_NAME)))
+        return true;
+    host::report_state("failed", faults.str().c_str());
+    return false;
 }
 
 }  // namespace
@@ -79,6 +96,7 @@ EMSCRIPTEN_KEEPALIVE void web_set_paused(int paused) {
 
 int main() {
     const host::PlayRequest request = host::play_request();
+    if (!use_texts(request)) return 1;
     if (request.inspect) return host::run_inspect(request);
     if (request.need_length) {
         host::report_length(machine::cycles_to_seconds(host::presentation_length()));

@@ -56,7 +56,7 @@ bool rasterised_in_software(SDL_Renderer* renderer) {
 class WindowWatch {
   public:
     static constexpr auto SIGNAL_GRACE = std::chrono::seconds(2);
-    static constexpr auto CALL_GRACE = std::chrono::seconds(3);
+    static constexpr auto CALL_GRACE = std::chrono::seconds(5);
 
     explicit WindowWatch(uint32_t event_type)
         : pipe_({SIGINT, SIGTERM, SIGHUP}), thread_([this, event_type] { watch(event_type); }) {}
