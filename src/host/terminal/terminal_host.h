@@ -27,7 +27,7 @@
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/cell_fit.h"
 #include "host/terminal/terminal_keys.h"
-#include "host/terminal/terminal_mode.h"
+#include "host/common/terminal_mode.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 
