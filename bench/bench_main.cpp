@@ -21,6 +21,10 @@
 namespace {
 
 constexpr long TRACE_MEMORY_GOAL_KB = 16 * 1024;
+// What every command costs before it does anything: the libraries it loads and what
+// they do at start-up. The inspector's server, with the HTTP and TLS libraries, is a
+// program of its own (those took it to 14 MiB).
+constexpr long STARTUP_MEMORY_GOAL_KB = 12 * 1024;
 
 long tool_peak_kb(const std::vector<std::string>& args, int expected_status = 0) {
     return bench::run_tool(args, expected_status).peak_kb;
@@ -44,6 +48,11 @@ bool print_trace_memory(std::ostream& out) {
     return print_memory_line(out, "intro-tool trace, peak resident memory",
                              tool_peak_kb({"trace", "--data", bench::data_directory().string()}),
                              TRACE_MEMORY_GOAL_KB);
+}
+
+bool print_startup_memory(std::ostream& out) {
+    return print_memory_line(out, "intro-tool --version, peak resident memory",
+                             tool_peak_kb({"--version"}), STARTUP_MEMORY_GOAL_KB);
 }
 
 // png2scr on a 7.6 MB PNG whose 990 compressed text chunks would each unpack to 7.9 MB:
@@ -75,6 +84,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     bool met = bench::print_ratio_table(std::cout, reporter.measurements());
+    met = print_startup_memory(std::cout) && met;
     met = print_trace_memory(std::cout) && met;
     met = print_png2scr_memory(std::cout) && met;
     met = bench::print_hostile_inputs(std::cout) && met;
