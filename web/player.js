@@ -248,7 +248,20 @@
     });
     kept = new Response(body, {status: response.status, headers: response.headers});
     kept.fault = null;
+    keepForOffline(url, kept);
     return kept;
+  }
+
+  // What the page downloads goes into the cache the service worker keeps for offline
+  // visits, so that the worker need not download the site a second time.
+  const offlineCache = "caches" in window && site.version
+    ? caches.open(`intro-${site.version}`).catch(() => null) : Promise.resolve(null);
+
+  const keeping = [];
+
+  function keepForOffline(url, response) {
+    const copy = response.clone();
+    keeping.push(offlineCache.then(cache => cache?.put(url, copy)).catch(() => {}));
   }
 
   async function fetchBytes(url) {
@@ -1026,7 +1039,10 @@
     playing = {files: builtinData, label: "data", own: false};
     startPlay(startSeconds);
     if ("serviceWorker" in navigator) {
-      navigator.serviceWorker.register("sw.js").catch(error => console.log(String(error)));
+      // Once what the page downloaded is in the worker's cache.
+      Promise.all(keeping)
+        .then(() => navigator.serviceWorker.register("sw.js"))
+        .catch(error => console.log(String(error)));
     }
   }
 

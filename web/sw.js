@@ -12,8 +12,11 @@ self.addEventListener("install", event => {
   event.waitUntil(
     (async () => {
       const cache = await caches.open(CACHE);
-      // Revalidated, not taken from the browser's cache: a new build never keeps old files.
-      await cache.addAll(FILES.map(file => new Request(file, {cache: "no-cache"})));
+      // The page put there what it downloaded of this version; the rest is fetched,
+      // revalidated, not taken from the browser's cache: a new build never keeps old files.
+      const kept = new Set((await cache.keys()).map(request => new URL(request.url).href));
+      const missing = FILES.filter(file => !kept.has(new URL(file, self.location).href));
+      await cache.addAll(missing.map(file => new Request(file, {cache: "no-cache"})));
       await self.skipWaiting();
     })(),
   );

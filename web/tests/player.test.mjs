@@ -42,6 +42,9 @@ const CAPTURE_EVERY_S = 0.4;
 const TICK_HZ = 1193182 / 19886;
 const PAGE_TIMEOUT_MS = 180_000;
 // The README's picture of the page on a phone.
+const INTRO_DATA_NAMES = ["opfont.fnt", "op1001.scr", "op1002.scr", "op1003.scr", "op2001.scr",
+  "op2002.scr", "op3001.scr", "op3002.scr", "op4001.scr", "op4002.scr", "op9001.scr", "op9002.scr",
+  "op9003.scr"];
 const PHONE_SCREENSHOT = process.env.INTRO_PAGE_SCREENSHOT || join(SITE_DIR, "..", "page-on-a-phone.png");
 const CONTROLS = ["Pause", "Restart", "Position", "Subtitles", "Full screen", "Your data files", "Inspect"];
 
@@ -899,6 +902,10 @@ describe("the page", { concurrency: true }, () => {
           await new Promise(resolve => setTimeout(resolve, 100));
         }
       });
+      // What the page downloaded, the worker did not download again.
+      const twice = [...INTRO_DATA_NAMES.map(name => `/data/${name}`), "/intro.wasm", "/intro.js"]
+        .filter(path => own.requests.filter(asked => asked === path).length !== 1);
+      assert.deepEqual(twice, [], "asked for other than once");
       await own.close();
       await context.setOffline(true);
       await page.reload();

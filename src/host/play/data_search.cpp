@@ -20,13 +20,17 @@ bool holds_any_data_file(const std::filesystem::path& directory) {
 
 }  // namespace
 
-std::vector<std::filesystem::path> data_search_places() {
-    std::vector<std::filesystem::path> places{"."};
+std::optional<std::filesystem::path> program_directory() {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error)
-        places.push_back(
-            (program.parent_path() / INTRO_INSTALLED_DATA_FROM_BIN).lexically_normal());
+    if (error) return std::nullopt;
+    return program.parent_path();
+}
+
+std::vector<std::filesystem::path> data_search_places() {
+    std::vector<std::filesystem::path> places{"."};
+    if (const auto bin = program_directory())
+        places.push_back((*bin / INTRO_INSTALLED_DATA_FROM_BIN).lexically_normal());
     return places;
 }
 

@@ -10,6 +10,10 @@
 
 namespace host {
 
+// The directory of the running program, when the system says; what the installed
+// files (bin/, share/, libexec/) are found from.
+std::optional<std::filesystem::path> program_directory();
+
 // The places looked in, in order: the current directory, then the installed default
 // data (share/intro/data beside the program's bin/), whether or not it exists.
 std::vector<std::filesystem::path> data_search_places();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/play/data_search.h"
 #include "host/tool/command_line.h"
 #include "host/tool/commands.h"
 #include "host/tool/data_options.h"
@@ -24,14 +25,6 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-
-// This program's directory, when the system says.
-std::optional<fs::path> program_directory() {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error) return std::nullopt;
-    return program.parent_path();
-}
 
 // The web build's site: beside the build's programs (build/web/site from
 // build/release), or installed under share/intro/site.
