@@ -690,6 +690,13 @@
   document.addEventListener("focusin", event => {
     if (document.fullscreenElement === stage && !stage.contains(event.target)) stage.focus();
   });
+  // Tab past the stage's last control leaves the focus nowhere: it comes back.
+  stage.addEventListener("focusout", event => {
+    if (document.fullscreenElement !== stage || stage.contains(event.relatedTarget)) return;
+    setTimeout(() => {
+      if (document.fullscreenElement === stage && !stage.contains(document.activeElement)) stage.focus();
+    });
+  });
 
   // ---- keys and taps on the stage -------------------------------------------------
 

@@ -608,6 +608,10 @@ describe("the page", { concurrency: true }, () => {
     await page.getByRole("button", { name: "Full screen", exact: true }).focus();
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => document.fullscreenElement?.id === "stage");
+    // Only the stage is seen in full screen: the focus goes to it and stays, Tab or not.
+    await page.waitForFunction(() => document.activeElement.id === "stage", null, { timeout: 2000 });
+    await page.keyboard.press("Tab");
+    await page.waitForFunction(() => document.activeElement.id === "stage", null, { timeout: 2000 });
     await page.evaluate(() => document.exitFullscreen());
 
     await page.getByRole("button", { name: "Restart", exact: true }).focus();
