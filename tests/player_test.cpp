@@ -32,6 +32,14 @@ namespace fs = std::filesystem;
 using machine::Cycles;
 using machine::PIT_HZ;
 
+// The real time gone by since `since`, as the clock's cycles, rounded up: the most a
+// real-time clock started after `since` can have moved on.
+Cycles cycles_since(std::chrono::steady_clock::time_point since) {
+    const auto gone = std::chrono::steady_clock::now() - since;
+    return machine::scale_ceil<PIT_HZ, 1'000'000'000>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(gone).count());
+}
+
 TEST(PlayerClock, CatchesUpVirtuallyThenPausesStepsAndResumes) {
     machine::PlayerClock clock(10 * PIT_HZ);
     EXPECT_TRUE(clock.catching_up());
@@ -96,13 +104,8 @@ class ScriptedHost final : public machine::Host {
         }
         if (landed_play_ == player_.plays()) return;
         landed_play_ = player_.plays();
-        const auto played = std::chrono::steady_clock::now() - asked_at_;
-        landings.push_back(
-            {player_.position(),
-             target_,
-             machine::scale_ceil<PIT_HZ, 1'000'000'000>(
-                 std::chrono::duration_cast<std::chrono::nanoseconds>(played).count()),
-             {}});
+        const Cycles most_played = cycles_since(asked_at_);
+        landings.push_back({player_.position(), target_, most_played, {}});
         machine::render_screen(machine.vga(), landings.back().screen);
         if (next_ == controls_.size()) throw host::ProgramEnded{3};
         const host::PlayerControl control = controls_[next_++];
@@ -359,18 +362,25 @@ class SeekOnce final : public machine::Host {
             machine.clock().idle_until(deadline);
             return;
         }
-        if (player_.plays() == 1) throw host::Seek{target_};
+        if (player_.plays() == 1) {
+            asked_at_ = std::chrono::steady_clock::now();
+            throw host::Seek{target_};
+        }
         landed_at = player_.position();
+        most_played = cycles_since(asked_at_);
         caption = player_.captions().showing();
         throw host::ProgramEnded{0};
     }
 
     Cycles landed_at = 0;
+    // The most real time the play after the seek can have had when it landed.
+    Cycles most_played = 0;
     std::optional<int> caption;
 
   private:
     host::Player& player_;
     Cycles target_;
+    std::chrono::steady_clock::time_point asked_at_;
 };
 
 TEST_F(PlayerTest, ASeekFromAnyCardOrSceneFindsTheCaptionShownAtItsTarget) {
@@ -396,7 +406,7 @@ TEST_F(PlayerTest, ASeekFromAnyCardOrSceneFindsTheCaptionShownAtItsTarget) {
             }
             const Cycles wanted = machine::seconds_to_cycles(target.at);
             EXPECT_GE(seek.landed_at, wanted);
-            EXPECT_LT(seek.landed_at, wanted + PIT_HZ / 10);
+            EXPECT_LE(seek.landed_at, wanted + seek.most_played);
             EXPECT_EQ(seek.caption, target.caption)
                 << "from " << start << " s to " << target.at << " s";
         }
@@ -430,11 +440,14 @@ TEST(PlayerWait, EveryHostsWaitJumpsHoldsSleepsOrEndsByThePlayersClock) {
         machine::PlayerClock* player_clock = clock.get();
         machine::Machine machine(std::move(clock));
         if (c.first_deadline > 0) player_clock->advance_to(c.first_deadline);
+        const auto asked_at = std::chrono::steady_clock::now();
         const host::WaitStep step = host::next_wait_step(machine, player_clock, c.deadline, hold);
+        const auto took = std::chrono::steady_clock::now() - asked_at;
         EXPECT_EQ(step.next, c.next) << c.what;
         if (c.next == WaitNext::Sleep) {
+            // The second to the deadline, less what real time the call itself took.
             ASSERT_TRUE(step.left) << c.what;
-            EXPECT_GT(*step.left, std::chrono::milliseconds(900)) << c.what;
+            EXPECT_GE(*step.left, std::chrono::seconds(1) - took) << c.what;
             EXPECT_LE(*step.left, std::chrono::seconds(1)) << c.what;
         }
         if (c.next == WaitNext::Hold) {
