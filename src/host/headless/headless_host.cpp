@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "host/formats/ending_signals.h"
+
 namespace host {
 
 namespace {
@@ -27,21 +29,21 @@ class KeysAsTyped {
         struct sigaction action {};
         action.sa_handler = give_back_and_end;
         sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < ENDING.size(); ++i) sigaction(ENDING[i], &action, &old_[i]);
+        for (size_t i = 0; i < ENDING_SIGNALS.size(); ++i)
+            sigaction(ENDING_SIGNALS[i], &action, &old_[i]);
         tcsetattr(fd, TCSANOW, &keys);
     }
     ~KeysAsTyped() {
         if (fd_ < 0) return;
         tcsetattr(fd_, TCSANOW, &saved_);
-        for (size_t i = 0; i < ENDING.size(); ++i) sigaction(ENDING[i], &old_[i], nullptr);
+        for (size_t i = 0; i < ENDING_SIGNALS.size(); ++i)
+            sigaction(ENDING_SIGNALS[i], &old_[i], nullptr);
         fd_ = -1;
     }
     KeysAsTyped(const KeysAsTyped&) = delete;
     KeysAsTyped& operator=(const KeysAsTyped&) = delete;
 
   private:
-    static constexpr std::array<int, 4> ENDING = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
     static void give_back_and_end(int signal_number) {
         tcsetattr(fd_, TCSANOW, &saved_);
         std::signal(signal_number, SIG_DFL);
@@ -50,7 +52,7 @@ class KeysAsTyped {
 
     static inline int fd_ = -1;
     static inline termios saved_{};
-    std::array<struct sigaction, ENDING.size()> old_{};
+    std::array<struct sigaction, ENDING_SIGNALS.size()> old_{};
 };
 
 }  // namespace
