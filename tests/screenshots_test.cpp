@@ -46,10 +46,10 @@ TEST(Screenshots, ADirectoryThatCannotBeMadeIsNamedWithWhy) {
         {scratch / "file", (scratch / "file").string() + ": is not a directory"},
     };
     for (const auto& c : cases) {
-        const host::ScreenshotResult result =
+        const host::Result<host::SavedScreenshots> result =
             host::save_screenshots(c.directory, screen, 2, 2, shown);
-        EXPECT_EQ(result.screen_path, "");
-        EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << result.error;
+        ASSERT_FALSE(result.ok()) << result->screen_path;
+        EXPECT_EQ(result.fault().text().rfind(c.error, 0), 0u) << result.fault();
     }
 }
 

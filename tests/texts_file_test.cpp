@@ -3,11 +3,14 @@
 // meanings following the texts they belong to.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/common/subtitles.h"
 #include "host/formats/texts_file.h"
+#include "support/scratch_directory.h"
 #include "system/text/texts.h"
 
 namespace {
@@ -154,6 +157,42 @@ TEST(TextsFile, ACaptionTranslatedWithoutItsOwnMeaningShowsNoSubtitle) {
         EXPECT_EQ(subtitles_shown(), c.shown) << c.json;
     }
     host::use_translation({});
+}
+
+struct ShownCase {
+    const char* what;
+    std::string bytes;  // of the file; none for no file
+    std::string faults;
+};
+
+// The page reads a translation from a folder of its own and names it as the person
+// gave it: every fault names the file as it is shown, never the path it was read at.
+TEST(TextsFile, NamesTheFileAsItIsShown) {
+    const std::vector<ShownCase> cases = {
+        {"no file", "", "texts.json: cannot be read: No such file or directory\n"},
+        {"past the limit", std::string(host::TEXTS_FILE_MAX_BYTES + 1, ' '),
+         "texts.json: cannot be read: is larger than 1 MiB\n"},
+        {"two faults", R"({"dedication_text": 1, "x": ""})",
+         "texts.json: dedication_text: is not a string\n"
+         "texts.json: there is no text \"x\"; the texts are dedication_text, title_text, "
+         "caption1_text, caption2_text, caption3_text, story_credit_text, scenario_credit_text, "
+         "program_credit_text\n"},
+    };
+    for (const ShownCase& c : cases) {
+        testing_support::ScratchDirectory scratch;
+        const std::string path = (scratch / "texts.json").string();
+        if (!c.bytes.empty()) std::ofstream(path, std::ios::binary) << c.bytes;
+        std::ostringstream err;
+        EXPECT_FALSE(host::load_texts_file(path, err, "texts.json")) << c.what;
+        EXPECT_EQ(err.str(), c.faults) << c.what;
+    }
+    // Without a name to show, the path itself is named.
+    testing_support::ScratchDirectory scratch;
+    const std::string path = (scratch / "texts.json").string();
+    std::ofstream(path) << "[]";
+    std::ostringstream err;
+    EXPECT_FALSE(host::load_texts_file(path, err));
+    EXPECT_EQ(err.str(), path + ": is not a JSON object of text name -> text\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "host/formats/file_bytes.h"
 #include "support/child_process.h"
 #include "support/golden_trace.h"
 #include "support/read_png.h"
@@ -250,6 +251,35 @@ TEST_F(ToolTest, PlayWithoutAFrontEndEndsWithItsInput) {
     EXPECT_EQ(run_command(tool("play --headless --virtual-clock")).status, 0);
     // From the last frame on it plays no real time at all.
     EXPECT_EQ(run_command(tool("play --headless --from 63")).status, 0);
+}
+
+// The README's pictures are what the commands in their captions make of the default
+// data, so that it shows the presentation as it now is.
+TEST(ReadmePictures, AreWhatTheCommandsInTheirCaptionsMakeOfTheDefaultData) {
+    testing_support::ScratchDirectory made;
+    // intro-tool <before><the picture><after>
+    struct Case {
+        const char* picture;  // in docs/
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"contact-sheet.png", "contact-sheet ", ""},
+        {"scene1-transformation.gif", "record ", " --from 27.2 --to 29.0"},
+    };
+    auto bytes_of = [](const fs::path& path) {
+        return host::read_file_bytes(path.string()).value().value_or(std::vector<uint8_t>{});
+    };
+    for (const Case& c : cases) {
+        const fs::path out = made.path() / c.picture;
+        const ProcessResult run =
+            run_command(std::string(INTRO_TOOL_PATH) + " " + c.before + out.string() + c.after +
+                        " --data " + INTRO_DATA_DIR + " 2>&1");
+        ASSERT_EQ(run.status, 0) << c.picture << ": " << run.out;
+        EXPECT_TRUE(bytes_of(out) == bytes_of(fs::path(INTRO_DOCS_DIR) / c.picture))
+            << "docs/" << c.picture << " is not what `intro-tool " << c.before << "docs/"
+            << c.picture << c.after << "` makes of the default data now; make it so again";
+    }
 }
 
 }  // namespace

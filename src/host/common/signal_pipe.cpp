@@ -23,7 +23,7 @@ void write_signal(int signal_number) {
 
 }  // namespace
 
-SignalPipe::SignalPipe(std::initializer_list<int> signals) {
+SignalPipe::SignalPipe(std::span<const int> signals) {
     if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) return;
     pipe_write_fd = fds_[1];
     for (int signal_number : signals) {

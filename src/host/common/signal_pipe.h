@@ -4,15 +4,15 @@
 #pragma once
 
 #include <csignal>
-#include <initializer_list>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace host {
 
 class SignalPipe {
   public:
-    explicit SignalPipe(std::initializer_list<int> signals);
+    explicit SignalPipe(std::span<const int> signals);
     ~SignalPipe();
     SignalPipe(const SignalPipe&) = delete;
     SignalPipe& operator=(const SignalPipe&) = delete;

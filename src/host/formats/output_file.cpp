@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <random>
 
+#include "host/formats/ending_signals.h"
 #include "machine/input_open.h"
 
 namespace host {
@@ -30,9 +31,6 @@ struct PendingSlot {
     char path[PATH_MAX] = {};
 };
 PendingSlot pending_slots[16];
-// SIGPIPE among them: a reader that went away (`record x.mp4 2>&1 | head -1`) ends the
-// program as surely as SIGTERM does.
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 extern "C" void remove_pending_and_end(int signal_number) {
     remove_pending_temporaries();
@@ -43,7 +41,7 @@ extern "C" void remove_pending_and_end(int signal_number) {
 void install_signal_cleanup() {
     static std::atomic<bool> installed{false};
     if (installed.exchange(true)) return;
-    for (int signal_number : ENDING_SIGNALS) {
+    for (int signal_number : WRITER_ENDING_SIGNALS) {
         struct sigaction current {};
         if (::sigaction(signal_number, nullptr, &current) != 0) continue;
         if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL) {
@@ -116,7 +114,7 @@ bool rename_into_place(const std::string& from, const std::string& to, Existing 
 EndingSignalsHeld::EndingSignalsHeld() {
     sigset_t ending;
     sigemptyset(&ending);
-    for (int signal_number : ENDING_SIGNALS) sigaddset(&ending, signal_number);
+    for (int signal_number : WRITER_ENDING_SIGNALS) sigaddset(&ending, signal_number);
     ::pthread_sigmask(SIG_BLOCK, &ending, &before_);
 }
 

@@ -37,7 +37,7 @@ enum class Durability { Synced, Unsynced };
 // leaves at most such a file, never a part-written target.
 inline constexpr const char* TEMPORARY_MARK = ".partial-";
 
-// Holds back the signals that end the program (SIGINT, SIGTERM, SIGHUP, SIGPIPE) on
+// Holds back the signals that end the program (WRITER_ENDING_SIGNALS) on
 // this thread while it lives, so that none stops it between renames that belong
 // together; a held signal arrives when it ends.
 class EndingSignalsHeld {

@@ -13,6 +13,7 @@
 
 #include "host/common/player_wait.h"
 #include "host/common/program_end.h"
+#include "host/formats/ending_signals.h"
 #include "machine/shown_text.h"
 
 namespace host {
@@ -45,8 +46,9 @@ TerminalHost::~TerminalHost() {
 
 void TerminalHost::start() {
     if (signals_) return;
-    signals_ = std::make_unique<SignalPipe>(
-        std::initializer_list<int>{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT});
+    std::vector<int> watched(ENDING_SIGNALS.begin(), ENDING_SIGNALS.end());
+    watched.insert(watched.end(), {SIGWINCH, SIGTSTP, SIGCONT});
+    signals_ = std::make_unique<SignalPipe>(watched);
     mode_.take_over();
     fit_to_terminal();
 }

@@ -77,19 +77,15 @@ bool taken(const std::string& path) {
 
 }  // namespace
 
-ScreenshotResult save_screenshots(const fs::path& directory, const machine::Frame& unscaled,
-                                  int width, int height, std::span<const uint32_t> shown) {
+Result<SavedScreenshots> save_screenshots(const fs::path& directory, const machine::Frame& unscaled,
+                                          int width, int height, std::span<const uint32_t> shown) {
     const PngOutput new_file{Existing::Keep};
-    ScreenshotResult result;
     // A directory named for screenshots is made when it is missing.
     std::error_code made;
     if (directory != "." && !fs::exists(directory, made)) fs::create_directories(directory, made);
-    if (made || !fs::is_directory(directory, made)) {
-        result.error = Fault{directory.string(),
-                             made ? "cannot be made: " + made.message() : "is not a directory"}
-                           .text();
-        return result;
-    }
+    if (made || !fs::is_directory(directory, made))
+        return Fault{directory.string(),
+                     made ? "cannot be made: " + made.message() : "is not a directory"};
     for (int number = 1; number < 100000; ++number) {
         std::string screen = numbered(directory, "screen", number);
         std::string window = numbered(directory, "window", number);
@@ -99,17 +95,11 @@ ScreenshotResult save_screenshots(const fs::path& directory, const machine::Fram
         if (!screen_written) {
             // Made meanwhile by someone else: the next number.
             if (taken(screen)) continue;
-            result.error = screen_written.fault().text();
-            return result;
+            return std::move(screen_written).fault();
         }
-        result.screen_path = screen;
-        if (auto window_written = write_rgba_png(window, width, height, shown, new_file);
-            !window_written)
-            result.error = window_written.fault().text();
-        return result;
+        return SavedScreenshots{screen, write_rgba_png(window, width, height, shown, new_file)};
     }
-    result.error = numbered(directory, "screen", 99999) + ": every number is taken";
-    return result;
+    return Fault{numbered(directory, "screen", 99999), "every number is taken"};
 }
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/formats/result.h"
 #include "machine/render.h"
 
 namespace host {
@@ -23,14 +24,16 @@ std::optional<std::filesystem::path> pictures_directory_in(std::string_view user
 // the current directory.
 std::filesystem::path default_screenshot_directory();
 
-struct ScreenshotResult {
-    std::string screen_path;  // empty when nothing was written
-    std::string error;        // "PATH: why", when something could not be written
+// The screen's picture was written to `screen_path`; the window's may still have failed.
+struct SavedScreenshots {
+    std::string screen_path;
+    Result<void> window;
 };
 
-// `shown` is the window's picture, `width` x `height`.
-ScreenshotResult save_screenshots(const std::filesystem::path& directory,
-                                  const machine::Frame& unscaled, int width, int height,
-                                  std::span<const uint32_t> shown);
+// `shown` is the window's picture, `width` x `height`. The fault when not even the
+// screen's picture could be written.
+Result<SavedScreenshots> save_screenshots(const std::filesystem::path& directory,
+                                          const machine::Frame& unscaled, int width, int height,
+                                          std::span<const uint32_t> shown);
 
 }  // namespace host

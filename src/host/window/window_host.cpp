@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -59,7 +60,8 @@ class WindowWatch {
     static constexpr auto CALL_GRACE = std::chrono::seconds(5);
 
     explicit WindowWatch(uint32_t event_type)
-        : pipe_({SIGINT, SIGTERM, SIGHUP}), thread_([this, event_type] { watch(event_type); }) {}
+        : pipe_(std::array{SIGINT, SIGTERM, SIGHUP}),
+          thread_([this, event_type] { watch(event_type); }) {}
     ~WindowWatch() {
         stopping_ = true;
         pipe_.wake();

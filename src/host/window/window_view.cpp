@@ -200,13 +200,15 @@ void WindowHost::take_screenshot(const Placement& place) {
     }
     std::filesystem::path directory =
         options_.screenshots ? *options_.screenshots : default_screenshot_directory();
-    ScreenshotResult saved =
+    Result<SavedScreenshots> saved =
         save_screenshots(directory, shown_frame_, place.width, place.height, shown);
-    if (!saved.error.empty()) std::cerr << saved.error << "\n";
-    std::string message =
-        !saved.screen_path.empty() ? "saved " + saved.screen_path : "screenshot not saved";
+    if (!saved)
+        std::cerr << saved.fault() << "\n";
+    else if (!saved->window)
+        std::cerr << saved->window.fault() << "\n";
+    std::string message = saved ? "saved " + saved->screen_path : "screenshot not saved";
     if (!overlay_.osd()) {
-        if (!saved.screen_path.empty()) std::cerr << "window: " << message << "\n";
+        if (saved) std::cerr << "window: " << message << "\n";
         return;
     }
     overlay_.message(message, std::chrono::steady_clock::now());
