@@ -250,13 +250,21 @@ TEST_F(TerminalTest, TheTerminalComesBackAsItWasOnEveryWayOut) {
 }
 
 // Shown nowhere, the player still takes a key of the terminal on its standard input as
-// it is typed, Enter or not, and gives the terminal's settings back.
+// it is typed, Enter or not, and gives the terminal's settings back, also when a signal
+// ends it meanwhile.
 TEST_F(TerminalTest, HeadlessTheFinalWaitEndsOnAnyKeyOfTheTerminal) {
     struct Case {
-        const char* key;  // none: SIGINT, as Ctrl-C gives it to the player alone
+        const char* key;  // none: the signal, given to the player alone
+        int signal;
         int status;
     };
-    for (const Case& c : {Case{"x", 0}, Case{nullptr, 130}}) {
+    const Case cases[] = {
+        {"x", 0, 0},
+        {nullptr, SIGINT, 130},
+        {nullptr, SIGTERM, 143},
+        {nullptr, SIGQUIT, 131},
+    };
+    for (const Case& c : cases) {
         SetUp();
         Tmux tmux(player("--virtual-clock", "--headless"));
         const pid_t pid = player_pid();
@@ -266,7 +274,7 @@ TEST_F(TerminalTest, HeadlessTheFinalWaitEndsOnAnyKeyOfTheTerminal) {
         if (c.key != nullptr) {
             tmux.send_keys(c.key);
         } else {
-            kill(pid, SIGINT);
+            kill(pid, c.signal);
         }
         EXPECT_EQ(status(), c.status) << c.status;
         std::string before = read_text(*dir_ / "before");

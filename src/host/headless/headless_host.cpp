@@ -1,61 +1,14 @@
 #include "host/headless/headless_host.h"
 
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <csignal>
 
+#include "host/common/terminal_mode.h"
 #include "host/formats/ending_signals.h"
 
 namespace host {
-
-namespace {
-
-// While the final wait lasts, a terminal on standard input hands over each key as it is
-// typed (no line to finish with Enter, no echo); its settings come back afterwards, and
-// when a signal ends the program meanwhile.
-class KeysAsTyped {
-  public:
-    explicit KeysAsTyped(int fd) {
-        if (!isatty(fd) || tcgetattr(fd, &saved_) != 0) return;
-        termios keys = saved_;
-        keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        keys.c_cc[VMIN] = 1;
-        keys.c_cc[VTIME] = 0;
-        fd_ = fd;
-        struct sigaction action {};
-        action.sa_handler = give_back_and_end;
-        sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < ENDING_SIGNALS.size(); ++i)
-            sigaction(ENDING_SIGNALS[i], &action, &old_[i]);
-        tcsetattr(fd, TCSANOW, &keys);
-    }
-    ~KeysAsTyped() {
-        if (fd_ < 0) return;
-        tcsetattr(fd_, TCSANOW, &saved_);
-        for (size_t i = 0; i < ENDING_SIGNALS.size(); ++i)
-            sigaction(ENDING_SIGNALS[i], &old_[i], nullptr);
-        fd_ = -1;
-    }
-    KeysAsTyped(const KeysAsTyped&) = delete;
-    KeysAsTyped& operator=(const KeysAsTyped&) = delete;
-
-  private:
-    static void give_back_and_end(int signal_number) {
-        tcsetattr(fd_, TCSANOW, &saved_);
-        std::signal(signal_number, SIG_DFL);
-        raise(signal_number);
-    }
-
-    static inline int fd_ = -1;
-    static inline termios saved_{};
-    std::array<struct sigaction, ENDING_SIGNALS.size()> old_{};
-};
-
-}  // namespace
 
 void HeadlessHost::collect_input(machine::Machine& machine, int timeout_ms) {
     machine::Keyboard& keyboard = machine.keyboard();
@@ -104,7 +57,11 @@ void HeadlessHost::idle(machine::Machine& machine, machine::Cycles deadline) {
 }
 
 void HeadlessHost::await_key(machine::Machine& machine) {
-    KeysAsTyped keys(input_fd_);
+    // While the final wait lasts, a terminal on standard input hands over each key as
+    // it is typed; its settings come back afterwards, and when a signal ends the program
+    // meanwhile.
+    TerminalMode keys(input_fd_, TerminalMode::KeysOnly{ENDING_SIGNALS});
+    keys.take_over();
     collect_input(machine, -1);
 }
 

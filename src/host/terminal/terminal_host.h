@@ -24,10 +24,10 @@
 #include "host/common/player.h"
 #include "host/common/player_overlay.h"
 #include "host/common/signal_pipe.h"
+#include "host/common/terminal_mode.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/cell_fit.h"
 #include "host/terminal/terminal_keys.h"
-#include "host/terminal/terminal_mode.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 

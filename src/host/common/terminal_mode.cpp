@@ -1,4 +1,4 @@
-#include "host/terminal/terminal_mode.h"
+#include "host/common/terminal_mode.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@ constexpr std::array<int, 5> FAULT_SIGNALS = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, S
 // What giving back needs, kept where a signal handler can reach it.
 struct Saved {
     int input_fd = -1;
-    int output_fd = -1;
+    int output_fd = -1;  // -1: only the keys are taken
     bool has_settings = false;
     termios settings{};
     volatile sig_atomic_t taken = 0;
@@ -41,17 +41,33 @@ void write_all(int fd, const char* bytes, size_t size) {
 void restore_terminal() {
     if (!saved.taken) return;
     saved.taken = 0;
-    write_all(saved.output_fd, GIVE_BACK, sizeof GIVE_BACK - 1);
+    if (saved.output_fd >= 0) write_all(saved.output_fd, GIVE_BACK, sizeof GIVE_BACK - 1);
     if (saved.has_settings) tcsetattr(saved.input_fd, TCSADRAIN, &saved.settings);
 }
 
-void on_fault(int signal_number) {
+// Gives the terminal back, then lets the signal take its course.
+void give_back_and_end(int signal_number) {
     int saved_errno = errno;
     restore_terminal();
     errno = saved_errno;
-    // The default action: for a fault, returning re-runs the faulting instruction.
+    // The default action: for a fault, returning would re-run the faulting instruction.
     signal(signal_number, SIG_DFL);
     raise(signal_number);
+}
+
+// Raw for the whole terminal, or each key as it is typed for the keys alone.
+termios taken_settings(const termios& settings, bool keys_only) {
+    termios taken = settings;
+    if (keys_only) {
+        taken.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    } else {
+        taken.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                                ICRNL | IXON);
+        taken.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    }
+    taken.c_cc[VMIN] = 1;
+    taken.c_cc[VTIME] = 0;
+    return taken;
 }
 
 void install_fault_handlers() {
@@ -60,7 +76,7 @@ void install_fault_handlers() {
     installed = true;
     for (int signal_number : FAULT_SIGNALS) {
         struct sigaction action {};
-        action.sa_handler = on_fault;
+        action.sa_handler = give_back_and_end;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_NODEFER;
         sigaction(signal_number, &action, nullptr);
@@ -75,32 +91,46 @@ TerminalMode::TerminalMode(int input_fd, int output_fd) {
     saved.output_fd = output_fd;
 }
 
+TerminalMode::TerminalMode(int input_fd, KeysOnly keys) : ending_signals_(keys.ending_signals) {
+    saved.input_fd = input_fd;
+    saved.output_fd = -1;
+}
+
 TerminalMode::~TerminalMode() {
     give_back();
 }
 
 void TerminalMode::take_over() {
+    const bool keys_only = saved.output_fd < 0;
     if (!saved.taken) {
+        if (keys_only && !isatty(saved.input_fd)) return;
         install_fault_handlers();
         saved.has_settings = tcgetattr(saved.input_fd, &saved.settings) == 0;
+        if (keys_only && !saved.has_settings) return;
+        for (int signal_number : ending_signals_) {
+            struct sigaction action {};
+            action.sa_handler = give_back_and_end;
+            sigemptyset(&action.sa_mask);
+            Replaced replaced{signal_number, {}};
+            if (sigaction(signal_number, &action, &replaced.action) == 0)
+                replaced_.push_back(replaced);
+        }
     }
     // Taken already (the process was stopped and continued): whoever had the terminal
-    // meanwhile may have changed it, so the raw settings and the screen go in again.
+    // meanwhile may have changed it, so the settings and the screen go in again.
     if (saved.has_settings) {
-        termios raw = saved.settings;
-        raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                              ICRNL | IXON);
-        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(saved.input_fd, TCSADRAIN, &raw);
+        termios taken = taken_settings(saved.settings, keys_only);
+        tcsetattr(saved.input_fd, TCSADRAIN, &taken);
     }
     saved.taken = 1;
-    write_all(saved.output_fd, TAKE_OVER, sizeof TAKE_OVER - 1);
+    if (!keys_only) write_all(saved.output_fd, TAKE_OVER, sizeof TAKE_OVER - 1);
 }
 
 void TerminalMode::give_back() {
     restore_terminal();
+    for (const Replaced& replaced : replaced_)
+        sigaction(replaced.signal, &replaced.action, nullptr);
+    replaced_.clear();
 }
 
 }  // namespace host
