@@ -37,7 +37,7 @@ function processes() {
   return all;
 }
 
-// Processor seconds of our Chromium's processes, by process type.
+// Processor seconds of our Chromium's processes, by process id, with their types.
 function chromiumSeconds() {
   const all = processes();
   const ours = new Set(all.filter(p => p.command.includes(TAG)).map(p => p.pid));
@@ -47,13 +47,12 @@ function chromiumSeconds() {
       if (!ours.has(p.pid) && ours.has(p.parent)) ours.add(p.pid), (grown = true);
     }
   }
-  const byType = {};
+  const byPid = new Map();
   for (const p of all.filter(p => ours.has(p.pid))) {
     const type = (p.command.match(/--type=([a-z-]+)/) || [null, "browser"])[1];
-    const used = (Number(p.fields[11]) + Number(p.fields[12])) / clockTicks;
-    byType[type] = (byType[type] || 0) + used;
+    byPid.set(p.pid, { type, used: (Number(p.fields[11]) + Number(p.fields[12])) / clockTicks });
   }
-  return byType;
+  return byPid;
 }
 
 async function cpuOver(seconds, during) {
@@ -62,13 +61,16 @@ async function cpuOver(seconds, during) {
   await during();
   const wall = (performance.now() - started) / 1000;
   const after = chromiumSeconds();
-  const parts = [];
+  // A process that ended meanwhile (the renderer of a closed page) is left out: its
+  // time is no longer readable.
+  const byType = {};
   let total = 0;
-  for (const type of Object.keys(after)) {
-    const used = after[type] - (before[type] || 0);
-    total += used;
-    parts.push(`${type} ${((used / wall) * 100).toFixed(2)}`);
+  for (const [pid, { type, used }] of after) {
+    const spent = used - (before.get(pid)?.used || 0);
+    byType[type] = (byType[type] || 0) + spent;
+    total += spent;
   }
+  const parts = Object.entries(byType).map(([type, used]) => `${type} ${((used / wall) * 100).toFixed(2)}`);
   return `${((total / wall) * 100).toFixed(2)} % of one core over ${wall.toFixed(1)} s (${parts.join(", ")})`;
 }
 
@@ -107,6 +109,7 @@ if (wants("cpu")) {
   const paused = await cpuOver(0, () => new Promise(done => setTimeout(done, PAUSED_S * 1000)));
   console.log(`paused: ${paused}`);
   await page.close();
+  await new Promise(done => setTimeout(done, 2000));
   const floorPage = await context.newPage();
   await floorPage.setContent(
     "<!doctype html><title>floor</title><script>" +
