@@ -212,6 +212,9 @@ TEST_F(CommandLineTest, BothProgramsSayTheirVersion) {
     ProcessResult bare = run_command(intro_here + " </dev/null 2>&1");
     ProcessResult with_argument = run_command(intro_here + " --fullscreen </dev/null 2>&1");
     EXPECT_EQ(bare.status, 1);
+    EXPECT_EQ(bare.out.rfind("intro: no data found in the current directory and ", 0), 0u)
+        << bare.out;
+    EXPECT_EQ(std::count(bare.out.begin(), bare.out.end(), '\n'), 1) << bare.out;
     EXPECT_EQ(with_argument.status, bare.status);
     EXPECT_EQ(with_argument.out, bare.out);
 }

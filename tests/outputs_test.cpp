@@ -408,9 +408,10 @@ TEST(Display, AWindowNeedsADisplayServer) {
     const std::string play = std::string(INTRO_TOOL_PATH) + " play --data " + place.string();
     ProcessResult window = run_command(environment + play + " --window 2>&1");
     EXPECT_EQ(window.status, 1);
-    EXPECT_EQ(window.out.rfind(
-                  "play: no window can be opened: no display answers at DISPLAY=:59999 (", 0),
-              0u)
+    EXPECT_EQ(
+        window.out.rfind(
+            "intro-tool play: no window can be opened: no display answers at DISPLAY=:59999 (", 0),
+        0u)
         << window.out;
     EXPECT_EQ(window.out.find("XDG_RUNTIME_DIR"), std::string::npos) << window.out;
     // Without --window the program plays as without a display (here headless), and
@@ -418,8 +419,13 @@ TEST(Display, AWindowNeedsADisplayServer) {
     ProcessResult automatic = run_command(environment + play + " --virtual-clock 2>&1");
     EXPECT_EQ(automatic.status, 0);
     EXPECT_EQ(automatic.out,
-              "play: no display answers at DISPLAY=:59999 (x11 not available); playing without "
-              "showing it instead\n");
+              "intro-tool play: no display answers at DISPLAY=:59999 (x11 not available); "
+              "playing without showing it instead\n");
+    // The intro's own word carries its own name; it plays in real time, so it is
+    // stopped once it has said it.
+    ProcessResult intro = run_command("cd " + place.string() + " && " + environment + "timeout 2 " +
+                                      INTRO_PATH + " </dev/null 2>&1");
+    EXPECT_EQ(intro.out.rfind("intro: no display answers at DISPLAY=:59999 (", 0), 0u) << intro.out;
     ProcessResult none = run_command("env -u WAYLAND_DISPLAY -u DISPLAY " + play +
                                      " --virtual-clock </dev/null 2>&1");
     EXPECT_EQ(none.status, 0);

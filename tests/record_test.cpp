@@ -794,6 +794,16 @@ TEST_F(RecordTest, CommandWithBrokenDataLeavesTheOutputAsItWas) {
 
 namespace {
 
+// A summary's speed keeps two figures below ten times real time: a slow recording is
+// never rounded up to 1x, nor a fast one printed with figures that mean nothing.
+TEST(RecordPaths, SummarySpeedKeepsTwoFiguresBelowTen) {
+    const std::pair<double, const char*> cases[] = {
+        {3.5 / 6.0, "0.58"}, {0.5, "0.50"}, {0.0042, "0.0042"}, {0, "0.0"},   {1, "1.0"},
+        {3.04, "3.0"},       {9.94, "9.9"}, {9.96, "10"},       {12.4, "12"}, {464.2, "464"},
+    };
+    for (const auto& [times, text] : cases) EXPECT_EQ(host::speed_text(times), text) << times;
+}
+
 // The exports as someone sharing a clip makes them: each row a command line (in a
 // directory of its own, DIR), what it must say, and what it must have made.
 TEST(RecordPaths, ExportsSayWhatTheyMadeAndMixNothingIn) {

@@ -74,8 +74,10 @@ TEST_F(ToolTest, SnapshotsShowTheMomentAsked) {
     for (uint32_t pixel : first_card) ASSERT_EQ(pixel & 0x00FFFFFF, 0u);
 
     ProcessResult past_end = run_command(tool("snapshot --step 430 " + out.string()) + " 2>&1");
-    EXPECT_EQ(past_end.status, 1);
-    EXPECT_NE(past_end.out.find("there is no step 430"), std::string::npos) << past_end.out;
+    EXPECT_EQ(past_end.status, 2);
+    EXPECT_EQ(past_end.out,
+              "intro-tool snapshot: --step: 430 is past the last step, which is "
+              "429; see 'intro-tool snapshot --help'\n");
 }
 
 // why's answer after a step agrees with snapshot's screen, and its history runs newest
@@ -128,7 +130,9 @@ TEST_F(ToolTest, WhyNamesTheStepsThatGaveAPixelWhatTheSnapshotShows) {
                                    Refused{"why 5,x --step 1", 2, "is not a screen pixel"},
                                    Refused{"why 5,5", 2, "say which moment"},
                                    Refused{"why 5,5 --step 1 --at 2", 2, "excludes"},
-                                   Refused{"why 1,1 --step 9999", 1, "there is no step 9999"}}) {
+                                   Refused{"why 1,1 --step 9999", 2,
+                                           "intro-tool why: --step: 9999 is past the last step, "
+                                           "which is 429; see 'intro-tool why --help'"}}) {
         ProcessResult result = run_command(tool(refused.args) + " 2>&1");
         EXPECT_EQ(result.status, refused.status) << refused.args << ": " << result.out;
         EXPECT_NE(result.out.find(refused.says), std::string::npos)

@@ -256,7 +256,8 @@
       const text = `${n} ${steps[n].clock} ${steps[n].ticks} ${steps[n].call}`.toLowerCase();
       if (!words || text.includes(words)) state.filtered.push(n);
     }
-    count.textContent = words ? `${state.filtered.length} of ${steps.length} steps` : `${steps.length} steps`;
+    const numbered = `${steps.length} steps (0–${steps.length - 1})`;
+    count.textContent = words ? `${state.filtered.length} of ${numbered}` : numbered;
     spacer.style.height = `${state.filtered.length * ROW_HEIGHT}px`;
     renderRows();
   }
@@ -322,7 +323,7 @@
     scrubber.value = String(state.step);
     const step = steps[state.step];
     const total = clock(steps[steps.length - 1].end);
-    timeText.textContent = `step ${state.step} of ${steps.length - 1} · ${step.clock} / ${total}`;
+    timeText.textContent = `step ${state.step} of 0–${steps.length - 1} · ${step.clock} / ${total}`;
     scrubber.setAttribute("aria-valuetext", `step ${state.step}, ${step.clock}, ${step.call}`);
     if (scroll) scrollToSelected();
     renderRows();

@@ -1013,6 +1013,14 @@
     return match ? Number(match[1]) : null;
   }
 
+  // Settles once the page has painted its text and controls, so that the program and
+  // the data (half a megabyte) do not hold back that first paint; at once in a hidden
+  // tab, which paints nothing.
+  function afterFirstPaint() {
+    if (document.visibilityState === "hidden") return Promise.resolve();
+    return new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  }
+
   async function start() {
     stage.focus();
     showStatus();
@@ -1034,6 +1042,7 @@
     player.paused = Boolean(reducedMotion);
     startSeconds = at ?? (player.paused ? FIRST_CARD_SECONDS : 0);
     refreshClock();
+    await afterFirstPaint();
     try {
       const [loaded, data] = await Promise.all([loadModule(), loadBuiltinData()]);
       program = loaded;

@@ -1,27 +1,10 @@
 # Writes site.js: the names of the site's files and of its data files, and a digest
 # of them all that names the offline cache, so that every build with other contents
-# is a new version for the service worker. Writes index.html from PAGE with a preload
-# of the program and of each data file, so that the browser fetches them with the page.
+# is a new version for the service worker. Copies PAGE to index.html.
 #   cmake -DSITE_DIR=... -DPAGE=index.html -DFILES=a,b -DDATA_FILES=x,y -P site_files.cmake
 string(REPLACE "," ";" FILES "${FILES}")
 string(REPLACE "," ";" DATA_FILES "${DATA_FILES}")
-# The program, the font and the first scene's pictures come first; the first screens
-# need no other picture.
-set(preloads "<link rel=\"preload\" href=\"intro.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin fetchpriority=\"high\">\n")
-string(APPEND preloads "<link rel=\"preload\" href=\"intro.js\" as=\"fetch\" crossorigin fetchpriority=\"high\">\n")
-foreach(file IN LISTS DATA_FILES)
-  if(file MATCHES "^op1|\\.fnt$")
-    set(priority high)
-  else()
-    set(priority low)
-  endif()
-  string(APPEND preloads "<link rel=\"preload\" href=\"data/${file}\" as=\"fetch\" crossorigin fetchpriority=\"${priority}\">\n")
-endforeach()
-file(READ ${PAGE} page)
-string(REPLACE "<!-- preloads -->\n" "${preloads}" page "${page}")
-file(WRITE ${SITE_DIR}/index.html.new "${page}")
-file(COPY_FILE ${SITE_DIR}/index.html.new ${SITE_DIR}/index.html ONLY_IF_DIFFERENT)
-file(REMOVE ${SITE_DIR}/index.html.new)
+file(COPY_FILE ${PAGE} ${SITE_DIR}/index.html ONLY_IF_DIFFERENT)
 
 set(digests "")
 foreach(file IN LISTS FILES)

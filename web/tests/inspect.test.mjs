@@ -229,6 +229,10 @@ describe("the inspector", { timeout: 300_000 }, () => {
     assert.ok(starts[later] >= starts[2] + 1 && starts[later - 1] < starts[2] + 1, `a second on: step ${later}`);
     await page.keyboard.press("End");
     assert.equal(await step(), starts.length - 1);
+    // The count and the position number the steps alike, from 0.
+    const last = starts.length - 1;
+    assert.equal(await page.locator(".steps-column .count").textContent(), `${starts.length} steps (0–${last})`);
+    assert.match(await page.locator("#inspect-time").textContent(), new RegExp(`^step ${last} of 0–${last} · `));
     assert.equal(
       await page.locator("#inspect-steps").getAttribute("aria-activedescendant"),
       `inspect-step-${starts.length - 1}`,

@@ -80,4 +80,11 @@ std::string seconds_text(machine::Cycles at) {
     return text;
 }
 
+std::string speed_text(double times) {
+    char text[32];
+    // Just under ten would round to "10." at two figures.
+    std::snprintf(text, sizeof text, times >= 9.95 ? "%.0f" : "%#.2g", times);
+    return text;
+}
+
 }  // namespace host

@@ -41,4 +41,8 @@ machine::Cycles presentation_length();
 // A moment given as the presentation's length printed so is its end.
 std::string seconds_text(machine::Cycles at);
 
+// How many times real time something ran, as a summary prints it: to two figures
+// below ten ("0.58", "3.0"), whole above ("12").
+std::string speed_text(double times);
+
 }  // namespace host

@@ -27,6 +27,12 @@ int main(int argc, char** argv) {
                      "  --version    print the version and exit\n";
         return std::cout.flush() ? 0 : 1;
     }
+    // One line for no data at all, rather than a fault for each of the thirteen files.
+    if (const auto places = host::places_without_data()) {
+        std::cerr << "intro: no data found in " << *places
+                  << "; put opfont.fnt and the twelve pictures in the current directory\n";
+        return 1;
+    }
     host::PlayOptions options;
     options.data_directories = host::default_data_directories();
     return host::play_intro(options);

@@ -103,13 +103,13 @@ std::optional<int> play_in_window(Presentation& presentation, const PlayOptions&
     auto window = WindowHost::start(options.window, error);
     if (!window) {
         if (options.front_end == FrontEnd::Window) {
-            std::cerr << "play: no window can be opened: " << error << "\n";
+            std::cerr << options.program << ": no window can be opened: " << error << "\n";
             return 1;
         }
         // A display that was named and does not answer is worth a word; none named is
         // the usual way to the terminal.
         if (named_display()) {
-            std::cerr << "play: " << error << "; playing "
+            std::cerr << options.program << ": " << error << "; playing "
                       << (isatty(STDOUT_FILENO) ? "in the terminal" : "without showing it")
                       << " instead\n";
         }
@@ -148,7 +148,7 @@ std::optional<std::string> options_fault(const PlayOptions& options) {
 
 int play_intro(const PlayOptions& options) {
     if (auto fault = options_fault(options)) {
-        std::cerr << "play: " << *fault << "\n";
+        std::cerr << options.program << ": " << *fault << "\n";
         return 1;
     }
     Presentation presentation(options);

@@ -15,6 +15,8 @@ namespace host {
 enum class FrontEnd { Automatic, Window, Terminal, Headless };
 
 struct PlayOptions {
+    // The program's name, which begins each message it prints: "intro", "intro-tool play".
+    std::string program = "intro";
     FrontEnd front_end = FrontEnd::Automatic;
     WindowOptions window;
     // The player's controls (pause, seek, subtitles...) in the window and the terminal;

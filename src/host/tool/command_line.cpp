@@ -251,9 +251,9 @@ CLI::Option* add_step_option(CLI::App& command, std::optional<long>& step,
 }
 
 int no_such_step(const std::string& command, long steps, long step) {
-    std::cerr << command << ": the trace has " << steps << " lines, numbered 0 to " << steps - 1
-              << "; there is no step " << step << "\n";
-    return 1;
+    std::cerr << command << ": --step: " << step << " is past the last step, which is " << steps - 1
+              << "; see '" << command << " --help'\n";
+    return 2;
 }
 
 CLI::Option* take_only_names(CLI::Option* option, const std::vector<std::string>& names) {

@@ -219,7 +219,10 @@ int serve(const fs::path& site, std::vector<fs::path> directories, std::optional
             response.set_header("Cache-Control", "no-store");
         } else if (auto data = data_files.find(path); data != data_files.end()) {
             body = look.file(data->second);
-            response.set_header("Cache-Control", "no-store");
+            // Fetched afresh on every use (the answer has no validator to revalidate
+            // with); no-store would do the same, but the browser reports such a fetch,
+            // read to its end, as aborted.
+            response.set_header("Cache-Control", "no-cache");
         } else if (auto file = site_files.find(path); file != site_files.end()) {
             // No link, as when the server started: one made since is not followed.
             std::error_code error;

@@ -67,6 +67,7 @@ void add_play_command(CLI::App& app) {
         require_data(flags->data);
         if (!use_texts(flags->data)) exit_with(1);
         PlayOptions options = flags->options;
+        options.program = "intro-tool play";
         options.controls = true;
         options.window.show.osd = !flags->no_osd;
         options.data_directories = flags->data.directories;

@@ -47,12 +47,12 @@ void report(const std::string& path, double seconds, long frames, OutputSize siz
     const auto bytes = std::filesystem::file_size(path, unknown);
     char line[256];
     std::snprintf(line, sizeof line,
-                  "record: %s: %s s at %dx%d, %ld frames, %.0f KB, made in %.2f s (%.0fx real "
+                  "record: %s: %s s at %dx%d, %ld frames, %.0f KB, made in %.2f s (%sx real "
                   "time)\n",
                   path.c_str(), seconds_text(machine::seconds_to_cycles(seconds)).c_str(),
                   size.width, size.height, frames,
                   unknown ? 0.0 : static_cast<double>(bytes) / 1000, took,
-                  took > 0 ? seconds / took : 0.0);
+                  speed_text(took > 0 ? seconds / took : 0.0).c_str());
     std::cerr << line;
 }
 

@@ -31,8 +31,9 @@ std::string size_text(OutputSize size) {
 void add_size_options(CLI::App& command, SizeOptions& options) {
     take_only_names(command.add_option("--aspect", options.aspect,
                                        "4:3: square pixels at the shape a monitor showed; "
-                                       "stored: the 320x200\nscreen as it is kept, each pixel "
-                                       "a square"),
+                                       "stored: the 320x200\nscreen as it is kept; a video "
+                                       "marks its pixels 5:6, so that "
+                                       "players show it at 4:3 all the same"),
                     {"4:3", "stored"});
     auto* size = command.add_option(
         "--size", options.size,

@@ -34,7 +34,7 @@ int run_snapshot(const DataOptions& data, std::optional<long> step, std::optiona
     WatchSteps watch(tracer);
     play_to_last_frame();
     if (step) {
-        if (!step_frame) return no_such_step("snapshot", tracer.steps(), *step);
+        if (!step_frame) return no_such_step("intro-tool snapshot", tracer.steps(), *step);
         return exit_status(save_screen_png(*step_frame, out, size, field));
     }
     capture.capture_rest(*session.machine);

@@ -62,7 +62,7 @@ int run_why(const DataOptions& data, ScreenPixel pixel, std::optional<long> step
     if (!load_presentation(std::cerr)) return 1;
     const Inspection inspection = Inspection::record(*session.machine);
     if (step && *step >= inspection.step_count())
-        return no_such_step("why", inspection.step_count(), *step);
+        return no_such_step("intro-tool why", inspection.step_count(), *step);
     const long through = step ? *step : inspection.step_at(machine::seconds_to_cycles(*at));
     PixelValues values;
     inspection.values_after(through, values);
