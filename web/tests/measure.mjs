@@ -2,7 +2,9 @@
 // the machine):
 //   node measure.mjs [cpu] [load]
 // cpu:  processor time of all Chromium's processes over the whole presentation, from
-//       opening the page to the final wait, and then paused for PAUSED_S seconds;
+//       opening the page to the final wait, then paused for PAUSED_S seconds, and last
+//       the floor: a page that does nothing but
+//       ask for every animation frame, for FLOOR_S seconds in the same browser;
 // load: when the first screen with something on it reaches the canvas, and the first
 //       contentful paint, on an emulated 100 ms / 10 Mbit link, from a server that
 //       compresses and from one that does not, and on a second visit.
@@ -12,6 +14,7 @@ import { readdirSync, readFileSync } from "node:fs";
 import { launchChromium, serveDirectory, SITE_DIR } from "./support.mjs";
 
 const PAUSED_S = 20;
+const FLOOR_S = 60;
 const LINK = { latency: 100, bits_per_second: 10e6 };
 const clockTicks = Number(execFileSync("getconf", ["CLK_TCK"]).toString());
 const asked = process.argv.slice(2);
@@ -103,6 +106,14 @@ if (wants("cpu")) {
   await page.getByRole("button", { name: "Pause", exact: true }).click();
   const paused = await cpuOver(0, () => new Promise(done => setTimeout(done, PAUSED_S * 1000)));
   console.log(`paused: ${paused}`);
+  await page.close();
+  const floorPage = await context.newPage();
+  await floorPage.setContent(
+    "<!doctype html><title>floor</title><script>" +
+      "const loop = () => requestAnimationFrame(loop); requestAnimationFrame(loop);</script>",
+  );
+  const floor = await cpuOver(0, () => new Promise(done => setTimeout(done, FLOOR_S * 1000)));
+  console.log(`floor, a page asking for every animation frame: ${floor}`);
   await browser.close();
   await server.close();
 }
