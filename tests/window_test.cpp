@@ -309,10 +309,14 @@ TEST_F(WindowTest, UnderAWindowManagerAWindowDestroyedFromOutsideAlwaysEndsThePr
     ASSERT_TRUE(managed()) << "openbox did not start";
 
     // Destroyed as soon as it exists, before it is shown (and so is every window SDL
-    // makes again in its place), once it is shown, and later.
-    const std::chrono::milliseconds after_shown[] = {-1ms, 0ms, 300ms, 1500ms};
-    for (int run = 0; run < 20; ++run) {
-        const auto delay = after_shown[run % 4];
+    // makes again in its place), once it is shown, and later. Where in the window's
+    // making an early destruction lands differs from run to run, and only some places
+    // were ever a fault (a few runs in a hundred hit one), so that case is run many
+    // times: each such run ends within a fraction of a second.
+    std::vector<std::chrono::milliseconds> delays(60, -1ms);
+    for (auto after_shown : {0ms, 300ms, 1500ms}) delays.insert(delays.end(), 5, after_shown);
+    for (std::size_t run = 0; run < delays.size(); ++run) {
+        const auto delay = delays[run];
         testing_support::ChildProcess intro(
             {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()}, quiet);
         std::optional<int> status;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -356,6 +357,14 @@ bool WindowHost::open_window() {
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                size.width, size.height, flags);
+    std::optional<DisplayHold> hold;
+    if (window_ != nullptr) hold.emplace(window_);
+    if (window_ != nullptr && window_gone(window_)) {
+        // Destroyed from outside before it was held: as closing it.
+        forget_window();
+        window_failed_ = true;
+        return false;
+    }
     if (window_ != nullptr) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         // Asked for by name, the software renderer draws into the window itself too,
@@ -375,6 +384,8 @@ bool WindowHost::open_window() {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
     }
+    // Showing it waits for the window manager, which is not served while held.
+    hold.reset();
     if (renderer_ == nullptr && window_ != nullptr && window_gone(window_)) {
         // Destroyed from outside before it was shown: as closing it.
         forget_window();

@@ -88,6 +88,22 @@ bool window_gone(SDL_Window* window) {
     return !answered || missing_window == id;
 }
 
+DisplayHold::DisplayHold(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    display_ = info.info.x11.display;
+    XGrabServer(display_);
+    XSync(display_, False);
+}
+
+DisplayHold::~DisplayHold() {
+    if (display_ == nullptr) return;
+    XUngrabServer(display_);
+    XFlush(display_);
+}
+
 bool keep_size_bounded(SDL_Window* window) {
     int most_width = 8 * ASPECT_WIDTH;
     int most_height = 8 * ASPECT_HEIGHT;

@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+// Xlib's connection to a display.
+struct _XDisplay;
+
 namespace host {
 
 // Before SDL's video starts, which keeps the handlers it finds and puts them back when
@@ -20,6 +23,21 @@ bool window_lost(const SDL_Event& event, SDL_Window* window);
 // for a window destroyed while SDL was not looking (before it was shown, or while SDL
 // made it again), whose destruction no event tells of.
 bool window_gone(SDL_Window* window);
+
+// While one lives, on the X11 driver, the display serves no other client: nothing can
+// destroy `window` while SDL sets it up. SDL goes on after a request on a window that is
+// gone has failed, with what that request left unset (its visual, when it makes an
+// OpenGL context), so the window is held from its making to its renderer's.
+class DisplayHold {
+  public:
+    explicit DisplayHold(SDL_Window* window);
+    ~DisplayHold();
+    DisplayHold(const DisplayHold&) = delete;
+    DisplayHold& operator=(const DisplayHold&) = delete;
+
+  private:
+    _XDisplay* display_ = nullptr;
+};
 
 // A window made larger than its displays, or than eight times the picture if that is
 // larger, is set back to that size: what the window holds (its surface, a read-back
