@@ -526,9 +526,13 @@
   }
 
   function drawRegisters(r) {
-    const planesOf = mask => [0, 1, 2, 3].filter(p => mask & (1 << p)).join(", ") || "none";
+    const planesOf = mask => {
+      const planes = [0, 1, 2, 3].filter(p => mask & (1 << p));
+      if (planes.length === 0) return "writes no plane";
+      return `writes plane${planes.length === 1 ? "" : "s"} ${planes.join(", ")}`;
+    };
     const rows = [
-      ["Map Mask", `${hex(r.mapMask)} (writes planes ${planesOf(r.mapMask)})`],
+      ["Map Mask", `${hex(r.mapMask)} (${planesOf(r.mapMask)})`],
       ["Read Map", `${r.readMap} (reads plane ${r.readMap})`],
       ["Graphics Mode", `${hex(r.graphicsMode)} (write mode ${r.graphicsMode & 3})`],
       ["Bit Mask", hex(r.bitMask)],
