@@ -131,11 +131,15 @@ Result<Kept> keep_previous(const std::string& target) {
     return write_fault(target, errno);
 }
 
-// Back to what was there: the old file under its name again, or no file.
+// Back to what was there: the old file under its name again, or no file. Where the
+// old file cannot take its name back it stays under its hidden one, which check and
+// pack then name as left over: it is never removed while it is the only copy.
 void restore(const Kept& kept, bool placed) {
     if (!kept.previous.empty()) {
-        if (placed || kept.moved) ::rename(kept.previous.c_str(), kept.target.c_str());
-        ::unlink(kept.previous.c_str());
+        if (placed || kept.moved)
+            ::rename(kept.previous.c_str(), kept.target.c_str());
+        else
+            ::unlink(kept.previous.c_str());  // a second name of the file still in place
     } else if (placed) {
         ::unlink(kept.target.c_str());
     }
