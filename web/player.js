@@ -38,6 +38,7 @@
   const retryButton = $("retry");
   const builtinButton = $("builtin");
   const builtinLink = $("builtin-set");
+  const dataSet = $("data-set");
   const status = $("status");
   const hint = $("hint");
   const playButton = $("play");
@@ -442,6 +443,7 @@
   let builtinData = null;
   // The data of the play going on: the site's own, or the user's files.
   let playing = {files: null, label: "data", own: false};
+  const builtinSet = () => ({files: builtinData, label: "data", own: false});
   // Keys and taps given before the program could take them.
   const pendingKeys = [];
 
@@ -740,8 +742,8 @@
   const playBuiltin = event => {
     if (event.currentTarget === builtinButton && !meantForNotice(event)) return;
     if (!builtinData) return location.reload();
-    playing = {files: builtinData, label: "data", own: false};
-    builtinLink.hidden = true;
+    playing = builtinSet();
+    showDataSet("");
     restart();
     stage.focus();
   };
@@ -1048,18 +1050,22 @@
     }
   }
 
-  // The data files among `chosen` (File objects), by the names the program reads.
+  // The data files among `chosen` (File objects), by the names the program reads;
+  // `ignored` names the files that are none, `empty` the archives that hold none.
   async function readOwnFiles(chosen) {
     const wanted = new Map([...site.data, TEXTS_FILE].map(name => [name.toLowerCase(), name]));
     const files = new Map();
     const ignored = [];
+    const empty = [];
     for (const file of chosen) {
       if (/\.zip$/i.test(file.name)) {
         try {
           const progress = (done, total) => {
             if (total > 1000) status.textContent = `Reading ${file.name}… ${done} of ${total} entries`;
           };
-          for (const [name, entry] of await zipEntries(file, wanted, progress)) {
+          const entries = await zipEntries(file, wanted, progress);
+          if (!entries.size) empty.push(file.name);
+          for (const [name, entry] of entries) {
             files.set(name, await zipEntryBytes(file, entry, readLimit(name)));
           }
         } catch (error) {
@@ -1072,23 +1078,66 @@
       if (name) files.set(name, await blobBytes(file, 0, readLimit(name)));
       else ignored.push(file.name);
     }
-    return {files, ignored};
+    return {files, ignored, empty};
   }
 
+  const DATA_FILES_TEXT = "the data files are opfont.fnt, op1001.scr to op9003.scr and texts.json";
+
+  // A choice without a single data file plays nothing of its own: one line for each
+  // file, as the check names faults.
+  function nothingOwnFaults(own) {
+    return [
+      ...own.empty.map(name => `${name}: holds no data file (${DATA_FILES_TEXT})`),
+      ...own.ignored.map(name => `${name}: is not a data file (${DATA_FILES_TEXT})`),
+    ].join("\n");
+  }
+
+  const listed = names =>
+    names.length < 2 ? names.join("") : `${names.slice(0, -1).join(", ")} and ${names.at(-1)}`;
+
+  // What plays, in the words of the status line: which files are yours (in the order
+  // the program reads them), the rest being the built-in set's.
+  function describeOwn(own) {
+    const data = site.data.filter(name => own.files.has(name));
+    const builtin = site.data.filter(name => !own.files.has(name));
+    const parts = [];
+    // The shorter list: the files that are yours, or those that are not.
+    if (!builtin.length) parts.push(`all ${data.length} data files`);
+    else if (data.length > builtin.length) parts.push(`all data files but ${listed(builtin)}`);
+    else if (data.length) parts.push(listed(data));
+    if (own.files.has(TEXTS_FILE)) parts.push(TEXTS_FILE);
+    let text = `Your files: ${listed(parts)}`;
+    if (builtin.length) text += ", over the built-in set";
+    text += ".";
+    if (own.ignored.length) text += ` Not data files, left out: ${listed(own.ignored)}.`;
+    if (own.empty.length) text += ` No data file in ${listed(own.empty)}.`;
+    return text;
+  }
+
+  function showDataSet(text) {
+    dataSet.textContent = text;
+    builtinLink.hidden = !text;
+  }
+
+  // Your files sit over the built-in set, as a mod's directory sits over the default
+  // data: each file the program reads is yours where you gave it, else the site's.
   async function playOwnFiles(chosen) {
     if (!chosen.length || !program) return;
     let own;
     try {
       own = await readOwnFiles(chosen);
+      if (!own.files.size) throw new Error(nothingOwnFaults(own));
     } catch (error) {
+      // What the controls play from now on is the built-in set, which the notice offers.
+      playing = builtinSet();
+      showDataSet("");
       fail("These files cannot be played:", error.message || String(error), {builtin: true});
       return;
     }
-    playing = {files: own.files, label: ".", own: true};
-    builtinLink.hidden = false;
+    playing = {files: new Map([...builtinData, ...own.files]), label: ".", own: true};
+    showDataSet(describeOwn(own));
     startPlay(0);
     stage.focus();
-    if (own.ignored.length) console.log(`Not data files, left out: ${own.ignored.join(", ")}`);
   }
 
   fileInput.addEventListener("change", () => {
@@ -1158,7 +1207,7 @@
       fail(LOAD_FAULT_TEXT[error.kind], error.message, {retry: true});
       return;
     }
-    playing = {files: builtinData, label: "data", own: false};
+    playing = builtinSet();
     startPlay(startSeconds);
     if ("serviceWorker" in navigator) {
       // Once what the page downloaded is in the worker's cache.

@@ -145,11 +145,13 @@ export function collectErrors(page) {
 
 const run = promisify(execFile);
 
-// The reference screen at `seconds` of the virtual clock, as RGBA bytes. Once `length`
-// is set (the presentation's, from the page), a later moment is the last frame's.
+// The reference screen at `seconds` of the virtual clock, as RGBA bytes, of the data
+// directory given (or directories: each file from the first that has it). Once
+// `length` is set (the presentation's, from the page), a later moment is the last
+// frame's.
 export class ReferenceScreens {
-  constructor(dataDirectory) {
-    this.dataDirectory = dataDirectory;
+  constructor(dataDirectories) {
+    this.dataOptions = [dataDirectories].flat().flatMap(directory => ["--data", directory]);
     this.length = Infinity;
     this.folder = mkdtempSync(join(tmpdir(), "intro-web-"));
     this.cache = new Map();
@@ -171,7 +173,7 @@ export class ReferenceScreens {
     this.running += 1;
     try {
       const out = join(this.folder, `${this.count++}.png`);
-      await run(INTRO_TOOL, ["snapshot", "--at", key, out, "--data", this.dataDirectory]);
+      await run(INTRO_TOOL, ["snapshot", "--at", key, out, ...this.dataOptions]);
       return decodeRgbaPng(readFileSync(out)).pixels;
     } finally {
       this.running -= 1;
