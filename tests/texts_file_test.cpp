@@ -185,6 +185,12 @@ TEST(TextsFile, NamesTheFileAsItIsShown) {
         std::ostringstream err;
         EXPECT_FALSE(host::load_texts_file(path, err, "texts.json")) << c.what;
         EXPECT_EQ(err.str(), c.faults) << c.what;
+        if (c.bytes.empty()) continue;
+        // The page hands over the same bytes without a file: the same lines.
+        std::string faults;
+        const std::span bytes(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+        EXPECT_FALSE(host::read_texts_bytes(bytes, "texts.json", faults)) << c.what;
+        EXPECT_EQ(faults, c.faults) << c.what;
     }
     // Without a name to show, the path itself is named.
     testing_support::ScratchDirectory scratch;

@@ -357,41 +357,38 @@ bool is_built_in(const Translation& translation) {
     return true;
 }
 
-std::optional<Translation> read_texts_file(const std::string& path, std::string& faults,
-                                           const std::string& shown) {
-    const std::string& named = shown.empty() ? path : shown;
-    auto bytes = read_file_bytes(path, TEXTS_FILE_MAX_BYTES);
-    if (!bytes) {
-        faults += std::move(bytes).fault().about(named).text() + "\n";
+std::optional<Translation> read_texts_bytes(std::span<const uint8_t> bytes,
+                                            const std::string& named, std::string& faults) {
+    if (bytes.size() > TEXTS_FILE_MAX_BYTES) {
+        faults += larger_than(named, TEXTS_FILE_MAX_BYTES).text() + "\n";
         return std::nullopt;
     }
     std::vector<std::string> found;
     auto translation = parse_texts_json(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), found);
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), found);
     for (const std::string& fault : found) faults += named + ": " + fault + "\n";
     return translation;
 }
 
 std::optional<Translation> read_texts_file(const std::string& path, std::ostream& err,
                                            const std::string& shown) {
+    const std::string& named = shown.empty() ? path : shown;
+    auto bytes = read_file_bytes(path, TEXTS_FILE_MAX_BYTES);
+    if (!bytes) {
+        err << std::move(bytes).fault().about(named) << "\n";
+        return std::nullopt;
+    }
     std::string faults;
-    auto translation = read_texts_file(path, faults, shown);
+    auto translation = read_texts_bytes(*bytes, named, faults);
     err << faults;
     return translation;
 }
 
-bool load_texts_file(const std::string& path, std::string& faults, const std::string& shown) {
-    auto translation = read_texts_file(path, faults, shown);
+bool load_texts_file(const std::string& path, std::ostream& err, const std::string& shown) {
+    auto translation = read_texts_file(path, err, shown);
     if (!translation) return false;
     use_translation(*translation);
     return true;
-}
-
-bool load_texts_file(const std::string& path, std::ostream& err, const std::string& shown) {
-    std::string faults;
-    const bool loaded = load_texts_file(path, faults, shown);
-    err << faults;
-    return loaded;
 }
 
 }  // namespace host
