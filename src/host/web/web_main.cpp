@@ -112,7 +112,7 @@ int main() {
     machine.hold_files(host::page_data_files(request.label));
     machine.set_host(&web_host);
     machine::BoundMachine bound(machine);
-    host::WatchSteps watch(words);
+    host::WatchSteps watch(web_host);
     playing = &machine;
     playing_host = &web_host;
     host::report_state("playing");
