@@ -238,9 +238,9 @@ TEST_F(PlayerTest, AChangedFileNeverEndsThePlayerWhichPlaysOnWhatItChecked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
         synthetic::write_file(file, original);
-        auto files = host::read_sound_data({directory_}, std::cerr);
+        auto files = host::read_sound_data({directory_});
         ASSERT_TRUE(files);
-        machine().hold_files(files);
+        machine().hold_files(*files);
         host::Player player(machine(), host::presentation_length());
         ChangingHost changing(player, c.apply);
         std::ostringstream messages;

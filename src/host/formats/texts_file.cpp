@@ -357,26 +357,26 @@ bool is_built_in(const Translation& translation) {
     return true;
 }
 
-std::optional<Translation> read_texts_file(const std::string& path, std::ostream& err,
-                                           const std::string& shown) {
+Result<Translation, Faults> read_texts_file(const std::string& path, const std::string& shown) {
     const std::string& named = shown.empty() ? path : shown;
     auto bytes = read_file_bytes(path, TEXTS_FILE_MAX_BYTES);
-    if (!bytes) {
-        err << std::move(bytes).fault().about(named) << "\n";
-        return std::nullopt;
-    }
+    if (!bytes) return std::move(bytes).fault().about(named);
     std::vector<std::string> faults;
     auto translation = parse_texts_json(
         std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), faults);
-    for (const std::string& fault : faults) err << named << ": " << fault << "\n";
-    return translation;
+    if (!translation) {
+        Faults found;
+        for (std::string& fault : faults) found.push_back({named, std::move(fault)});
+        return found;
+    }
+    return std::move(*translation);
 }
 
-bool load_texts_file(const std::string& path, std::ostream& err, const std::string& shown) {
-    auto translation = read_texts_file(path, err, shown);
-    if (!translation) return false;
-    use_translation(*translation);
-    return true;
+Result<void, Faults> load_texts_file(const std::string& path, const std::string& shown) {
+    return read_texts_file(path, shown).and_then([](Translation translation) {
+        use_translation(translation);
+        return Result<void, Faults>();
+    });
 }
 
 }  // namespace host

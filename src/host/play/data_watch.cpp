@@ -45,10 +45,19 @@ void DataWatch::look(machine::Machine& machine) {
     seen_ = current;
     if (!settled || current == playing_) return;
     playing_ = current;
-    auto files = read_sound_data(directories_, err_, " (playing on with the data before)");
-    if (!files) return;
-    if (texts_.reload && !texts_.reload(err_)) return;
-    machine.hold_files(std::move(files));
+    auto files = read_sound_data(directories_);
+    if (!files) {
+        for (const Fault& fault : files.fault())
+            err_ << fault << " (playing on with the data before)\n";
+        return;
+    }
+    if (texts_.reload) {
+        if (auto texts = texts_.reload(err_); !texts) {
+            err_ << fault_lines(texts.fault());
+            return;
+        }
+    }
+    machine.hold_files(std::move(*files));
     char moment[64];
     std::snprintf(moment, sizeof moment, "play: the data changed; playing it again from %.1f s\n",
                   machine::cycles_to_seconds(machine.now()));

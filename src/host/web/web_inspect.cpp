@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "host/common/presentation.h"
@@ -228,11 +227,8 @@ int run_inspect(const PlayRequest& request) {
     auto machine = machine::Machine::virtual_machine();
     machine->set_data_directory(request.directory);
     machine::BoundMachine bound(*machine);
-    std::ostringstream said;
-    if (!load_presentation(said)) {
-        std::ostringstream faults;
-        print_load_faults(faults, request.label);
-        report_state("failed", faults.str().c_str());
+    if (!load_presentation()) {
+        report_state("failed", fault_lines(load_faults_in(request.label)).c_str());
         return 1;
     }
     inspection = std::make_unique<Inspection>(Inspection::record(*machine));
