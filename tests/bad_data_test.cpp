@@ -64,13 +64,20 @@ const BadData CASES[] = {
     {"pixel_data_short",
      [](const fs::path& d) { fs::resize_file(d / "op4001.scr", 8 + 24600); },
      {"op4001.scr: pixel data is 24,600 bytes, the header needs 25,600"}},
+    // Plays, but what follows the pixel data is never shown.
     {"pixel_data_long",
      [](const fs::path& d) {
-         std::vector<uint8_t> bytes = read_bytes(d / "op9002.scr");
+         std::vector<uint8_t> bytes = read_bytes(d / "op4001.scr");
          bytes.resize(bytes.size() + 3000, 0x1A);
-         synthetic::write_file(d / "op9002.scr", bytes);
+         synthetic::write_file(d / "op4001.scr", bytes);
      },
-     {}},
+     {},
+     {"op4001.scr: warning: is 28,608 bytes; the 3,000 past its header and pixel data (25,608 "
+      "bytes) are never read"}},
+    {"font_long",
+     [](const fs::path& d) { fs::resize_file(d / "opfont.fnt", 8192 + 100); },
+     {},
+     {"opfont.fnt: warning: is 8,292 bytes; the 100 past the 8,192 a font holds are never read"}},
     {"row_bytes_zero",
      [](const fs::path& d) { set_header_word(d / "op9001.scr", 2, 0); },
      {"op9001.scr: bytes per row is 0, it must be positive"}},
@@ -160,7 +167,9 @@ TEST_P(BadDataTest, CheckReportsEveryFaultAndFails) {
         const size_t warnings = GetParam().warnings.size();
         EXPECT_EQ(run.out,
                   directory_.string() + ": the font and all twelve pictures are usable" +
-                      (warnings == 0 ? "" : ", with " + std::to_string(warnings) + " warnings") +
+                      (warnings == 0   ? ""
+                       : warnings == 1 ? ", with 1 warning"
+                                       : ", with " + std::to_string(warnings) + " warnings") +
                       "\n");
     } else {
         EXPECT_EQ(run.status, 1);

@@ -2,6 +2,7 @@
 // presentation with a synthetic data set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -208,6 +209,38 @@ class ChangingHost final : public machine::Host {
     std::optional<std::chrono::steady_clock::time_point> changed_at_;
 };
 
+// Plays the data of `directory` under a watch of it, `change` made in the first play's
+// final wait: how it ended, the screen of the second play's final wait, and what the
+// watch said.
+struct WatchedRun {
+    int status = -1;
+    int plays = 0;
+    machine::Frame shown{};
+    std::string said;
+};
+
+WatchedRun play_watched(machine::Machine& machine, const fs::path& directory,
+                        std::function<void()> change) {
+    auto files = host::read_sound_data({directory});
+    if (!files) {
+        ADD_FAILURE() << "the data before the change does not load:\n"
+                      << host::fault_lines(files.fault());
+        return {};
+    }
+    machine.hold_files(*files);
+    host::Player player(machine, host::presentation_length());
+    ChangingHost changing(player, std::move(change));
+    std::ostringstream messages;
+    host::DataWatch watch(changing, {directory}, {}, messages);
+    machine.set_host(&watch);
+    WatchedRun run;
+    run.status = player.run(player.length(), [] { return static_cast<int>(run_intro()); });
+    run.plays = player.plays();
+    run.shown = changing.shown;
+    run.said = messages.str();
+    return run;
+}
+
 TEST_F(PlayerTest, AChangedFileNeverEndsThePlayerWhichPlaysOnWhatItChecked) {
     const int index = 4;
     const fs::path file = directory_ / picture_names[index];
@@ -238,20 +271,49 @@ TEST_F(PlayerTest, AChangedFileNeverEndsThePlayerWhichPlaysOnWhatItChecked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
         synthetic::write_file(file, original);
-        auto files = host::read_sound_data({directory_});
-        ASSERT_TRUE(files);
-        machine().hold_files(*files);
-        host::Player player(machine(), host::presentation_length());
-        ChangingHost changing(player, c.apply);
-        std::ostringstream messages;
-        host::DataWatch watch(changing, {directory_}, {}, messages);
-        machine().set_host(&watch);
-        EXPECT_EQ(player.run(player.length(), [] { return static_cast<int>(run_intro()); }), 0);
-        EXPECT_EQ(player.plays(), 2);
-        EXPECT_TRUE(changing.shown == want);
-        EXPECT_NE(messages.str().find(file.string() + ": " + c.reported), std::string::npos)
-            << messages.str();
-        EXPECT_NE(messages.str().find("(playing on with the data before)"), std::string::npos);
+        const WatchedRun run = play_watched(machine(), directory_, c.apply);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.plays, 2);
+        EXPECT_TRUE(run.shown == want);
+        EXPECT_NE(run.said.find(file.string() + ": " + c.reported), std::string::npos) << run.said;
+        EXPECT_NE(run.said.find("(playing on with the data before)"), std::string::npos);
+    }
+}
+
+TEST_F(PlayerTest, SoundChangesPlayAgainWithANoteNamingTheFirstFileAndCountingTheRest) {
+    const std::vector<Picture> others = synthetic::random_pictures(10);
+    auto rewrite = [&](int index) {
+        synthetic::write_file(directory_ / picture_names[index], picture_file_bytes(others[index]));
+    };
+    const std::string dir = directory_.string() + "/";
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        std::string note;
+    } cases[] = {
+        {"one picture", [&] { rewrite(4); },
+         dir + "op2002.scr: note: changed; playing again from "},
+        {"the font and two pictures",
+         [&] {
+             synthetic::write_file(directory_ / FONT_NAME, synthetic::random_font(10));
+             rewrite(0);
+             rewrite(11);
+         },
+         dir + "opfont.fnt: note: changed, with 2 more files; playing again from "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        synthetic::write_data_set(directory_, 9);
+        const WatchedRun run = play_watched(machine(), directory_, c.apply);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.plays, 2);
+        // Said once, when the data is played again, in the final wait past the last frame.
+        const std::string& said = run.said;
+        ASSERT_EQ(said.rfind(c.note, 0), 0u) << said;
+        const double from = std::stod(said.substr(c.note.size()));
+        EXPECT_GE(from, machine::cycles_to_seconds(host::presentation_length()) - 0.1) << said;
+        EXPECT_EQ(said.substr(said.size() - 3), " s\n") << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
 }
 

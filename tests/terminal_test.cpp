@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -331,33 +332,37 @@ TEST_F(TerminalTest, ThePlayersControlsUseTheStatusLineAndCtrlZSuspendsAndCtrlQQ
 }
 
 TEST_F(TerminalTest, WatchedDataSaysWhatChangedInTheStatusLineNotOverThePicture) {
-    testing_support::ScratchDirectory mod;
-    Tmux tmux(player("--watch --data " + mod.path().string() + " --from 20"));
+    // Named as a modder would, from the directory the player runs in.
+    const fs::path mod = *dir_ / "mod";
+    fs::create_directories(mod);
+    Tmux tmux(player("--watch --data mod --from 20"));
     ASSERT_GT(player_pid(), 0);
     ASSERT_EQ(tmux.awaited_format("#{alternate_on}", "1"), "1");
     // A picture laid over the data: the player plays on from the same moment and says so.
-    fs::copy_file(*dir_ / "data" / "op2001.scr", mod.path() / "op2001.scr");
+    fs::copy_file(*dir_ / "data" / "op2001.scr", mod / "op2001.scr");
+    const std::regex note("mod/op2001\\.scr: note: added; playing again from 2[0-9]\\.");
     std::string row;
     EXPECT_TRUE(eventually([&] {
         row = tmux.last_row();
-        return row.find("the data changed; playing it again from") != std::string::npos;
+        return std::regex_search(row, note);
     })) << row;
     std::istringstream rows(tmux.capture_with_colours());
     std::string line;
     int saying = 0;
-    while (std::getline(rows, line)) saying += line.find("the data changed") != std::string::npos;
+    while (std::getline(rows, line)) saying += line.find("note: added") != std::string::npos;
     EXPECT_EQ(saying, 1) << "the message is written over the picture too";
     // Paused, the files are still looked at, and a change plays again at the same moment.
     tmux.send_keys("Space");
     EXPECT_TRUE(eventually([&] { return tmux.last_row().find("PAUSED") != std::string::npos; }));
-    fs::copy_file(*dir_ / "data" / "op2002.scr", mod.path() / "op2002.scr");
+    fs::remove(mod / "op2001.scr");
     EXPECT_TRUE(eventually([&] {
         row = tmux.last_row();
         return row.find("PAUSED") != std::string::npos &&
-               row.find("the data changed; playing it again from") != std::string::npos;
+               row.find("mod/op2001.scr: note: removed; playing again from") != std::string::npos;
     })) << row;
     tmux.send_keys("C-q");
     EXPECT_EQ(status(), 0);
+    fs::remove_all(mod);
 }
 
 TEST_F(TerminalTest, WatchedFaultsOfTextsAndOfOddlyNamedDataShowInTheStatusLineEscaped) {

@@ -39,7 +39,8 @@ class DataWatch final : public machine::Host {
     void await_key(machine::Machine& machine) override;
 
   private:
-    std::vector<FileStamp> stamps() const;
+    // The data files of every directory, then the texts files.
+    std::vector<std::filesystem::path> files() const;
     // Throws a seek to the moment it is when the files changed and are sound.
     void look(machine::Machine& machine);
 

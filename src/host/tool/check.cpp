@@ -58,8 +58,9 @@ void add_check_command(CLI::App& app) {
         "check",
         "Check a data directory: every fault (exit status 1; among them a background\n"
         "wider than the view), then warnings of what will play but not look as meant (a\n"
-        "short font or blank glyphs the texts use, frames that change nothing, colour in\n"
-        "scene 1's caption band, backgrounds smaller than the view)");
+        "short font or blank glyphs the texts use, bytes past what is read, frames that\n"
+        "change nothing, colour in scene 1's caption band, backgrounds smaller than the\n"
+        "view)");
     add_data_option(*command, options->data);
     add_texts_option(*command, options->data);
     command->add_flag("--strict", options->strict, "count warnings as faults (exit status 1)");

@@ -49,6 +49,19 @@ std::string joined(const std::vector<std::string_view>& names) {
     return text;
 }
 
+std::string bytes_text(uintmax_t bytes) {
+    return with_commas(static_cast<long long>(bytes));
+}
+
+// The loaders read a file's first `read` bytes and stop, so whatever follows (a second
+// picture appended, an editor's trailer, a file saved over the wrong name) never shows.
+void unread_warning(const std::string& path, uintmax_t size, uintmax_t read,
+                    const std::string& what_is_read, std::vector<DataWarning>& warnings) {
+    if (size <= read) return;
+    warnings.push_back({path, "is " + bytes_text(size) + " bytes; the " + bytes_text(size - read) +
+                                  " past " + what_is_read + " are never read"});
+}
+
 // A short or empty font still loads, its missing glyphs blank; the texts that then
 // draw nothing, or miss characters, are worth a warning.
 void font_warnings(const machine::Machine& machine, std::vector<DataWarning>& warnings) {
@@ -56,10 +69,13 @@ void font_warnings(const machine::Machine& machine, std::vector<DataWarning>& wa
     std::error_code unknown;
     const auto size = std::filesystem::file_size(path, unknown);
     if (!unknown && size < FONT_BYTES) {
-        warnings.push_back({path, "is " + with_commas(static_cast<long long>(size)) +
-                                      " bytes, short of the " + with_commas(FONT_BYTES) +
+        warnings.push_back({path, "is " + bytes_text(size) + " bytes, short of the " +
+                                      bytes_text(FONT_BYTES) +
                                       " a font holds; the glyphs past its end are blank"});
     }
+    if (!unknown)
+        unread_warning(path, size, FONT_BYTES, "the " + bytes_text(FONT_BYTES) + " a font holds",
+                       warnings);
     std::vector<std::string_view> wholly, partly;
     for (const NamedText& named : built_in_texts) {
         int drawn = 0, blank = 0;
@@ -83,6 +99,15 @@ std::string span_text(const char* axis, long from, long to) {
 }
 
 void picture_warnings(const machine::Machine& machine, std::vector<DataWarning>& warnings) {
+    for (int index = 0; index < PICTURE_COUNT; ++index) {
+        const std::string path = machine.data_file_path(picture_names[index]);
+        std::error_code unknown;
+        const auto size = std::filesystem::file_size(path, unknown);
+        const size_t read = PICTURE_HEADER_BYTES + picture_pixel_bytes(picture_table[index]);
+        if (!unknown)
+            unread_warning(path, size, read,
+                           "its header and pixel data (" + bytes_text(read) + " bytes)", warnings);
+    }
     for (int index : BACKGROUNDS) {
         const Picture& picture = picture_table[index];
         const long x0 = picture.origin_x, y0 = picture.origin_y;

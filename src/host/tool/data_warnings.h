@@ -18,9 +18,10 @@ using DataWarning = Fault;
 std::vector<DataWarning> data_faults(const machine::Machine& machine);
 
 // The warnings of the data loaded on the bound machine (and the texts it shows):
-// a short font or blank glyphs that texts use, frames that change nothing on screen,
-// pixels other than colour 0 where scene 1's captions are drawn, backgrounds smaller
-// than the view. Plays the presentation on the machine's virtual clock to find them.
+// a short font or blank glyphs that texts use, bytes past what a file's loader reads,
+// frames that change nothing on screen, pixels other than colour 0 where scene 1's
+// captions are drawn, backgrounds smaller than the view. Plays the presentation on the
+// machine's virtual clock to find them.
 std::vector<DataWarning> data_warnings(const machine::Machine& machine);
 
 }  // namespace host
