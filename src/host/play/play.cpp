@@ -98,9 +98,9 @@ class Presentation {
 
 // Nothing when no window can be opened and another front end may play instead.
 std::optional<int> play_in_window(Presentation& presentation, const PlayOptions& options) {
-    std::string error;
-    auto window = WindowHost::start(options.window, error);
-    if (!window) {
+    auto started = WindowHost::start(options.window);
+    if (!started) {
+        const std::string& error = started.fault().message;
         if (options.front_end == FrontEnd::Window) {
             std::cerr << options.program << ": no window can be opened: " << error << "\n";
             return 1;
@@ -114,6 +114,7 @@ std::optional<int> play_in_window(Presentation& presentation, const PlayOptions&
         }
         return std::nullopt;
     }
+    WindowHost* window = started->get();
     window->set_player(presentation.player(true));
     return window->run([&] { return presentation.play_on(*window, std::cerr); });
 }
