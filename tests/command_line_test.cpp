@@ -3,6 +3,7 @@
 // files is status 1; help fits 80 columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -30,6 +31,14 @@ class CommandLineTest : public ::testing::Test {
         synthetic::write_file(directory_ / "not-a-font.fnt", {1, 2, 3});
     }
     static void TearDownTestSuite() { scratch_.reset(); }
+    // A copy of the program outside the build, in a bin/ with no data installed beside it.
+    static std::string dataless(const std::string& program) {
+        const fs::path bin = directory_ / "dataless" / "bin";
+        fs::create_directories(bin);
+        const fs::path built = program == "intro" ? INTRO_PATH : INTRO_TOOL_PATH;
+        if (!fs::exists(bin / program)) fs::copy_file(built, bin / program);
+        return (bin / program).string();
+    }
     // Runs intro-tool in the scratch directory, standard error included.
     static ProcessResult tool(const std::string& args) {
         return run_command("cd " + directory_.string() + " && " + INTRO_TOOL_PATH + " " + args +
@@ -121,10 +130,6 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineWithStatusTwoAndFaultsStatusOne) {
         {"check --data 'x\x1b]2;T\x07'", 1, "x\\x1b]2;T\\x07: no such directory"},
         {"png2scr 'in\x1b[2J.png' out.scr --origin 0,0", 1,
          "in\\x1b[2J.png: is for none of the twelve pictures"},
-        // The scratch directory holds no data file, and the build installed no data.
-        {"check", 1, "intro-tool: no data found in the current directory and "},
-        {"snapshot --at 1 out.png", 1, "intro-tool: no data found in the current directory and "},
-        {"play --headless", 1, "intro-tool: no data found in the current directory and "},
         // --data takes one directory: what follows is the command's own.
         {"snapshot --data data out.png", 2, "intro-tool snapshot: say which moment"},
         {"trace --data not-a-font.fnt", 1, "not-a-font.fnt: not a directory"},
@@ -194,6 +199,26 @@ TEST_F(CommandLineTest, SnapshotCentresThePictureOnTheFieldOfPad) {
     EXPECT_EQ(machine::unpack_rgba(padded[0]), (std::array<uint8_t, 3>{0, 0, 0}));
 }
 
+// Where the current directory holds no data file, a program where the build put it
+// plays the data the build drew beside it; an installed one with none installed says in
+// one line where it looked.
+TEST_F(CommandLineTest, WithoutDataHereProgramsTakeTheirBuildsDataOrSayWhereTheyLooked) {
+    const ProcessResult built = tool("check");
+    EXPECT_EQ(built.status, 0);
+    EXPECT_EQ(built.out, (fs::path(INTRO_TOOL_PATH).parent_path() / "data").string() +
+                             ": the font and all twelve pictures are usable\n");
+    const std::string looked = "no data found in the current directory and " +
+                               (directory_ / "dataless/share/intro/data").string() + "; ";
+    for (const char* args : {"check", "snapshot --at 1 out.png", "play --headless"}) {
+        const ProcessResult run = run_command("cd " + directory_.string() + " && " +
+                                              dataless("intro-tool") + " " + args + " 2>&1");
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_EQ(run.out.rfind("intro-tool: " + looked, 0), 0u) << args << "\n" << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    }
+    EXPECT_FALSE(fs::exists(directory_ / "out.png"));
+}
+
 TEST_F(CommandLineTest, TextsTakesDataAsEveryCommandDoes) {
     EXPECT_EQ(tool("texts --data data").status, 0);
 }
@@ -208,11 +233,14 @@ TEST_F(CommandLineTest, BothProgramsSayTheirVersion) {
     EXPECT_EQ(intro.status, 0);
     EXPECT_EQ(intro.out, "intro" + tool_version.out.substr(tool_version.out.find(' ')));
     // Any other argument is ignored: in a folder without data it ends as a bare run does.
-    const std::string intro_here = "cd " + directory_.string() + " && " + INTRO_PATH;
+    const std::string intro_here = "cd " + directory_.string() + " && " + dataless("intro");
     ProcessResult bare = run_command(intro_here + " </dev/null 2>&1");
     ProcessResult with_argument = run_command(intro_here + " --fullscreen </dev/null 2>&1");
     EXPECT_EQ(bare.status, 1);
-    EXPECT_EQ(bare.out.rfind("intro: no data found in the current directory and ", 0), 0u)
+    EXPECT_EQ(bare.out.rfind("intro: no data found in the current directory and " +
+                                 (directory_ / "dataless/share/intro/data").string() + "; ",
+                             0),
+              0u)
         << bare.out;
     EXPECT_EQ(std::count(bare.out.begin(), bare.out.end(), '\n'), 1) << bare.out;
     EXPECT_EQ(with_argument.status, bare.status);

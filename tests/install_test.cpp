@@ -328,11 +328,14 @@ TEST_F(InstallTest, BashCompletesCommandsOptionsChoicesDirectoriesAndFiles) {
     fs::create_directories(files / "folder");
     for (const char* name : {"a.scr", "b.SCR.png", "c.png", "d.gif"})
         synthetic::write_file(files / name, {0});
-    // Prints what completing the words (the last one being completed) offers, sorted.
+    synthetic::write_file(files / "folder" / "x:y.png", {0});
+    // Prints what completing the words (the last one being completed) offers, sorted; with
+    // the line too when it is given, as bash gives both.
     const std::string script = (usr() / "share/bash-completion/completions/intro-tool").string();
-    auto complete = [&](const std::string& words) {
+    auto complete = [&](const std::string& words, const std::string& line = "") {
         return run_command("bash -c 'source " + script + " && COMP_WORDS=(" + words +
-                               ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _intro_tool && "
+                               ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && COMP_LINE=\"" + line +
+                               "\" && COMP_POINT=${#COMP_LINE} && _intro_tool && "
                                "printf \"%s\\n\" \"${COMPREPLY[@]}\" | sort'",
                            ProcessOptions(files))
             .out;
@@ -349,6 +352,20 @@ TEST_F(InstallTest, BashCompletesCommandsOptionsChoicesDirectoriesAndFiles) {
     EXPECT_EQ(complete("intro-tool snapshot --aspect \"\""), "4:3\nstored\n");
     // As bash splits "--aspect 4:3": the value is one word, and the output comes next.
     EXPECT_EQ(complete("intro-tool snapshot --aspect 4 : 3 \"\""), "b.SCR.png\nc.png\nfolder\n");
+    // Right after a colon, what follows it, which is all that bash replaces.
+    const struct {
+        const char* words;
+        const char* line;
+        const char* offered;
+    } colons[] = {
+        {"intro-tool snapshot --aspect 4 :", "intro-tool snapshot --aspect 4:", "3\n"},
+        {"intro-tool snapshot --aspect 4 : 3 \"\"", "intro-tool snapshot --aspect 4:3 ",
+         "b.SCR.png\nc.png\nfolder\n"},
+        {"intro-tool scr2png a.scr folder/x :", "intro-tool scr2png a.scr folder/x:", "y.png\n"},
+        {"intro-tool scr2png a.scr folder/x : y", "intro-tool scr2png a.scr folder/x:y", "y.png\n"},
+        {"intro-tool snapshot --aspect 4 :", "", "3\n"},
+    };
+    for (const auto& c : colons) EXPECT_EQ(complete(c.words, c.line), c.offered) << c.line;
 }
 
 // Types LINE and a Tab into an interactive zsh with the installed completions, then

@@ -18,6 +18,15 @@ bool holds_any_data_file(const std::filesystem::path& directory) {
     return holds(FONT_NAME) || std::any_of(picture_names.begin(), picture_names.end(), holds);
 }
 
+// A program where the build put it plays the data the build drew beside it; an
+// installed one, the data installed with it.
+std::filesystem::path default_data_place(const std::filesystem::path& bin) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(bin / "CMakeCache.txt", error))
+        return (bin / INTRO_BUILD_DATA_FROM_BIN).lexically_normal();
+    return (bin / INTRO_INSTALLED_DATA_FROM_BIN).lexically_normal();
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> program_directory() {
@@ -29,8 +38,7 @@ std::optional<std::filesystem::path> program_directory() {
 
 std::vector<std::filesystem::path> data_search_places() {
     std::vector<std::filesystem::path> places{"."};
-    if (const auto bin = program_directory())
-        places.push_back((*bin / INTRO_INSTALLED_DATA_FROM_BIN).lexically_normal());
+    if (const auto bin = program_directory()) places.push_back(default_data_place(*bin));
     return places;
 }
 

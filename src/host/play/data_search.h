@@ -15,7 +15,8 @@ namespace host {
 std::optional<std::filesystem::path> program_directory();
 
 // The places looked in, in order: the current directory, then the installed default
-// data (share/intro/data beside the program's bin/), whether or not it exists.
+// data (share/intro/data beside the program's bin/), whether or not it exists; for a
+// program in its build tree, the data the build drew beside it instead.
 std::vector<std::filesystem::path> data_search_places();
 
 // The first place that holds any data file; else the current directory, whose missing
