@@ -3,7 +3,16 @@
 // name, as assistive technology finds them.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdtempSync, readdirSync, rmSync, truncateSync, unlinkSync, writeFileSync } from "node:fs";
+import {
+  copyFileSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  rmSync,
+  truncateSync,
+  unlinkSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -45,6 +54,9 @@ const PAGE_TIMEOUT_MS = 180_000;
 const INTRO_DATA_NAMES = ["opfont.fnt", "op1001.scr", "op1002.scr", "op1003.scr", "op2001.scr",
   "op2002.scr", "op3001.scr", "op3002.scr", "op4001.scr", "op4002.scr", "op9001.scr", "op9002.scr",
   "op9003.scr"];
+// The program and the data as they are, beside what the page loads: packed.
+const UNPACKED_PATHS = ["/intro.js", "/intro.wasm", ...INTRO_DATA_NAMES.map(name => `/data/${name}`)];
+const PACKED_PATHS = ["/intro.js.gz", "/intro.wasm.gz", "/data.zip"];
 const PHONE_SCREENSHOT = process.env.INTRO_PAGE_SCREENSHOT || join(SITE_DIR, "..", "page-on-a-phone.png");
 const CONTROLS = ["Pause", "Restart", "Position", "Subtitles", "Full screen", "Your data files", "Inspect"];
 
@@ -57,7 +69,7 @@ let scratch;
 before(async () => {
   server = await serveDirectory(SITE_DIR);
   browser = await launchChromium();
-  references = new ReferenceScreens(join(SITE_DIR, "data"));
+  references = new ReferenceScreens(BUILTIN_DATA);
   scratch = mkdtempSync(join(tmpdir(), "intro-web-data-"));
 });
 
@@ -224,12 +236,17 @@ async function playArchive(page, zip) {
   return files;
 }
 
-// Gives the page the files of `directory`, which `intro-tool check` refuses, and holds
-// the page's message against the check's own lines, named as the page names the
-// files: by their names. Then plays the built-in set again.
+// The page's own data set: what it plays, and what it plays a user's files over.
+const BUILTIN_DATA = join(SITE_DIR, "data");
+
+// Gives the page the files of `directory`, which `intro-tool check` refuses over the
+// built-in set, and holds the page's message against the check's own lines, named as
+// the page names the files: by their names. Then plays the built-in set again.
 async function refusedLikeCheck(page, files, directory, what = directory) {
-  const { stderr } = await run(INTRO_TOOL, ["check", "--data", directory]).catch(error => error);
-  const expected = stderr.trim().split("\n").map(line => line.replace(`${directory}/`, ""));
+  const { stderr } = await run(INTRO_TOOL, ["check", "--data", directory, "--data", BUILTIN_DATA])
+    .catch(error => error);
+  const expected = stderr.trim().split("\n")
+    .map(line => line.replace(`${directory}/`, "").replace(`${BUILTIN_DATA}/`, ""));
   await files.setInputFiles(readdirNames(directory).map(name => join(directory, name)));
   await waitForState(page, "failed");
   assert.equal(await page.textContent("#notice-text"), "These files cannot be played:");
@@ -688,6 +705,37 @@ describe("the page", { concurrency: true }, () => {
     await page.close();
   });
 
+  test("loads the packed program and data from any server, and them as they are where the browser cannot unpack", async () => {
+    const cases = [
+      { what: "a server that does not compress", asks: PACKED_PATHS },
+      { what: "a server that compresses", serve: { gzip: true }, asks: PACKED_PATHS },
+      { what: "a server that unpacks the .gz files itself", serve: { gzEncoded: true }, asks: PACKED_PATHS },
+      { what: "a browser that cannot unpack", unpackless: true, asks: UNPACKED_PATHS },
+    ];
+    await Promise.all(cases.map(async ({ what, serve = {}, unpackless, asks }) => {
+      const own = await serveDirectory(SITE_DIR, serve);
+      const page = await browser.newPage({ reducedMotion: "reduce" });
+      const errors = collectErrors(page);
+      try {
+        if (unpackless) await page.addInitScript(() => delete window.DecompressionStream);
+        await page.goto(own.url);
+        await waitForState(page, "playing");
+        await page.waitForFunction(() => introPlayer.presented > 0);
+        const card = await readCanvas(page);
+        assert.ok(card.pixels.equals(await references.at(card.shown)), `${what}: the first card`);
+        await page.evaluate(() => (location.hash = "#t=30"));
+        assert.ok(await canvasBecomes(page, await references.at(30)), `${what}: the screen of 0:30`);
+        const program = [...UNPACKED_PATHS, ...PACKED_PATHS];
+        const asked = own.requests.filter(path => program.includes(path));
+        assert.deepEqual(asked.sort(), [...asks].sort(), `${what}: each asked for once`);
+        assert.deepEqual(errors, [], what);
+      } finally {
+        await page.close();
+        await own.close();
+      }
+    }));
+  });
+
   test("a hidden tab stops the clock and a shown one goes on from the same moment", async () => {
     const { page, errors } = await openPage("#t=20");
     const setHidden = hidden =>
@@ -719,6 +767,8 @@ describe("the page", { concurrency: true }, () => {
     await run(MAKE_SYNTHETIC_DATA, [good, "7"]);
     await run(MAKE_SYNTHETIC_DATA, [bad, "8"]);
     truncateSync(join(bad, "op2001.scr"), 5);
+    truncateSync(join(bad, "op3002.scr"), 700);
+    // A file the set lacks is the built-in one.
     unlinkSync(join(bad, "op9003.scr"));
     const zip = await zipOf(good, join(scratch, "good.zip"));
     const goodScreens = new ReferenceScreens(good);
@@ -726,6 +776,7 @@ describe("the page", { concurrency: true }, () => {
     const errors = collectErrors(page);
     try {
       const files = await playArchive(page, zip);
+      assert.equal(await page.textContent("#data-set"), "Your files: all 13 data files.");
       await page.getByRole("slider", { name: "Position" }).fill("12");
       await page.waitForFunction(() => Math.abs(introPlayer.shownSeconds - 12) < 1e-3);
       const scene = await goodScreens.at(12);
@@ -738,6 +789,72 @@ describe("the page", { concurrency: true }, () => {
       assert.deepEqual(errors.filter(error => !error.startsWith("console: ")), []);
     } finally {
       goodScreens.dispose();
+      await page.close();
+    }
+  });
+
+  test("plays your files over the built-in set: a translation alone, a picture alone, nothing of yours", async () => {
+    const synthetic = join(scratch, "layered-source");
+    await run(MAKE_SYNTHETIC_DATA, [synthetic, "11"]);
+    const cases = [
+      { what: "a translation alone", file: "texts.json", at: 1.5, archive: false,
+        says: "Your files: texts.json, over the built-in set." },
+      { what: "a picture alone, in a .zip", file: "op1001.scr", at: 12, archive: true,
+        says: "Your files: op1001.scr, over the built-in set." },
+    ];
+    const page = await browser.newPage({ reducedMotion: "reduce" });
+    const errors = collectErrors(page);
+    await page.goto(server.url);
+    await waitForState(page, "playing");
+    const files = page.getByLabel("Your data files");
+    const slider = page.getByRole("slider", { name: "Position" });
+    try {
+      for (const { what, file, at, archive, says } of cases) {
+        const mod = join(scratch, `layered-${file}`);
+        mkdirSync(mod);
+        if (file === "texts.json") {
+          writeFileSync(join(mod, file), JSON.stringify({ dedication_text: "POUR LE LEVE-TOT." }));
+        } else {
+          copyFileSync(join(synthetic, file), join(mod, file));
+        }
+        const screens = new ReferenceScreens([mod, BUILTIN_DATA]);
+        try {
+          const layered = await screens.at(at);
+          assert.ok(!layered.equals(await references.at(at)), `${what}: it changes the screen at ${at} s`);
+          await files.setInputFiles(archive ? await zipOf(mod, `${mod}.zip`) : join(mod, file));
+          await page.waitForFunction(() => !document.getElementById("builtin-set").hidden);
+          await waitForState(page, "playing");
+          assert.equal(await page.textContent("#data-set"), says, what);
+          await slider.fill(String(at));
+          await page.waitForFunction(s => Math.abs(introPlayer.shownSeconds - s) < 1e-3, at);
+          assert.ok(await canvasBecomes(page, layered),
+                    `${what}: the screen is snapshot's of the mod over the built-in set`);
+        } finally {
+          screens.dispose();
+        }
+      }
+
+      // Back to the built-in set, which plays its own screen and says nothing of yours.
+      await page.getByRole("button", { name: "Back to the built-in set", exact: true }).click();
+      await waitForState(page, "playing");
+      await slider.fill("12");
+      await page.waitForFunction(() => Math.abs(introPlayer.shownSeconds - 12) < 1e-3);
+      assert.ok(await canvasBecomes(page, await references.at(12)), "the built-in set plays again");
+      assert.equal(await page.textContent("#data-set"), "");
+      assert.ok(await page.isHidden("#builtin-set"));
+
+      // Files of which none is a data file play nothing of their own.
+      const stray = join(scratch, "notes.txt");
+      writeFileSync(stray, "not a data file");
+      const emptyZip = join(scratch, "empty.zip");
+      await run("python3", ["-m", "zipfile", "-c", emptyZip, "notes.txt"], { cwd: scratch });
+      await files.setInputFiles([stray, emptyZip]);
+      await waitForState(page, "failed");
+      assert.equal(await page.textContent("#notice-text"), "These files cannot be played:");
+      assert.match(await page.textContent("#notice-detail"),
+                   /^empty\.zip: holds no data file \(.*\)\nnotes\.txt: is not a data file \(.*\)$/);
+      assert.deepEqual(errors.filter(error => !error.startsWith("console: ")), []);
+    } finally {
       await page.close();
     }
   });
@@ -850,13 +967,16 @@ describe("the page", { concurrency: true }, () => {
 
   test("says in the page why it cannot start: a data file or the module missing, a file on disk", async () => {
     const cases = [
-      { missing: "data/op3002.scr", says: /a file of it is not on the server/, detail: /^data\/op3002\.scr: is not on the server \(HTTP 404/ },
-      { missing: "intro.wasm", says: /a file of it is not on the server/, detail: /^intro\.wasm: is not on the server \(HTTP 404/ },
-      { missing: "intro.js", says: /a file of it is not on the server/, detail: /^intro\.js: is not on the server \(HTTP 404/ },
-      { fault: ["data/op9003.scr", "stall"], says: /stopped sending/, detail: /^data\/op9003\.scr: nothing came from the server for 10 s$/ },
-      { fault: ["intro.wasm", "stall"], says: /stopped sending/, detail: /^intro\.wasm: nothing came from the server for 10 s$/ },
-      { fault: ["data/opfont.fnt", "cut"], says: /came cut short/, detail: /^data\/opfont\.fnt: came cut short/ },
-      { fault: ["intro.wasm", "truncate"], says: /its program is damaged/, detail: /^intro\.wasm: is not the program/ },
+      { missing: "data.zip", says: /a file of it is not on the server/, detail: /^data\.zip: is not on the server \(HTTP 404/ },
+      { missing: "intro.wasm.gz", says: /a file of it is not on the server/, detail: /^intro\.wasm\.gz: is not on the server \(HTTP 404/ },
+      { missing: "intro.js.gz", says: /a file of it is not on the server/, detail: /^intro\.js\.gz: is not on the server \(HTTP 404/ },
+      { fault: ["data.zip", "stall"], says: /stopped sending/, detail: /^data\.zip: nothing came from the server for 10 s$/ },
+      { fault: ["intro.wasm.gz", "stall"], says: /stopped sending/, detail: /^intro\.wasm\.gz: nothing came from the server for 10 s$/ },
+      { fault: ["intro.wasm.gz", "cut"], says: /came cut short/, detail: /^intro\.wasm\.gz: came cut short/ },
+      { fault: ["data.zip", "cut"], says: /came cut short/, detail: /^data\.zip: came cut short/ },
+      { fault: ["intro.wasm.gz", "truncate"], says: /its program is damaged/, detail: /^intro\.wasm\.gz: is not the program/ },
+      { fault: ["intro.js.gz", "truncate"], says: /its program is damaged/, detail: /^intro\.js\.gz: is damaged \(it cannot be unpacked\)$/ },
+      { fault: ["data.zip", "truncate"], says: /its data files cannot be read/, detail: /^data\.zip: is not a \.zip archive$/ },
     ];
     await Promise.all(cases.map(async ({ missing, fault, says, detail }) => {
       const partial = await serveDirectory(SITE_DIR, {
@@ -906,10 +1026,12 @@ describe("the page", { concurrency: true }, () => {
           await new Promise(resolve => setTimeout(resolve, 100));
         }
       });
-      // What the page downloaded, the worker did not download again.
-      const twice = [...INTRO_DATA_NAMES.map(name => `/data/${name}`), "/intro.wasm", "/intro.js"]
+      // What the page downloaded, the worker did not download again, nor the program
+      // and the data as they are unpacked.
+      const twice = ["/data.zip", "/intro.wasm.gz", "/intro.js.gz"]
         .filter(path => own.requests.filter(asked => asked === path).length !== 1);
       assert.deepEqual(twice, [], "asked for other than once");
+      assert.deepEqual(own.requests.filter(path => UNPACKED_PATHS.includes(path)), []);
       await own.close();
       await context.setOffline(true);
       await page.reload();

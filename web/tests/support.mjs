@@ -38,8 +38,9 @@ const MIME_TYPES = {
 // the paths asked for so far in `requests`. `close` also cuts open connections.
 // `faults` maps a path to what goes wrong with it: "stall" sends half of it and then
 // nothing, "cut" sends half and closes the connection, "truncate" serves its first
-// half as the whole file.
-export function serveDirectory(directory, { missing = [], gzip = false, faults = {} } = {}) {
+// half as the whole file. `gzEncoded` serves a .gz file as its contents, gzip-encoded
+// (Content-Encoding), as a server told that .gz names an encoding does.
+export function serveDirectory(directory, { missing = [], gzip = false, gzEncoded = false, faults = {} } = {}) {
   const requests = [];
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
@@ -68,7 +69,11 @@ export function serveDirectory(directory, { missing = [], gzip = false, faults =
         if (fault === "cut") setTimeout(() => response.socket?.destroy(), 50);
         return;
       }
-      if (gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+      if (gzEncoded && file.endsWith(".gz")) {
+        headers["Content-Type"] = MIME_TYPES[extname(file.slice(0, -3))] || "application/octet-stream";
+        headers["Content-Encoding"] = "gzip";
+        response.writeHead(200, headers).end(body);
+      } else if (gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
         headers["Content-Encoding"] = "gzip";
         response.writeHead(200, headers).end(gzipSync(body));
       } else {
@@ -140,11 +145,13 @@ export function collectErrors(page) {
 
 const run = promisify(execFile);
 
-// The reference screen at `seconds` of the virtual clock, as RGBA bytes. Once `length`
-// is set (the presentation's, from the page), a later moment is the last frame's.
+// The reference screen at `seconds` of the virtual clock, as RGBA bytes, of the data
+// directory given (or directories: each file from the first that has it). Once
+// `length` is set (the presentation's, from the page), a later moment is the last
+// frame's.
 export class ReferenceScreens {
-  constructor(dataDirectory) {
-    this.dataDirectory = dataDirectory;
+  constructor(dataDirectories) {
+    this.dataOptions = [dataDirectories].flat().flatMap(directory => ["--data", directory]);
     this.length = Infinity;
     this.folder = mkdtempSync(join(tmpdir(), "intro-web-"));
     this.cache = new Map();
@@ -166,7 +173,7 @@ export class ReferenceScreens {
     this.running += 1;
     try {
       const out = join(this.folder, `${this.count++}.png`);
-      await run(INTRO_TOOL, ["snapshot", "--at", key, out, "--data", this.dataDirectory]);
+      await run(INTRO_TOOL, ["snapshot", "--at", key, out, ...this.dataOptions]);
       return decodeRgbaPng(readFileSync(out)).pixels;
     } finally {
       this.running -= 1;
