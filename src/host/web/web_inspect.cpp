@@ -12,6 +12,7 @@
 #include "machine/machine.h"
 #include "machine/render.h"
 #include "system/assets/pictures.h"
+#include "system/intro/run_intro.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ int run_inspect(const PlayRequest& request) {
     auto machine = machine::Machine::virtual_machine();
     machine->set_data_directory(request.directory);
     machine::BoundMachine bound(*machine);
-    if (!load_presentation()) {
+    if (!load_data()) {
         report_state("failed", fault_lines(load_faults_in(request.label)).c_str());
         return 1;
     }

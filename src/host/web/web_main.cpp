@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "host/common/dos_keys.h"
 #include "host/common/player.h"
