@@ -45,11 +45,10 @@ bool screen_changed() {
 bool use_texts(const host::PlayRequest& request) {
     const auto bytes = host::page_file(host::TEXTS_FILE_NAME);
     if (!bytes) return true;
-    std::string faults;
-    const auto translation = host::read_texts_bytes(
-        *bytes, machine::shown_data_path(request.label, host::TEXTS_FILE_NAME), faults);
+    auto translation = host::read_texts_bytes(
+        *bytes, machine::shown_data_path(request.label, host::TEXTS_FILE_NAME));
     if (!translation) {
-        host::report_state("failed", faults.c_str());
+        host::report_state("failed", host::fault_lines(translation.fault()).c_str());
         return false;
     }
     host::use_translation(*translation);
@@ -117,7 +116,8 @@ int main() {
     playing_host = &web_host;
     host::report_state("playing");
     if (run_intro() != 0) {
-        host::report_state("failed", host::load_fault_lines(request.label).c_str());
+        host::report_state("failed",
+                           host::fault_lines(host::load_faults_in(request.label)).c_str());
         return 1;
     }
     host::report_state("over");
