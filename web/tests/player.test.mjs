@@ -768,12 +768,15 @@ describe("the page", { concurrency: true }, () => {
       { what: "a picture alone, in a .zip", file: "op1001.scr", at: 12, archive: true,
         says: "Your files: op1001.scr, over the built-in set." },
     ];
-    const page = await browser.newPage({ reducedMotion: "reduce" });
+    // On a phone, where the way back is a target for a finger too.
+    const context = await browser.newContext({ ...devices["Pixel 7"], reducedMotion: "reduce" });
+    const page = await context.newPage();
     const errors = collectErrors(page);
     await page.goto(server.url);
     await waitForState(page, "playing");
     const files = page.getByLabel("Your data files");
     const slider = page.getByRole("slider", { name: "Position" });
+    const back = page.getByRole("button", { name: "Back to the built-in set", exact: true });
     try {
       for (const { what, file, at, archive, says } of cases) {
         const mod = join(scratch, `layered-${file}`);
@@ -791,6 +794,9 @@ describe("the page", { concurrency: true }, () => {
           await page.waitForFunction(() => !document.getElementById("builtin-set").hidden);
           await waitForState(page, "playing");
           assert.equal(await page.textContent("#data-set"), says, what);
+          const target = await back.boundingBox();
+          assert.ok(target.width >= 44 && target.height >= 44,
+                    `the way back is ${target.width} x ${target.height}`);
           await slider.fill(String(at));
           await page.waitForFunction(s => Math.abs(introPlayer.shownSeconds - s) < 1e-3, at);
           assert.ok(await canvasBecomes(page, layered),
@@ -801,7 +807,7 @@ describe("the page", { concurrency: true }, () => {
       }
 
       // Back to the built-in set, which plays its own screen and says nothing of yours.
-      await page.getByRole("button", { name: "Back to the built-in set", exact: true }).click();
+      await back.click();
       await waitForState(page, "playing");
       await slider.fill("12");
       await page.waitForFunction(() => Math.abs(introPlayer.shownSeconds - 12) < 1e-3);
@@ -819,9 +825,25 @@ describe("the page", { concurrency: true }, () => {
       assert.equal(await page.textContent("#notice-text"), "These files cannot be played:");
       assert.match(await page.textContent("#notice-detail"),
                    /^empty\.zip: holds no data file \(.*\)\nnotes\.txt: is not a data file \(.*\)$/);
+
+      // A fault in every picture: the message, all its lines and the way out fit the
+      // phone's stage, none cut off above it.
+      const stubs = join(scratch, "stubs");
+      mkdirSync(stubs);
+      for (const name of INTRO_DATA_NAMES) writeFileSync(join(stubs, name), "abc");
+      await page.getByRole("button", { name: "Play the built-in set", exact: true }).click();
+      await waitForState(page, "playing");
+      await files.setInputFiles(INTRO_DATA_NAMES.map(name => join(stubs, name)));
+      await waitForState(page, "failed");
+      assert.equal((await page.textContent("#notice-detail")).trim().split("\n").length, 12);
+      const fits = await page.evaluate(() => {
+        const notice = document.getElementById("notice");
+        return [notice.scrollHeight, notice.clientHeight];
+      });
+      assert.ok(fits[0] <= fits[1], `the notice needs ${fits[0]} px of ${fits[1]}`);
       assert.deepEqual(errors.filter(error => !error.startsWith("console: ")), []);
     } finally {
-      await page.close();
+      await context.close();
     }
   });
 
