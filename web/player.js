@@ -170,7 +170,7 @@
   const STALL_MS = 10_000;
 
   // What went wrong with a file of the site, and how: `kind` is "unreachable",
-  // "stalled", "missing", "server", "cut short" or "damaged".
+  // "stalled", "missing", "server", "cut short", "damaged" or "unreadable".
   class FetchFault extends Error {
     constructor(message, kind) {
       super(message);
@@ -185,13 +185,17 @@
     missing: "The presentation could not be loaded: a file of it is not on the server.",
     server: "The presentation could not be loaded: the server failed to give a file.",
     damaged: "The presentation could not be loaded: its program is damaged.",
+    unreadable: "The presentation could not be loaded: its data files cannot be read.",
   };
 
   // The answer for `url`, or a FetchFault naming it and what went wrong. Its body
   // fails with a FetchFault too, which it keeps as `fault`, when the connection
   // closes early or nothing comes for STALL_MS.
   async function fetchOk(url) {
-    const abort = new AbortController();
+    // index.html may have started it already, before this script came.
+    const early = window.introDownloads?.get(url);
+    window.introDownloads?.delete(url);
+    const abort = early?.abort ?? new AbortController();
     let timer = 0;
     let stalled = false;
     const stallFault = () =>
@@ -206,7 +210,7 @@
     watch();
     let response;
     try {
-      response = await fetch(url, {signal: abort.signal});
+      response = await (early?.response ?? fetch(url, {signal: abort.signal}));
     } catch {
       clearTimeout(timer);
       if (stalled) throw stallFault();
@@ -265,32 +269,112 @@
     keeping.push(offlineCache.then(cache => cache?.put(url, copy)).catch(() => {}));
   }
 
-  async function fetchBytes(url) {
+  // The program and the data come packed: intro.js and intro.wasm as gzip, the data
+  // files in one data.zip, a third of their size from a server that does not compress
+  // and a dozen requests fewer. A browser that cannot unpack takes them as they are.
+  const packed = typeof DecompressionStream === "function";
+  // Served live by intro-tool inspect, the data files are the ones being edited.
+  const liveData = Boolean(document.querySelector('meta[name="intro-inspect-live"]'));
+  const PROGRAM_SCRIPT = packed ? "intro.js.gz" : "intro.js";
+  const PROGRAM_MODULE = packed ? "intro.wasm.gz" : "intro.wasm";
+  const DATA_BUNDLE = packed && !liveData ? "data.zip" : null;
+  // More than this unpacked is no program of ours.
+  const UNPACKED_MAX_BYTES = 64 << 20;
+
+  // The bytes of `stream`, unpacked when they are gzip. From a server that gives the
+  // .gz files gzip as their encoding (Content-Encoding) they come unpacked by the
+  // browser already: the first two bytes tell which.
+  async function unpackedStream(stream) {
+    const reader = stream.getReader();
+    const head = [];
+    let got = 0;
+    while (got < 2) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      head.push(value);
+      got += value.length;
+    }
+    const first = new Uint8Array(Math.min(got, 2));
+    for (let at = 0, i = 0; at < first.length; i++) {
+      const taken = head[i].subarray(0, first.length - at);
+      first.set(taken, at);
+      at += taken.length;
+    }
+    const whole = new ReadableStream({
+      start(controller) {
+        for (const part of head) controller.enqueue(part);
+      },
+      async pull(controller) {
+        const {done, value} = await reader.read();
+        if (done) controller.close();
+        else controller.enqueue(value);
+      },
+      cancel(reason) {
+        return reader.cancel(reason);
+      },
+    });
+    const gzip = first[0] === 0x1f && first[1] === 0x8b;
+    return gzip ? whole.pipeThrough(new DecompressionStream("gzip")) : whole;
+  }
+
+  // The whole of `stream`, at most `limit` bytes of it, or null when it holds more.
+  async function readWhole(stream, limit) {
+    const parts = [];
+    let got = 0;
+    for (const reader = stream.getReader(); ;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      got += value.length;
+      if (got > limit) {
+        reader.cancel().catch(() => {});
+        return null;
+      }
+      parts.push(value);
+    }
+    const bytes = new Uint8Array(got);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return bytes;
+  }
+
+  async function fetchBytes(url, {unpack = false} = {}) {
     const response = await fetchOk(url);
     let bytes;
     try {
-      bytes = new Uint8Array(await response.arrayBuffer());
+      bytes = unpack
+        ? await readWhole(await unpackedStream(response.body), UNPACKED_MAX_BYTES)
+        : new Uint8Array(await response.arrayBuffer());
     } catch (error) {
-      throw response.fault || error;
+      if (response.fault) throw response.fault;
+      if (!unpack) throw error;
+      bytes = null;
     }
+    if (!bytes) throw new FetchFault(`${url}: is damaged (it cannot be unpacked)`, "damaged");
     countLoaded();
     return bytes;
   }
 
-  // The module compiled as it downloads, where the server names its type.
+  // The module compiled as it downloads (and unpacks), where the server names its type
+  // or it comes packed.
   async function compileProgram() {
-    const response = await fetchOk("intro.wasm");
+    const response = await fetchOk(PROGRAM_MODULE);
     const streams = WebAssembly.compileStreaming &&
-      /^application\/wasm\b/.test(response.headers.get("Content-Type") || "");
+      (packed || /^application\/wasm\b/.test(response.headers.get("Content-Type") || ""));
     try {
+      const body = packed
+        ? new Response(await unpackedStream(response.body), {headers: {"Content-Type": "application/wasm"}})
+        : response;
       const compiled = streams
-        ? await WebAssembly.compileStreaming(response)
-        : await WebAssembly.compile(await response.arrayBuffer());
+        ? await WebAssembly.compileStreaming(body)
+        : await WebAssembly.compile(await body.arrayBuffer());
       countLoaded();
       return compiled;
     } catch (error) {
       if (response.fault) throw response.fault;
-      throw new FetchFault(`intro.wasm: is not the program: damaged or no WebAssembly module (${error.message})`,
+      throw new FetchFault(`${PROGRAM_MODULE}: is not the program: damaged or no WebAssembly module (${error.message})`,
                            "damaged");
     }
   }
@@ -298,7 +382,7 @@
   // The program's code, compiled once for all its plays.
   async function loadModule() {
     const [factory, compiled] = await Promise.all([
-      fetchBytes("intro.js").then(
+      fetchBytes(PROGRAM_SCRIPT, {unpack: packed}).then(
         bytes =>
           new Promise((resolve, reject) => {
             const script = document.createElement("script");
@@ -306,8 +390,8 @@
             script.onload = () =>
               typeof createIntro === "function"
                 ? resolve(createIntro)
-                : reject(new FetchFault("intro.js: is not the program's script", "damaged"));
-            script.onerror = () => reject(new FetchFault("intro.js: could not be run", "damaged"));
+                : reject(new FetchFault(`${PROGRAM_SCRIPT}: is not the program's script`, "damaged"));
+            script.onerror = () => reject(new FetchFault(`${PROGRAM_SCRIPT}: could not be run`, "damaged"));
             document.head.append(script);
           }),
       ),
@@ -316,7 +400,10 @@
     return {factory, compiled};
   }
 
+  // The built-in data files: from data.zip, or each from data/ where there is none to
+  // take (served live, or no unpacking).
   async function loadBuiltinData() {
+    if (DATA_BUNDLE) return loadDataBundle(DATA_BUNDLE);
     const files = new Map();
     const results = await Promise.allSettled(
       site.data.map(async name => files.set(name, await fetchBytes(`data/${name}`))),
@@ -326,6 +413,24 @@
       const reasons = faults.map(result => result.reason);
       throw new FetchFault(reasons.map(reason => reason.message).join("\n"), reasons[0].kind);
     }
+    return files;
+  }
+
+  // The data files of the archive `url`, read as the page reads a .zip of one's own.
+  async function loadDataBundle(url) {
+    const archive = new Blob([await fetchBytes(url)]);
+    const wanted = new Map(site.data.map(name => [name.toLowerCase(), name]));
+    const files = new Map();
+    try {
+      for (const [name, entry] of await zipEntries(archive, wanted, () => {})) {
+        files.set(name, await zipEntryBytes(archive, entry, readLimit(name)));
+      }
+    } catch (error) {
+      const what = error instanceof ZipFault ? error.message : `cannot be read (${error.message})`;
+      throw new FetchFault(`${url}: ${what}`, "unreadable");
+    }
+    const absent = site.data.filter(name => !files.has(name));
+    if (absent.length) throw new FetchFault(`${url}: holds no ${absent.join(", ")}`, "unreadable");
     return files;
   }
 
@@ -1105,10 +1210,11 @@
     return match ? Number(match[1]) : null;
   }
 
-  // Settles once the page has painted its text and controls, so that the program and
-  // the data (half a megabyte) do not hold back that first paint; at once in a hidden
-  // tab, which paints nothing.
+  // Settles once the page has painted its text and controls (index.html tells), so
+  // that the program and the data do not hold back that first paint; at once in a
+  // hidden tab, which paints nothing.
   function afterFirstPaint() {
+    if (window.introPainted) return window.introPainted;
     if (document.visibilityState === "hidden") return Promise.resolve();
     return new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0)));
   }
@@ -1129,7 +1235,7 @@
            "Any current browser can; one with WebAssembly turned off cannot.");
       return;
     }
-    loading.total = site.data.length + 2;
+    loading.total = (DATA_BUNDLE ? 1 : site.data.length) + 2;
     const at = startTime();
     player.paused = Boolean(reducedMotion);
     startSeconds = at ?? (player.paused ? FIRST_CARD_SECONDS : 0);

@@ -313,6 +313,7 @@ describe("the inspector", { timeout: 300_000 }, () => {
         ["/", 200], ["/index.html", 200], ["/inspect.js", 200], ["/data/op1001.scr", 200],
         ["/sw.js", 200], ["/data/", 404], ["/data", 404], ["/../../../etc/passwd", 404],
         ["/data/../intro.wasm", 404], ["/%2e%2e/%2e%2e/etc/passwd", 404], ["/data/texts.json", 404],
+        ["/data.zip", 404], ["/intro.wasm.gz", 200],
         ["/tests/", 404], ["/.", 404],
       ];
       for (const [path, status] of cases) assert.equal(await get(path), status, path);

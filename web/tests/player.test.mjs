@@ -54,6 +54,9 @@ const PAGE_TIMEOUT_MS = 180_000;
 const INTRO_DATA_NAMES = ["opfont.fnt", "op1001.scr", "op1002.scr", "op1003.scr", "op2001.scr",
   "op2002.scr", "op3001.scr", "op3002.scr", "op4001.scr", "op4002.scr", "op9001.scr", "op9002.scr",
   "op9003.scr"];
+// The program and the data as they are, beside what the page loads: packed.
+const UNPACKED_PATHS = ["/intro.js", "/intro.wasm", ...INTRO_DATA_NAMES.map(name => `/data/${name}`)];
+const PACKED_PATHS = ["/intro.js.gz", "/intro.wasm.gz", "/data.zip"];
 const PHONE_SCREENSHOT = process.env.INTRO_PAGE_SCREENSHOT || join(SITE_DIR, "..", "page-on-a-phone.png");
 const CONTROLS = ["Pause", "Restart", "Position", "Subtitles", "Full screen", "Your data files", "Inspect"];
 
@@ -702,6 +705,37 @@ describe("the page", { concurrency: true }, () => {
     await page.close();
   });
 
+  test("loads the packed program and data from any server, and them as they are where the browser cannot unpack", async () => {
+    const cases = [
+      { what: "a server that does not compress", asks: PACKED_PATHS },
+      { what: "a server that compresses", serve: { gzip: true }, asks: PACKED_PATHS },
+      { what: "a server that unpacks the .gz files itself", serve: { gzEncoded: true }, asks: PACKED_PATHS },
+      { what: "a browser that cannot unpack", unpackless: true, asks: UNPACKED_PATHS },
+    ];
+    await Promise.all(cases.map(async ({ what, serve = {}, unpackless, asks }) => {
+      const own = await serveDirectory(SITE_DIR, serve);
+      const page = await browser.newPage({ reducedMotion: "reduce" });
+      const errors = collectErrors(page);
+      try {
+        if (unpackless) await page.addInitScript(() => delete window.DecompressionStream);
+        await page.goto(own.url);
+        await waitForState(page, "playing");
+        await page.waitForFunction(() => introPlayer.presented > 0);
+        const card = await readCanvas(page);
+        assert.ok(card.pixels.equals(await references.at(card.shown)), `${what}: the first card`);
+        await page.evaluate(() => (location.hash = "#t=30"));
+        assert.ok(await canvasBecomes(page, await references.at(30)), `${what}: the screen of 0:30`);
+        const program = [...UNPACKED_PATHS, ...PACKED_PATHS];
+        const asked = own.requests.filter(path => program.includes(path));
+        assert.deepEqual(asked.sort(), [...asks].sort(), `${what}: each asked for once`);
+        assert.deepEqual(errors, [], what);
+      } finally {
+        await page.close();
+        await own.close();
+      }
+    }));
+  });
+
   test("a hidden tab stops the clock and a shown one goes on from the same moment", async () => {
     const { page, errors } = await openPage("#t=20");
     const setHidden = hidden =>
@@ -970,13 +1004,16 @@ describe("the page", { concurrency: true }, () => {
 
   test("says in the page why it cannot start: a data file or the module missing, a file on disk", async () => {
     const cases = [
-      { missing: "data/op3002.scr", says: /a file of it is not on the server/, detail: /^data\/op3002\.scr: is not on the server \(HTTP 404/ },
-      { missing: "intro.wasm", says: /a file of it is not on the server/, detail: /^intro\.wasm: is not on the server \(HTTP 404/ },
-      { missing: "intro.js", says: /a file of it is not on the server/, detail: /^intro\.js: is not on the server \(HTTP 404/ },
-      { fault: ["data/op9003.scr", "stall"], says: /stopped sending/, detail: /^data\/op9003\.scr: nothing came from the server for 10 s$/ },
-      { fault: ["intro.wasm", "stall"], says: /stopped sending/, detail: /^intro\.wasm: nothing came from the server for 10 s$/ },
-      { fault: ["data/opfont.fnt", "cut"], says: /came cut short/, detail: /^data\/opfont\.fnt: came cut short/ },
-      { fault: ["intro.wasm", "truncate"], says: /its program is damaged/, detail: /^intro\.wasm: is not the program/ },
+      { missing: "data.zip", says: /a file of it is not on the server/, detail: /^data\.zip: is not on the server \(HTTP 404/ },
+      { missing: "intro.wasm.gz", says: /a file of it is not on the server/, detail: /^intro\.wasm\.gz: is not on the server \(HTTP 404/ },
+      { missing: "intro.js.gz", says: /a file of it is not on the server/, detail: /^intro\.js\.gz: is not on the server \(HTTP 404/ },
+      { fault: ["data.zip", "stall"], says: /stopped sending/, detail: /^data\.zip: nothing came from the server for 10 s$/ },
+      { fault: ["intro.wasm.gz", "stall"], says: /stopped sending/, detail: /^intro\.wasm\.gz: nothing came from the server for 10 s$/ },
+      { fault: ["intro.wasm.gz", "cut"], says: /came cut short/, detail: /^intro\.wasm\.gz: came cut short/ },
+      { fault: ["data.zip", "cut"], says: /came cut short/, detail: /^data\.zip: came cut short/ },
+      { fault: ["intro.wasm.gz", "truncate"], says: /its program is damaged/, detail: /^intro\.wasm\.gz: is not the program/ },
+      { fault: ["intro.js.gz", "truncate"], says: /its program is damaged/, detail: /^intro\.js\.gz: is damaged \(it cannot be unpacked\)$/ },
+      { fault: ["data.zip", "truncate"], says: /its data files cannot be read/, detail: /^data\.zip: is not a \.zip archive$/ },
     ];
     await Promise.all(cases.map(async ({ missing, fault, says, detail }) => {
       const partial = await serveDirectory(SITE_DIR, {
@@ -1026,10 +1063,12 @@ describe("the page", { concurrency: true }, () => {
           await new Promise(resolve => setTimeout(resolve, 100));
         }
       });
-      // What the page downloaded, the worker did not download again.
-      const twice = [...INTRO_DATA_NAMES.map(name => `/data/${name}`), "/intro.wasm", "/intro.js"]
+      // What the page downloaded, the worker did not download again, nor the program
+      // and the data as they are unpacked.
+      const twice = ["/data.zip", "/intro.wasm.gz", "/intro.js.gz"]
         .filter(path => own.requests.filter(asked => asked === path).length !== 1);
       assert.deepEqual(twice, [], "asked for other than once");
+      assert.deepEqual(own.requests.filter(path => UNPACKED_PATHS.includes(path)), []);
       await own.close();
       await context.setOffline(true);
       await page.reload();

@@ -38,8 +38,9 @@ const MIME_TYPES = {
 // the paths asked for so far in `requests`. `close` also cuts open connections.
 // `faults` maps a path to what goes wrong with it: "stall" sends half of it and then
 // nothing, "cut" sends half and closes the connection, "truncate" serves its first
-// half as the whole file.
-export function serveDirectory(directory, { missing = [], gzip = false, faults = {} } = {}) {
+// half as the whole file. `gzEncoded` serves a .gz file as its contents, gzip-encoded
+// (Content-Encoding), as a server told that .gz names an encoding does.
+export function serveDirectory(directory, { missing = [], gzip = false, gzEncoded = false, faults = {} } = {}) {
   const requests = [];
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
@@ -68,7 +69,11 @@ export function serveDirectory(directory, { missing = [], gzip = false, faults =
         if (fault === "cut") setTimeout(() => response.socket?.destroy(), 50);
         return;
       }
-      if (gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+      if (gzEncoded && file.endsWith(".gz")) {
+        headers["Content-Type"] = MIME_TYPES[extname(file.slice(0, -3))] || "application/octet-stream";
+        headers["Content-Encoding"] = "gzip";
+        response.writeHead(200, headers).end(body);
+      } else if (gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
         headers["Content-Encoding"] = "gzip";
         response.writeHead(200, headers).end(gzipSync(body));
       } else {

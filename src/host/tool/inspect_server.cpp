@@ -169,11 +169,12 @@ void open_in_browser(const std::string& url) {
 // Serves `site` and the data files of `directories` on 127.0.0.1 until the process ends.
 int serve(const fs::path& site, std::vector<fs::path> directories, std::optional<int> given_port,
           bool open) {
-    // The site's own files, as it stands: no folder, no link, and not its service worker.
+    // The site's own files, as it stands: no folder, no link, not its service worker, and
+    // not the built-in data packed in data.zip: the page then reads the data files, live.
     std::map<std::string, fs::path> site_files;
     for (const auto& entry : fs::directory_iterator(site)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && !entry.is_symlink() && name != "sw.js")
+        if (entry.is_regular_file() && !entry.is_symlink() && name != "sw.js" && name != "data.zip")
             site_files["/" + name] = entry.path();
     }
     std::map<std::string, std::string> data_files;
