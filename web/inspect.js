@@ -117,16 +117,13 @@
     state.recordingFiles = files;
     state.recording = new Promise((resolve, reject) => {
       const module = {
-        introRequest: {directory: "/data", label: "data", inspect: 1},
+        introRequest: {label: "data", inspect: 1},
+        introFiles: files,
         instantiateWasm(imports, receive) {
           WebAssembly.instantiate(program.compiled, imports).then(
             instance => receive(instance, program.compiled), reject);
           return {};
         },
-        preRun: [() => {
-          module.FS.mkdir("/data");
-          for (const [name, bytes] of files) module.FS.writeFile(`/data/${name}`, bytes);
-        }],
         onIntroInspectMemory(bytes) {
           inspector.recordBytes = bytes;
         },
@@ -158,12 +155,7 @@
 
   // ---- numbers as text --------------------------------------------------------------
 
-  function clock(seconds) {
-    const hundredths = Math.floor(seconds * 100 + 1e-6);
-    const minutes = Math.floor(hundredths / 6000);
-    const rest = hundredths % 6000;
-    return `${minutes}:${String(Math.floor(rest / 100)).padStart(2, "0")}.${String(rest % 100).padStart(2, "0")}`;
-  }
+  const clock = seconds => player.formatTime(seconds, 2);
   const hex = value => `0x${value.toString(16).toUpperCase().padStart(2, "0")}`;
   const rgb6 = ([r, g, b]) => `${r},${g},${b}`;
   const widen = c => Math.floor((c * 255 + 31) / 63);
