@@ -467,7 +467,6 @@
     const play = {ready: false, module: null, startSeconds};
     const module = {
       introRequest: {
-        directory: "/data",
         label: playing.label,
         startSeconds,
         paused: player.paused || hiddenPause,
@@ -484,12 +483,7 @@
         );
         return {};
       },
-      preRun: [
-        () => {
-          module.FS.mkdir("/data");
-          for (const [name, bytes] of files) module.FS.writeFile(`/data/${name}`, bytes);
-        },
-      ],
+      introFiles: files,
       onRuntimeInitialized() {
         play.ready = true;
       },
