@@ -446,6 +446,9 @@
   // The data of the play going on: the site's own, or the user's files.
   let playing = {files: null, label: "data", own: false};
   const builtinSet = () => ({files: builtinData, label: "data", own: false});
+  // Settles once the program and the built-in set are here and their first play began.
+  let markLoaded;
+  const loadedForPlays = new Promise(resolve => (markLoaded = resolve));
   // Keys and taps given before the program could take them.
   const pendingKeys = [];
 
@@ -465,7 +468,6 @@
     const play = {ready: false, module: null, startSeconds};
     const module = {
       introRequest: {
-        directory: "/data",
         label: playing.label,
         startSeconds,
         paused: player.paused || hiddenPause,
@@ -482,12 +484,7 @@
         );
         return {};
       },
-      preRun: [
-        () => {
-          module.FS.mkdir("/data");
-          for (const [name, bytes] of files) module.FS.writeFile(`/data/${name}`, bytes);
-        },
-      ],
+      introFiles: files,
       onRuntimeInitialized() {
         play.ready = true;
       },
@@ -1058,21 +1055,55 @@
     }
   }
 
-  // The data files among `chosen` (File objects), by the names the program reads;
-  // `ignored` names the files that are none, `empty` the archives that hold none.
+  const readEntries = reader => new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+  const entryFile = entry => new Promise((resolve, reject) => entry.file(resolve, reject));
+
+  // The data files at the top of a dropped folder, as a data directory is read: its
+  // other files and its folders are not looked into.
+  async function folderFiles(folder, wanted) {
+    const reader = folder.createReader();
+    const files = [];
+    let seen = 0;
+    for (let batch; (batch = await readEntries(reader)).length;) {
+      seen += batch.length;
+      if (seen > 1000) status.textContent = `Reading ${folder.name}… ${seen} entries`;
+      for (const entry of batch) {
+        if (entry.isFile && wanted.has(entry.name.toLowerCase())) files.push(await entryFile(entry));
+      }
+    }
+    return files;
+  }
+
+  // The data files among `chosen` (File objects, or the folders of a drop), by the
+  // names the program reads; `ignored` names the files that are none, `empty` the
+  // archives and folders that hold none.
   async function readOwnFiles(chosen) {
     const wanted = new Map([...site.data, TEXTS_FILE].map(name => [name.toLowerCase(), name]));
     const files = new Map();
     const ignored = [];
     const empty = [];
     for (const file of chosen) {
+      if (file.isDirectory) {
+        let inside;
+        try {
+          inside = await folderFiles(file, wanted);
+        } catch (error) {
+          throw new Error(`${file.name}: the folder cannot be read (${error.message})`);
+        }
+        if (!inside.length) empty.push({name: file.name, fault: "holds no data file at its top"});
+        for (const found of inside) {
+          const name = wanted.get(found.name.toLowerCase());
+          files.set(name, await blobBytes(found, 0, readLimit(name)));
+        }
+        continue;
+      }
       if (/\.zip$/i.test(file.name)) {
         try {
           const progress = (done, total) => {
             if (total > 1000) status.textContent = `Reading ${file.name}… ${done} of ${total} entries`;
           };
           const entries = await zipEntries(file, wanted, progress);
-          if (!entries.size) empty.push(file.name);
+          if (!entries.size) empty.push({name: file.name, fault: "holds no data file"});
           for (const [name, entry] of entries) {
             files.set(name, await zipEntryBytes(file, entry, readLimit(name)));
           }
@@ -1095,7 +1126,7 @@
   // file, as the check names faults.
   function nothingOwnFaults(own) {
     return [
-      ...own.empty.map(name => `${name}: holds no data file (${DATA_FILES_TEXT})`),
+      ...own.empty.map(({name, fault}) => `${name}: ${fault} (${DATA_FILES_TEXT})`),
       ...own.ignored.map(name => `${name}: is not a data file (${DATA_FILES_TEXT})`),
     ].join("\n");
   }
@@ -1118,7 +1149,7 @@
     if (builtin.length) text += ", over the built-in set";
     text += ".";
     if (own.ignored.length) text += ` Not data files, left out: ${listed(own.ignored)}.`;
-    if (own.empty.length) text += ` No data file in ${listed(own.empty)}.`;
+    if (own.empty.length) text += ` No data file in ${listed(own.empty.map(({name}) => name))}.`;
     return text;
   }
 
@@ -1130,11 +1161,20 @@
   // Your files sit over the built-in set, as a mod's directory sits over the default
   // data: each file the program reads is yours where you gave it, else the site's.
   async function playOwnFiles(chosen) {
-    if (!chosen.length || !program) return;
+    if (!chosen.length) return;
+    const reading = readOwnFiles(chosen).then(own => {
+      if (!own.files.size) throw new Error(nothingOwnFaults(own));
+      return own;
+    });
+    reading.catch(() => {});
+    // Files chosen while the page loads are read at once and play once it has loaded.
+    if (!program) {
+      dataSet.textContent = "Your files play once the page has loaded.";
+      await loadedForPlays;
+    }
     let own;
     try {
-      own = await readOwnFiles(chosen);
-      if (!own.files.size) throw new Error(nothingOwnFaults(own));
+      own = await reading;
     } catch (error) {
       // What the controls play from now on is the built-in set, which the notice offers.
       playing = builtinSet();
@@ -1160,7 +1200,16 @@
   document.addEventListener("drop", event => {
     event.preventDefault();
     document.body.classList.remove("dropping");
-    playOwnFiles([...(event.dataTransfer?.files || [])]);
+    // A folder is taken as a data directory; what a drop holds is read now, while the
+    // event lasts.
+    const items = [...(event.dataTransfer?.items || [])].filter(item => item.kind === "file");
+    const dropped = items.length
+      ? items.map(item => {
+          const entry = item.webkitGetAsEntry?.();
+          return entry?.isDirectory ? entry : item.getAsFile();
+        }).filter(Boolean)
+      : [...(event.dataTransfer?.files || [])];
+    playOwnFiles(dropped);
   });
 
   // ---- start ------------------------------------------------------------------------
@@ -1217,6 +1266,7 @@
     }
     playing = builtinSet();
     startPlay(startSeconds);
+    markLoaded();
     if ("serviceWorker" in navigator) {
       // Once what the page downloaded is in the worker's cache.
       Promise.all(keeping)
