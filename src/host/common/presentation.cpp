@@ -15,10 +15,16 @@
 
 namespace host {
 
-void print_load_faults(std::ostream& err, const std::filesystem::path& directory) {
+std::string load_fault_lines(const std::filesystem::path& directory) {
+    std::string lines;
     for (const LoadFault& fault : load_faults) {
-        err << machine::shown_data_path(directory, fault.file) << ": " << fault.message << "\n";
+        lines += machine::shown_data_path(directory, fault.file) + ": " + fault.message + "\n";
     }
+    return lines;
+}
+
+void print_load_faults(std::ostream& err, const std::filesystem::path& directory) {
+    err << load_fault_lines(directory);
 }
 
 void print_load_faults(std::ostream& err, const machine::Machine& machine) {

@@ -13,7 +13,9 @@
 
 namespace host {
 
-// One line per load fault on `err`, each naming its file in `directory`.
+// One line per load fault, each naming its file in `directory`.
+std::string load_fault_lines(const std::filesystem::path& directory);
+// The same lines on `err`.
 void print_load_faults(std::ostream& err, const std::filesystem::path& directory);
 // The same, each file named in the directory of `machine` it was read from.
 void print_load_faults(std::ostream& err, const machine::Machine& machine);

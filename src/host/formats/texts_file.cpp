@@ -357,26 +357,41 @@ bool is_built_in(const Translation& translation) {
     return true;
 }
 
-std::optional<Translation> read_texts_file(const std::string& path, std::ostream& err,
+std::optional<Translation> read_texts_file(const std::string& path, std::string& faults,
                                            const std::string& shown) {
     const std::string& named = shown.empty() ? path : shown;
     auto bytes = read_file_bytes(path, TEXTS_FILE_MAX_BYTES);
     if (!bytes) {
-        err << std::move(bytes).fault().about(named) << "\n";
+        faults += std::move(bytes).fault().about(named).text() + "\n";
         return std::nullopt;
     }
-    std::vector<std::string> faults;
+    std::vector<std::string> found;
     auto translation = parse_texts_json(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), faults);
-    for (const std::string& fault : faults) err << named << ": " << fault << "\n";
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), found);
+    for (const std::string& fault : found) faults += named + ": " + fault + "\n";
     return translation;
 }
 
-bool load_texts_file(const std::string& path, std::ostream& err, const std::string& shown) {
-    auto translation = read_texts_file(path, err, shown);
+std::optional<Translation> read_texts_file(const std::string& path, std::ostream& err,
+                                           const std::string& shown) {
+    std::string faults;
+    auto translation = read_texts_file(path, faults, shown);
+    err << faults;
+    return translation;
+}
+
+bool load_texts_file(const std::string& path, std::string& faults, const std::string& shown) {
+    auto translation = read_texts_file(path, faults, shown);
     if (!translation) return false;
     use_translation(*translation);
     return true;
+}
+
+bool load_texts_file(const std::string& path, std::ostream& err, const std::string& shown) {
+    std::string faults;
+    const bool loaded = load_texts_file(path, faults, shown);
+    err << faults;
+    return loaded;
 }
 
 }  // namespace host

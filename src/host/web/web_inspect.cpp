@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "host/common/presentation.h"
@@ -13,6 +12,7 @@
 #include "machine/machine.h"
 #include "machine/render.h"
 #include "system/assets/pictures.h"
+#include "system/intro/run_intro.h"
 
 namespace {
 
@@ -228,11 +228,8 @@ int run_inspect(const PlayRequest& request) {
     auto machine = machine::Machine::virtual_machine();
     machine->set_data_directory(request.directory);
     machine::BoundMachine bound(*machine);
-    std::ostringstream said;
-    if (!load_presentation(said)) {
-        std::ostringstream faults;
-        print_load_faults(faults, request.label);
-        report_state("failed", faults.str().c_str());
+    if (!load_data()) {
+        report_state("failed", load_fault_lines(request.label).c_str());
         return 1;
     }
     inspection = std::make_unique<Inspection>(Inspection::record(*machine));

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 #include <memory>
-#include <sstream>
+#include <string>
 
 #include "host/common/dos_keys.h"
 #include "host/common/player.h"
@@ -47,11 +47,11 @@ bool use_texts(const host::PlayRequest& request) {
         std::filesystem::path(request.directory) / host::TEXTS_FILE_NAME;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return true;
-    std::ostringstream faults;
+    std::string faults;
     if (host::load_texts_file(path.string(), faults,
                               machine::shown_data_path(request.label, host::TEXTS_FILE_NAME)))
         return true;
-    host::report_state("failed", faults.str().c_str());
+    host::report_state("failed", faults.c_str());
     return false;
 }
 
@@ -116,9 +116,7 @@ int main() {
     playing_host = &web_host;
     host::report_state("playing");
     if (run_intro() != 0) {
-        std::ostringstream faults;
-        host::print_load_faults(faults, request.label);
-        host::report_state("failed", faults.str().c_str());
+        host::report_state("failed", host::load_fault_lines(request.label).c_str());
         return 1;
     }
     host::report_state("over");
