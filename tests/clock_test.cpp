@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cmath>
 
+#include "host/common/step_trace.h"
 #include "machine/clock.h"
 #include "machine/player_clock.h"
 #include "platform/platform.h"
 #include "support/test_machine.h"
 #include "system/clock/tick_clock.h"
 #include "system/display/adapter.h"
+#include "system/display/step_hook.h"
 
 namespace {
 
@@ -65,6 +67,56 @@ TEST_F(ClockTest, AWaitAcrossTheWrapOfTheCountLastsItsFullTicks) {
     wait_ticks(10);
     EXPECT_EQ(machine().now() - before, 10 * tick_cycles());
     EXPECT_EQ(machine().pit().count(machine().now()), 7);
+}
+
+// A host that learns each wait's start and length from the step hook and sleeps to
+// the moment the count reaches its end, in one idle, as the page's host does.
+class WaitThroughHost final : public machine::Host, public StepWatcher {
+  public:
+    void step_begin(const Step&) override {}
+    void step_end() override {}
+    void ticks_wait_begins(uint16_t start, uint16_t ticks) override {
+        end_ = static_cast<uint16_t>(start + ticks);
+    }
+    void ticks_waited(uint16_t) override { end_.reset(); }
+    void idle(machine::Machine& machine, Cycles deadline) override {
+        ++idles;
+        if (end_)
+            deadline = std::max(deadline, machine.pit().moment_of_count(*end_, machine.now()));
+        machine.clock().idle_until(deadline);
+    }
+    int idles = 0;
+
+  private:
+    std::optional<uint16_t> end_;
+};
+
+TEST_F(ClockTest, AHostSleepingToTheCountAWaitEndsOnEndsItAtTheSameMoment) {
+    struct Case {
+        uint16_t count;    // the count to start from
+        Cycles into_tick;  // how far into a tick the wait starts
+        uint16_t ticks;
+    };
+    for (Case c : {Case{0, 0, 1}, Case{100, 0, 240}, Case{7, TICK_DIVISOR / 3, 4},
+                   Case{65533, 0, 10}, Case{65535, TICK_DIVISOR - 1, 2}, Case{3, 5, 0}}) {
+        machine().pit().set_count(c.count, machine().now());
+        machine().clock().idle_until(machine().now() + c.into_tick);
+        const Cycles from = machine().now();
+        // Where tick by tick the wait would end.
+        const Cycles expected =
+            c.ticks == 0 ? from : machine().pit().next_tick(from) + (c.ticks - 1) * tick_cycles();
+        WaitThroughHost host;
+        machine::Host* before = machine().host();
+        machine().set_host(&host);
+        {
+            host::WatchSteps watch(host);
+            wait_ticks(c.ticks);
+        }
+        machine().set_host(before);
+        EXPECT_EQ(machine().now(), expected) << c.count << " " << c.ticks;
+        EXPECT_EQ(machine().pit().count(machine().now()), static_cast<uint16_t>(c.count + c.ticks));
+        EXPECT_LE(host.idles, 1) << "the wait is slept through at once";
+    }
 }
 
 TEST_F(ClockTest, SingleColourWritesTakeEffectOneRetraceApart) {

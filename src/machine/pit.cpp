@@ -40,4 +40,10 @@ Cycles Pit::next_tick(Cycles now) const {
     return epoch_ + (elapsed / period() + 1) * period();
 }
 
+Cycles Pit::moment_of_count(uint16_t target, Cycles now) const {
+    const auto ahead = static_cast<uint16_t>(target - count(now));
+    if (ahead == 0) return now;
+    return next_tick(now) + (ahead - 1) * period();
+}
+
 }  // namespace machine

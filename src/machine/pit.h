@@ -52,6 +52,9 @@ class Pit {
     uint16_t count(Cycles now) const;
     // The first moment after `now` at which the count changes.
     Cycles next_tick(Cycles now) const;
+    // The first moment from `now` on at which the count reads `count`, at the current
+    // divisor: `now` itself when it reads so already, else within 65,535 ticks.
+    Cycles moment_of_count(uint16_t count, Cycles now) const;
     // Ticks elapsed per second at the current divisor.
     double ticks_per_second() const { return static_cast<double>(PIT_HZ) / period(); }
 

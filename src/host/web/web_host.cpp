@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -33,7 +34,10 @@ EM_ASYNC_JS(void, yield_to_browser, (double ms), {
             waiting.push(resolve);
             channel.port2.postMessage(0);
         });
+        // A sleep through a long wait holds the instance from its timer, which
+        // dropping it cancels too.
         Module.introDrop = () => {
+            clearTimeout(Module.introSleep);
             channel.port1.onmessage = null;
             channel.port1.close();
             channel.port2.close();
@@ -44,7 +48,7 @@ EM_ASYNC_JS(void, yield_to_browser, (double ms), {
         return;
     }
     if (ms < 5) await Module.introNextTurn();
-    await new Promise(resolve => setTimeout(resolve, Math.ceil(ms)));
+    await new Promise(resolve => { Module.introSleep = setTimeout(resolve, Math.ceil(ms)); });
 });
 
 EM_ASYNC_JS(void, wait_for_key_event, (), {
@@ -111,6 +115,7 @@ std::string card_words(const uint8_t* text) {
 namespace host {
 
 void WebHost::idle(machine::Machine& machine, machine::Cycles deadline) {
+    deadline = wait_end(machine, deadline);
     // Up to the moment the play starts at, the time jumps and nothing is shown.
     WaitStep step = next_wait_step(machine, &clock_, deadline);
     if (step.next == WaitNext::Jump) return;
@@ -131,6 +136,33 @@ void WebHost::await_key(machine::Machine& machine) {
     waiting_since_ = machine.now();
     report_state("awaiting key");
     wait_for_key_event();
+}
+
+machine::Cycles WebHost::wait_end(machine::Machine& machine, machine::Cycles deadline) const {
+    if (!tick_wait_) return deadline;
+    const machine::Pit& pit = machine.pit();
+    const machine::Cycles now = machine.now();
+    if (static_cast<uint16_t>(pit.count(now) - tick_wait_->start) >= tick_wait_->ticks) {
+        return deadline;
+    }
+    const auto end = static_cast<uint16_t>(tick_wait_->start + tick_wait_->ticks);
+    return std::max(deadline, pit.moment_of_count(end, now));
+}
+
+void WebHost::step_begin(const Step& step) {
+    words_.step_begin(step);
+}
+
+void WebHost::step_end() {
+    words_.step_end();
+}
+
+void WebHost::ticks_wait_begins(uint16_t start, uint16_t ticks) {
+    tick_wait_ = TickWait{start, ticks};
+}
+
+void WebHost::ticks_waited(uint16_t) {
+    tick_wait_.reset();
 }
 
 void WebHost::set_paused(bool paused) {

@@ -27,7 +27,11 @@ namespace host {
 
 class PageWords;
 
-class WebHost final : public machine::Host {
+// It also watches the program's steps, for the page's words and for its tick waits:
+// a wait of n ticks changes nothing but the tick count, which the program reads again
+// and again, so the host sleeps through it in one go, to the moment the count reaches
+// its end, instead of waking the page at every tick.
+class WebHost final : public machine::Host, public StepWatcher {
   public:
     // `screen_changed` tells whether the screen differs from the one last presented;
     // when it does, each wait asks the page for an animation frame. A page whose
@@ -35,6 +39,10 @@ class WebHost final : public machine::Host {
     WebHost(machine::PlayerClock& clock, PageWords& words, std::function<bool()> screen_changed)
         : clock_(clock), words_(words), screen_changed_(std::move(screen_changed)) {}
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
+    void step_begin(const Step& step) override;
+    void step_end() override;
+    void ticks_wait_begins(uint16_t start, uint16_t ticks) override;
+    void ticks_waited(uint16_t ticks) override;
     void await_key(machine::Machine& machine) override;
     // The machine's clock when the program last began to wait. The page only runs
     // while the program waits, so every screen it sees is the program's screen of
@@ -44,10 +52,18 @@ class WebHost final : public machine::Host {
     void set_paused(bool paused);
 
   private:
+    struct TickWait {
+        uint16_t start;
+        uint16_t ticks;
+    };
+    // When the tick wait under way ends, or `deadline` when none is or it ends sooner.
+    machine::Cycles wait_end(machine::Machine& machine, machine::Cycles deadline) const;
+
     machine::PlayerClock& clock_;
     PageWords& words_;
     std::function<bool()> screen_changed_;
     machine::Cycles waiting_since_ = 0;
+    std::optional<TickWait> tick_wait_;
 };
 
 // Tells the page, once playing, which caption is on the screen (its English meaning)

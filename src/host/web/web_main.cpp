@@ -111,7 +111,7 @@ int main() {
     machine.set_data_directory(request.directory);
     machine.set_host(&web_host);
     machine::BoundMachine bound(machine);
-    host::WatchSteps watch(words);
+    host::WatchSteps watch(web_host);
     playing = &machine;
     playing_host = &web_host;
     host::report_state("playing");

@@ -15,6 +15,7 @@ void set_tick_rate(uint16_t divisor) {
 void wait_ticks(uint16_t n) {
     StepScope step(steps::WaitTicks{n});
     uint16_t start = platform::bios_tick_count();
+    if (step_watcher != nullptr) step_watcher->ticks_wait_begins(start, n);
     uint16_t count = start;
     while (static_cast<uint16_t>(count - start) < n) count = platform::bios_tick_count();
     if (step_watcher != nullptr) step_watcher->ticks_waited(n);

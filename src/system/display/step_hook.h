@@ -110,6 +110,10 @@ class StepWatcher {
     virtual ~StepWatcher() = default;
     virtual void step_begin(const Step& step) = 0;
     virtual void step_end() = 0;
+    // Every `wait_ticks` as it starts counting, nested or not: the tick count it
+    // counts from and how many ticks it waits. Until then the program only reads the
+    // tick count.
+    virtual void ticks_wait_begins(uint16_t /*start*/, uint16_t /*ticks*/) {}
     // Every completed `wait_ticks`, nested or not.
     virtual void ticks_waited(uint16_t ticks) = 0;
 };
