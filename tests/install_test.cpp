@@ -3,13 +3,18 @@
 // installed data, and the files checked by the tools that distributions use on them.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "host/record/ffmpeg_child.h"
 #include "support/child_process.h"
@@ -28,6 +33,11 @@ using testing_support::run_program;
 
 const std::vector<int> ICON_SIZES = {16, 32, 48, 64, 128, 256};
 const std::string APP_ID = "io.github.introauthors.intro";
+
+// Whether the build installs the page (configured with INTRO_SITE).
+bool has_site() {
+    return std::string_view(INTRO_SITE) != "";
+}
 
 // Every file the install puts under the prefix /usr.
 std::set<std::string> expected_files() {
@@ -52,6 +62,13 @@ std::set<std::string> expected_files() {
     for (int size : ICON_SIZES) {
         const std::string side = std::to_string(size);
         files.insert("share/icons/hicolor/" + side + "x" + side + "/apps/" + APP_ID + ".png");
+    }
+    // The page, as the build was told to install it.
+    if (has_site()) {
+        for (const auto& entry : fs::recursive_directory_iterator(INTRO_SITE)) {
+            if (!entry.is_directory())
+                files.insert("share/intro/site/" + fs::relative(entry.path(), INTRO_SITE).string());
+        }
     }
     return files;
 }
@@ -160,6 +177,44 @@ TEST_F(InstallTest, InstalledToolPlaysTheInstalledDataFromAnyDirectory) {
     const ProcessResult version = elsewhere(bin("intro") + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("intro 0.", 0), 0u) << version.out;
+}
+
+TEST_F(InstallTest, InstalledInspectServesTheInstalledPage) {
+    if (!has_site()) GTEST_SKIP() << "the build installs no page (configure it with INTRO_SITE)";
+    const fs::path said = *scratch_ / "inspect-said";
+    testing_support::ChildProcess inspect(
+        {"sh", "-c", "exec " + bin("intro-tool") + " inspect --no-open >" + said.string()},
+        ProcessOptions(*scratch_ / "elsewhere"));
+    ASSERT_TRUE(inspect.started());
+    // "inspect: the inspector is at http://127.0.0.1:PORT/#inspect (Ctrl+C ends it)"
+    const std::regex address(R"(http://127\.0\.0\.1:([0-9]+)/)");
+    std::smatch found;
+    std::string line;
+    for (int i = 0; i < 200 && !std::regex_search(line, found, address); ++i) {
+        ASSERT_FALSE(inspect.wait_for_exit(std::chrono::milliseconds(50))) << line;
+        std::ifstream in(said);
+        std::getline(in, line);
+    }
+    ASSERT_TRUE(std::regex_search(line, found, address)) << line;
+    httplib::Client client("127.0.0.1", std::stoi(found[1]));
+    const fs::path site = usr() / "share/intro/site";
+    for (const char* path : {"/intro.wasm", "/intro.js", "/player.js"}) {
+        const auto got = client.Get(path);
+        ASSERT_TRUE(got) << path;
+        EXPECT_EQ(got->status, 200) << path;
+        std::ifstream file(site / (path + 1), std::ios::binary);
+        const std::string installed{std::istreambuf_iterator<char>(file), {}};
+        EXPECT_TRUE(got->body == installed) << path << " is not the installed file";
+    }
+    const auto page = client.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("src=\"player.js\""), std::string::npos) << page->body;
+    // The data beside it, found from anywhere as every command finds it.
+    const auto font = client.Get("/data/opfont.fnt");
+    ASSERT_TRUE(font);
+    std::ifstream file(usr() / "share/intro/data/opfont.fnt", std::ios::binary);
+    EXPECT_TRUE(font->body == std::string(std::istreambuf_iterator<char>(file), {}));
 }
 
 TEST_F(InstallTest, InstalledIntroPlaysTheInstalledDataFromAnyDirectory) {

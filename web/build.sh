@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Builds the web page into build/web/site with the default data set (or the thirteen
-# files of INTRO_WEB_DATA_DIR). Installs what is missing first.
+# files of INTRO_WEB_DATA_DIR), and the page's tests. Installs what is missing first.
+# With --site, the page alone, with only what building it needs (as the package does).
 #
-#   web/build.sh
+#   web/build.sh [--site]
 #   python3 -m http.server --bind 127.0.0.1 8000 --directory build/web/site
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 root=$PWD
+site_only=false
+[[ ${1:-} == --site ]] && site_only=true
 
-scripts/setup-debian.sh
 # A command and the Debian package that brings it (python3 serves the folder).
-needs=(emcc:emscripten node:nodejs npm:npm chromium:chromium python3:python3)
+if $site_only; then
+  scripts/setup-debian.sh --play
+  needs=(emcc:emscripten node:nodejs)
+else
+  scripts/setup-debian.sh
+  needs=(emcc:emscripten node:nodejs npm:npm chromium:chromium python3:python3)
+fi
 missing=()
 for need in "${needs[@]}"; do
   what=${need%%:*} package=${need#*:}
@@ -46,4 +54,8 @@ cmake --build --preset release --target intro-tool intro-data make-synthetic-dat
 data=$(realpath "${INTRO_WEB_DATA_DIR:-build/release/data}")
 
 cmake --preset web -DINTRO_WEB_DATA_DIR="$data" -DINTRO_TOOL="$root/build/release/intro-tool" >/dev/null
-cmake --build --preset web
+if $site_only; then
+  cmake --build --preset web --target intro-site
+else
+  cmake --build --preset web
+fi
