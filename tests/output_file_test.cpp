@@ -84,6 +84,59 @@ TEST(Result, CarriesTheValueOrTheFirstFaultUnchanged) {
               (Fault{"in.png", "is not a PNG file"}));
 }
 
+// Halves each of `numbers`, saying every odd one rather than the first.
+Result<std::vector<int>, host::Faults> halve_all(const std::vector<int>& numbers) {
+    std::vector<int> halves;
+    host::Faults faults;
+    for (int n : numbers) {
+        if (auto half = halve(n)) {
+            halves.push_back(*half);
+        } else {
+            faults.push_back(std::move(half).fault());
+        }
+    }
+    if (!faults.empty()) return faults;
+    return halves;
+}
+
+Result<void, host::Faults> check_all(const std::vector<int>& numbers) {
+    host::Faults faults;
+    for (int n : numbers) {
+        if (Result<void> even = check_even(n); !even) faults.push_back(even.fault());
+    }
+    return faults;
+}
+
+Result<int, host::Faults> quarter_listed(int n) {
+    HOST_TRY(check_even(n));
+    return quarter(n);
+}
+
+TEST(Result, ListsEveryFaultOfAPassInOrder) {
+    struct Case {
+        std::vector<int> numbers;
+        std::string faults;  // as printed
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{2, 4}, ""},
+        {{3, 4, 7}, "n: 3 is odd\nn: 7 is odd\n"},
+    };
+    for (const Case& c : cases) {
+        auto halves = halve_all(c.numbers);
+        EXPECT_EQ(halves ? "" : host::fault_lines(halves.fault()), c.faults);
+        EXPECT_EQ(halves ? halves->size() : c.numbers.size(), c.numbers.size());
+        // No fault found is done, and a list is never empty.
+        Result<void, host::Faults> checked = check_all(c.numbers);
+        EXPECT_EQ(checked.ok(), c.faults.empty());
+        EXPECT_EQ(checked ? "" : host::fault_lines(checked.fault()), c.faults);
+    }
+    // The one fault of an operation that stops at its first is a list of one.
+    EXPECT_EQ(host::fault_lines(quarter_listed(5).fault()), "n: 5 is odd\n");
+    EXPECT_EQ(host::fault_lines(quarter_listed(6).fault()), "n: 3 is odd\n");
+    EXPECT_EQ(*quarter_listed(8), 2);
+}
+
 TEST(OutputFile, PutsTheWholeFileInPlaceOrLeavesTheTargetAsItWas) {
     enum class Before { Absent, File, Directory, Link };
     enum class Then { Commit, Fail, Drop };

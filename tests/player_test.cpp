@@ -221,12 +221,13 @@ struct WatchedRun {
 
 WatchedRun play_watched(machine::Machine& machine, const fs::path& directory,
                         std::function<void()> change) {
-    auto files = host::read_sound_data({directory}, std::cerr);
+    auto files = host::read_sound_data({directory});
     if (!files) {
-        ADD_FAILURE() << "the data before the change does not load";
+        ADD_FAILURE() << "the data before the change does not load:\n"
+                      << host::fault_lines(files.fault());
         return {};
     }
-    machine.hold_files(files);
+    machine.hold_files(*files);
     host::Player player(machine, host::presentation_length());
     ChangingHost changing(player, std::move(change));
     std::ostringstream messages;

@@ -119,7 +119,7 @@ Frame screen_at(double seconds) {
     host::Session session(DATA);
     host::MomentCapture capture({machine::seconds_to_cycles(seconds)});
     session.machine->set_host(&capture);
-    EXPECT_TRUE(host::load_presentation(std::cerr));
+    EXPECT_TRUE(host::load_presentation());
     play_to_last_frame();
     capture.capture_rest(*session.machine);
     return capture.frame();

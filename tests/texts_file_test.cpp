@@ -182,17 +182,18 @@ TEST(TextsFile, NamesTheFileAsItIsShown) {
         testing_support::ScratchDirectory scratch;
         const std::string path = (scratch / "texts.json").string();
         if (!c.bytes.empty()) std::ofstream(path, std::ios::binary) << c.bytes;
-        std::ostringstream err;
-        EXPECT_FALSE(host::load_texts_file(path, err, "texts.json")) << c.what;
-        EXPECT_EQ(err.str(), c.faults) << c.what;
+        auto loaded = host::load_texts_file(path, "texts.json");
+        ASSERT_FALSE(loaded) << c.what;
+        EXPECT_EQ(host::fault_lines(loaded.fault()), c.faults) << c.what;
     }
     // Without a name to show, the path itself is named.
     testing_support::ScratchDirectory scratch;
     const std::string path = (scratch / "texts.json").string();
     std::ofstream(path) << "[]";
-    std::ostringstream err;
-    EXPECT_FALSE(host::load_texts_file(path, err));
-    EXPECT_EQ(err.str(), path + ": is not a JSON object of text name -> text\n");
+    auto loaded = host::load_texts_file(path);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(host::fault_lines(loaded.fault()),
+              path + ": is not a JSON object of text name -> text\n");
 }
 
 }  // namespace

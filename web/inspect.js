@@ -154,12 +154,7 @@
 
   // ---- numbers as text --------------------------------------------------------------
 
-  function clock(seconds) {
-    const hundredths = Math.floor(seconds * 100 + 1e-6);
-    const minutes = Math.floor(hundredths / 6000);
-    const rest = hundredths % 6000;
-    return `${minutes}:${String(Math.floor(rest / 100)).padStart(2, "0")}.${String(rest % 100).padStart(2, "0")}`;
-  }
+  const clock = seconds => player.formatTime(seconds, 2);
   const hex = value => `0x${value.toString(16).toUpperCase().padStart(2, "0")}`;
   const rgb6 = ([r, g, b]) => `${r},${g},${b}`;
   const widen = c => Math.floor((c * 255 + 31) / 63);

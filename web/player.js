@@ -97,6 +97,7 @@
     dataFiles: () => playing.files,
     setPaused: paused => setPaused(paused),
     seek: seconds => seek(seconds),
+    formatTime: (seconds, digits) => formatTime(seconds, digits),
   };
   window.introPlayer = player;
 
@@ -705,11 +706,15 @@
 
   // ---- the controls ---------------------------------------------------------------
 
-  function formatTime(seconds) {
-    const whole = Math.max(0, seconds);
-    const minutes = Math.floor(whole / 60);
-    const rest = (whole - minutes * 60).toFixed(1).padStart(4, "0");
-    return `${minutes}:${rest}`;
+  // A moment as m:ss with `digits` decimals, cut rather than rounded as the programs'
+  // own display does, so 59.96 s is "0:59.9", never "0:60.0".
+  function formatTime(seconds, digits = 1) {
+    const scale = 10 ** digits;
+    const parts = Math.floor(Math.max(0, seconds) * scale + 1e-6);
+    const minutes = Math.floor(parts / (60 * scale));
+    const rest = parts % (60 * scale);
+    const whole = String(Math.floor(rest / scale)).padStart(2, "0");
+    return `${minutes}:${whole}.${String(rest % scale).padStart(digits, "0")}`;
   }
 
   let clockTimer = 0;

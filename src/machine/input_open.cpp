@@ -17,31 +17,22 @@ std::string file_kind_fault(unsigned mode) {
     return "it is not a regular file";
 }
 
-std::FILE* open_regular_file(const std::string& path, std::string& error) {
+OpenedFile open_regular_file(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
+    if (fd < 0) return {nullptr, std::strerror(errno)};
+    // Closes the descriptor on the way out with why it is not opened.
+    const auto refused = [fd](std::string fault) {
+        ::close(fd);
+        return OpenedFile{nullptr, std::move(fault)};
+    };
     struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        error = std::strerror(errno);
-        ::close(fd);
-        return nullptr;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        error = file_kind_fault(status.st_mode);
-        ::close(fd);
-        return nullptr;
-    }
+    if (::fstat(fd, &status) != 0) return refused(std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) return refused(file_kind_fault(status.st_mode));
     // Reads of a regular file never wait; the flag goes so that none reports EAGAIN.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        ::close(fd);
-    }
-    return file;
+    ReadFile file(::fdopen(fd, "rb"));
+    if (!file) return refused(std::strerror(errno));
+    return {std::move(file), {}};
 }
 
 }  // namespace machine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace machine {
@@ -11,8 +12,18 @@ namespace machine {
 // "it is a FIFO, not a regular file" for a file of that kind (`st_mode`).
 std::string file_kind_fault(unsigned mode);
 
-// The regular file at `path`, open for binary reading; nothing, with `error` saying
-// why, when it cannot be opened or is not a regular file.
-std::FILE* open_regular_file(const std::string& path, std::string& error);
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using ReadFile = std::unique_ptr<std::FILE, FileCloser>;
+
+struct OpenedFile {
+    ReadFile file;      // null when it is not open
+    std::string fault;  // why not, then: "No such file or directory"
+};
+
+// The regular file at `path`, open for binary reading, or why it cannot be opened or
+// is not a regular file.
+[[nodiscard]] OpenedFile open_regular_file(const std::string& path);
 
 }  // namespace machine

@@ -63,10 +63,7 @@ uint8_t dos_read_key() {
 // A data file read from the disk, its bytes kept as they are read when the machine
 // records, or read again from what the machine holds.
 struct InputFile::Source {
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, Closer> file;
+    machine::ReadFile file;
     machine::HeldFile* record = nullptr;
     const machine::HeldFile* held = nullptr;
     size_t held_at = 0;
@@ -86,13 +83,18 @@ std::optional<InputFile> InputFile::open(std::string_view name, std::string& err
         }
     }
     const auto& directory = machine.data_directory_of(name);
-    source->file.reset(machine::open_regular_file((directory / std::string(name)).string(), error));
+    machine::OpenedFile opened =
+        machine::open_regular_file((directory / std::string(name)).string());
+    source->file = std::move(opened.file);
     if (machine::HeldFiles* recording = machine.recording()) {
         machine::HeldFile& record = (*recording)[std::string(name)];
-        record = machine::HeldFile{directory, source->file ? "" : error, {}, false};
+        record = machine::HeldFile{directory, opened.fault, {}, false};
         source->record = &record;
     }
-    if (!source->file) return std::nullopt;
+    if (!source->file) {
+        error = std::move(opened.fault);
+        return std::nullopt;
+    }
     return InputFile(std::move(source));
 }
 

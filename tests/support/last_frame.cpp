@@ -16,7 +16,10 @@ namespace {
 bool play_to_end(machine::Machine& machine, const std::filesystem::path& data) {
     machine.set_data_directory(data);
     machine::BoundMachine bound(machine);
-    if (!host::load_presentation(std::cerr)) return false;
+    if (auto loaded = host::load_presentation(); !loaded) {
+        std::cerr << host::fault_lines(loaded.fault());
+        return false;
+    }
     play_to_last_frame();
     return true;
 }

@@ -15,22 +15,25 @@
 
 namespace host {
 
-std::string load_fault_lines(const std::filesystem::path& directory) {
-    std::string lines;
-    for (const LoadFault& fault : load_faults) {
-        lines += machine::shown_data_path(directory, fault.file) + ": " + fault.message + "\n";
-    }
-    return lines;
+namespace {
+
+// The load faults, each file named as `name` gives it.
+template <class Name>
+Faults named_load_faults(Name&& name) {
+    Faults faults;
+    for (const LoadFault& fault : load_faults) faults.push_back({name(fault.file), fault.message});
+    return faults;
 }
 
-void print_load_faults(std::ostream& err, const std::filesystem::path& directory) {
-    err << load_fault_lines(directory);
+}  // namespace
+
+Faults load_faults_in(const std::filesystem::path& directory) {
+    return named_load_faults(
+        [&](const std::string& file) { return machine::shown_data_path(directory, file); });
 }
 
-void print_load_faults(std::ostream& err, const machine::Machine& machine) {
-    for (const LoadFault& fault : load_faults) {
-        err << machine.data_file_path(fault.file) << ": " << fault.message << "\n";
-    }
+Faults load_faults_of(const machine::Machine& machine) {
+    return named_load_faults([&](const std::string& file) { return machine.data_file_path(file); });
 }
 
 void print_data_sources(std::ostream& err, const machine::Machine& machine) {
@@ -41,15 +44,13 @@ void print_data_sources(std::ostream& err, const machine::Machine& machine) {
     for (const char* name : picture_names) print(name);
 }
 
-bool load_presentation(std::ostream& err) {
-    if (load_data()) return true;
-    print_load_faults(err, machine::bound_machine());
-    return false;
+Result<void, Faults> load_presentation() {
+    if (load_data()) return {};
+    return load_faults_of(machine::bound_machine());
 }
 
-std::shared_ptr<const machine::HeldFiles> read_sound_data(
-    const std::vector<std::filesystem::path>& directories, std::ostream& err,
-    std::string_view after) {
+Result<std::shared_ptr<const machine::HeldFiles>, Faults> read_sound_data(
+    const std::vector<std::filesystem::path>& directories) {
     SystemStateScope own_tables;
     auto probe = machine::Machine::virtual_machine();
     probe->set_data_directories(directories);
@@ -62,10 +63,8 @@ std::shared_ptr<const machine::HeldFiles> read_sound_data(
     }
     probe->record_files(nullptr);
     probe->hold_files(files);
-    for (const LoadFault& fault : load_faults)
-        err << probe->data_file_path(fault.file) << ": " << fault.message << after << "\n";
-    if (!sound) return nullptr;
-    return files;
+    if (!sound) return load_faults_of(*probe);
+    return std::shared_ptr<const machine::HeldFiles>(std::move(files));
 }
 
 machine::Cycles presentation_length() {

@@ -5,34 +5,30 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "host/formats/result.h"
 #include "machine/machine.h"
 #include "system/intro/run_intro.h"  // play_to_last_frame, after load_presentation
 
 namespace host {
 
-// One line per load fault, each naming its file in `directory`.
-std::string load_fault_lines(const std::filesystem::path& directory);
-// The same lines on `err`.
-void print_load_faults(std::ostream& err, const std::filesystem::path& directory);
+// The load faults, each naming its file in `directory`.
+Faults load_faults_in(const std::filesystem::path& directory);
 // The same, each file named in the directory of `machine` it was read from.
-void print_load_faults(std::ostream& err, const machine::Machine& machine);
+Faults load_faults_of(const machine::Machine& machine);
 // One line per data file on `err`: where `machine` reads it from.
 void print_data_sources(std::ostream& err, const machine::Machine& machine);
 
-// Loads the data of the bound machine's directory; prints the faults when it fails.
+// Loads the data of the bound machine's directory: done, or the faults that stop it.
 // Then the system's play_to_last_frame() plays it.
-[[nodiscard]] bool load_presentation(std::ostream& err);
+[[nodiscard]] Result<void, Faults> load_presentation();
 
 // The data files of `directories`, read once and checked on a machine and system state
 // of its own (the tables the presentation plays from are left as they were): what was
-// read, for a machine to hold, when it is sound; else nothing, after one line per fault
-// on `err`, each ending in `after`.
-std::shared_ptr<const machine::HeldFiles> read_sound_data(
-    const std::vector<std::filesystem::path>& directories, std::ostream& err,
-    std::string_view after = "");
+// read, for a machine to hold, when it is sound; else every fault.
+[[nodiscard]] Result<std::shared_ptr<const machine::HeldFiles>, Faults> read_sound_data(
+    const std::vector<std::filesystem::path>& directories);
 
 // How long the presentation runs on the virtual clock, to its last frame. The timeline's
 // waits do not depend on the data, so this plays it once, on a machine and tables of its

@@ -3,25 +3,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "machine/input_open.h"
 
 namespace host {
 
-namespace {
-struct Closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-}  // namespace
-
 Result<std::vector<uint8_t>> read_file_bytes(const std::string& path, size_t limit) {
     const auto refused = [&path](const std::string& reason) {
         return Fault{path, "cannot be read: " + reason};
     };
-    std::string error;
-    std::unique_ptr<std::FILE, Closer> file(machine::open_regular_file(path, error));
-    if (!file) return refused(error);
+    auto [file, fault] = machine::open_regular_file(path);
+    if (!file) return refused(fault);
     std::vector<uint8_t> bytes;
     uint8_t chunk[8192];
     size_t got;

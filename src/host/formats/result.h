@@ -6,6 +6,9 @@
 //     if (!file) return file.fault();
 //     ...
 //     HOST_TRY(file->commit());
+//
+// An operation that says every fault it finds, as a check of a whole data set does,
+// gives back `Result<T, Faults>`: its value, or all of them, printed where it is used.
 #pragma once
 
 #include <optional>
@@ -14,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "machine/shown_text.h"
 
@@ -39,15 +43,35 @@ struct Fault {
     friend bool operator==(const Fault&, const Fault&) = default;
 };
 
-template <class T>
+// Every fault one pass found, in the order found, each one line; never empty in a
+// Result.
+using Faults = std::vector<Fault>;
+
+// The faults as a user reads them: each line ending in a line break.
+inline std::string fault_lines(const Faults& faults) {
+    std::string lines;
+    for (const Fault& fault : faults) lines += fault.text() + "\n";
+    return lines;
+}
+
+template <class T, class Error = Fault>
 class [[nodiscard]] Result {
-    static_assert(!std::is_same_v<std::remove_cv_t<T>, Fault>, "a fault is not a value");
+    static_assert(!std::is_same_v<std::remove_cv_t<T>, Fault> &&
+                      !std::is_same_v<std::remove_cv_t<T>, Faults>,
+                  "a fault is not a value");
+    static constexpr bool LISTS = std::is_same_v<Error, Faults>;
 
   public:
     using Value = T;
 
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Fault fault) : state_(std::in_place_index<1>, std::move(fault)) {}
+    Result(Error fault) : state_(std::in_place_index<1>, std::move(fault)) {}
+    // One fault, where every fault is listed.
+    Result(Fault fault) requires LISTS : Result(Faults{std::move(fault)}) {}
+    // The value or the one fault of an operation that stops at its first.
+    template <class One>
+    requires(LISTS&& std::is_same_v<One, Result<T>>) Result(One one)
+        : state_(listed(std::move(one))) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -64,9 +88,9 @@ class [[nodiscard]] Result {
         return std::get<0>(std::move(state_));
     }
 
-    // The fault; only when !ok().
-    const Fault& fault() const& { return std::get<1>(state_); }
-    Fault&& fault() && { return std::get<1>(std::move(state_)); }
+    // The fault (every fault, for a list); only when !ok().
+    const Error& fault() const& { return std::get<1>(state_); }
+    Error&& fault() && { return std::get<1>(std::move(state_)); }
 
     // `next(value)`, a Result of its own, or this fault passed on.
     template <class Next>
@@ -76,22 +100,39 @@ class [[nodiscard]] Result {
     }
 
   private:
-    std::variant<T, Fault> state_;
+    static std::variant<T, Error> listed(Result<T>&& one) {
+        if (one) return std::variant<T, Error>(std::in_place_index<0>, std::move(*one));
+        return std::variant<T, Error>(std::in_place_index<1>, Faults{std::move(one).fault()});
+    }
+
+    std::variant<T, Error> state_;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <class Error>
+class [[nodiscard]] Result<void, Error> {
+    static constexpr bool LISTS = std::is_same_v<Error, Faults>;
+
   public:
     using Value = void;
 
     Result() = default;
-    Result(Fault fault) : fault_(std::move(fault)) {}
+    Result(Error fault) : fault_(std::move(fault)) {
+        // A pass that found no fault is done.
+        if constexpr (LISTS) {
+            if (fault_->empty()) fault_.reset();
+        }
+    }
+    Result(Fault fault) requires LISTS : fault_(Faults{std::move(fault)}) {}
+    template <class One>
+    requires(LISTS&& std::is_same_v<One, Result<void>>) Result(One one) {
+        if (!one) fault_ = Faults{std::move(one).fault()};
+    }
 
     bool ok() const { return !fault_; }
     explicit operator bool() const { return ok(); }
 
-    const Fault& fault() const& { return *fault_; }
-    Fault&& fault() && { return std::move(*fault_); }
+    const Error& fault() const& { return *fault_; }
+    Error&& fault() && { return std::move(*fault_); }
 
     template <class Next>
     auto and_then(Next&& next) && -> std::invoke_result_t<Next> {
@@ -100,7 +141,7 @@ class [[nodiscard]] Result<void> {
     }
 
   private:
-    std::optional<Fault> fault_;
+    std::optional<Error> fault_;
 };
 
 // A done operation that gives back no value.

@@ -357,41 +357,26 @@ bool is_built_in(const Translation& translation) {
     return true;
 }
 
-std::optional<Translation> read_texts_file(const std::string& path, std::string& faults,
-                                           const std::string& shown) {
+Result<Translation, Faults> read_texts_file(const std::string& path, const std::string& shown) {
     const std::string& named = shown.empty() ? path : shown;
     auto bytes = read_file_bytes(path, TEXTS_FILE_MAX_BYTES);
-    if (!bytes) {
-        faults += std::move(bytes).fault().about(named).text() + "\n";
-        return std::nullopt;
-    }
-    std::vector<std::string> found;
+    if (!bytes) return std::move(bytes).fault().about(named);
+    std::vector<std::string> faults;
     auto translation = parse_texts_json(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), found);
-    for (const std::string& fault : found) faults += named + ": " + fault + "\n";
-    return translation;
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), faults);
+    if (!translation) {
+        Faults found;
+        for (std::string& fault : faults) found.push_back({named, std::move(fault)});
+        return found;
+    }
+    return std::move(*translation);
 }
 
-std::optional<Translation> read_texts_file(const std::string& path, std::ostream& err,
-                                           const std::string& shown) {
-    std::string faults;
-    auto translation = read_texts_file(path, faults, shown);
-    err << faults;
-    return translation;
-}
-
-bool load_texts_file(const std::string& path, std::string& faults, const std::string& shown) {
-    auto translation = read_texts_file(path, faults, shown);
-    if (!translation) return false;
-    use_translation(*translation);
-    return true;
-}
-
-bool load_texts_file(const std::string& path, std::ostream& err, const std::string& shown) {
-    std::string faults;
-    const bool loaded = load_texts_file(path, faults, shown);
-    err << faults;
-    return loaded;
+Result<void, Faults> load_texts_file(const std::string& path, const std::string& shown) {
+    return read_texts_file(path, shown).and_then([](Translation translation) {
+        use_translation(translation);
+        return Result<void, Faults>();
+    });
 }
 
 }  // namespace host

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/formats/result.h"
 #include "system/text/texts.h"
 
 namespace host {
@@ -57,22 +58,13 @@ inline constexpr const char* TEXTS_FILE_NAME = "texts.json";
 // unread.
 inline constexpr size_t TEXTS_FILE_MAX_BYTES = 1 << 20;
 
-// Reads a texts file; nothing after adding one line per fault, each naming the file
-// (as `shown`, where that is given), to `faults`.
-[[nodiscard]] std::optional<Translation> read_texts_file(const std::string& path,
-                                                         std::string& faults,
-                                                         const std::string& shown = {});
-// The same, printing the lines on `err`.
-[[nodiscard]] std::optional<Translation> read_texts_file(const std::string& path, std::ostream& err,
-                                                         const std::string& shown = {});
+// Reads a texts file: its translation, or every fault, each naming the file (as
+// `shown`, where that is given).
+[[nodiscard]] Result<Translation, Faults> read_texts_file(const std::string& path,
+                                                          const std::string& shown = {});
 
-// Reads a texts file and puts its texts in place; false after adding one line per
-// fault, each naming the file (as `shown`, where that is given), to `faults` (and
-// changing nothing).
-[[nodiscard]] bool load_texts_file(const std::string& path, std::string& faults,
-                                   const std::string& shown = {});
-// The same, printing the lines on `err`.
-[[nodiscard]] bool load_texts_file(const std::string& path, std::ostream& err,
-                                   const std::string& shown = {});
+// Reads a texts file and puts its texts in place; when it has faults, changes nothing.
+[[nodiscard]] Result<void, Faults> load_texts_file(const std::string& path,
+                                                   const std::string& shown = {});
 
 }  // namespace host

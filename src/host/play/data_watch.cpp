@@ -72,10 +72,19 @@ void DataWatch::look(machine::Machine& machine) {
     if (!settled || current == playing_) return;
     const std::string note = reload_note(watched, playing_, current, machine.now());
     playing_ = current;
-    auto data = read_sound_data(directories_, err_, " (playing on with the data before)");
-    if (!data) return;
-    if (texts_.reload && !texts_.reload(err_)) return;
-    machine.hold_files(std::move(data));
+    auto data = read_sound_data(directories_);
+    if (!data) {
+        for (const Fault& fault : data.fault())
+            err_ << fault << " (playing on with the data before)\n";
+        return;
+    }
+    if (texts_.reload) {
+        if (auto texts = texts_.reload(err_); !texts) {
+            err_ << fault_lines(texts.fault());
+            return;
+        }
+    }
+    machine.hold_files(std::move(*data));
     err_ << note << "\n";
     throw Seek{machine.now()};
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/formats/result.h"
 #include "host/play/file_stamps.h"
 #include "machine/machine.h"
 
@@ -21,11 +22,11 @@ namespace host {
 // How often the files are looked at, playing or paused.
 inline constexpr std::chrono::milliseconds WATCH_LOOK_EVERY{250};
 
-// The files texts may come from and how to put them in place (false after printing
-// why not on the stream given).
+// The files texts may come from and how to put them in place, saying any note on the
+// stream given.
 struct WatchedTexts {
     std::vector<std::filesystem::path> files;
-    std::function<bool(std::ostream&)> reload;
+    std::function<Result<void, Faults>(std::ostream&)> reload;
 };
 
 class DataWatch final : public machine::Host {

@@ -31,7 +31,7 @@ bool named_display() {
 int run_on(machine::Machine& machine, machine::Host& host) {
     machine.set_host(&host);
     int status = run_intro();
-    if (status != 0) print_load_faults(std::cerr, machine);
+    if (status != 0) std::cerr << fault_lines(load_faults_of(machine));
     return status;
 }
 
@@ -54,14 +54,13 @@ class Presentation {
         machine_->set_data_directories(options.data_directories);
     }
 
-    // False after printing the faults.
-    bool read_data() {
+    [[nodiscard]] Result<void, Faults> read_data() {
         if (options_.verbose) print_data_sources(std::cerr, *machine_);
-        auto files = read_sound_data(options_.data_directories, std::cerr);
-        if (!files) return false;
-        machine_->hold_files(std::move(files));
+        auto files = read_sound_data(options_.data_directories);
+        if (!files) return std::move(files).fault();
+        machine_->hold_files(std::move(*files));
         bound_.emplace(*machine_);
-        return true;
+        return {};
     }
 
     // The player, when the front end offers its controls and they were asked for, or
@@ -99,9 +98,9 @@ class Presentation {
 
 // Nothing when no window can be opened and another front end may play instead.
 std::optional<int> play_in_window(Presentation& presentation, const PlayOptions& options) {
-    std::string error;
-    auto window = WindowHost::start(options.window, error);
-    if (!window) {
+    auto started = WindowHost::start(options.window);
+    if (!started) {
+        const std::string& error = started.fault().message;
         if (options.front_end == FrontEnd::Window) {
             std::cerr << options.program << ": no window can be opened: " << error << "\n";
             return 1;
@@ -115,6 +114,7 @@ std::optional<int> play_in_window(Presentation& presentation, const PlayOptions&
         }
         return std::nullopt;
     }
+    WindowHost* window = started->get();
     window->set_player(presentation.player(true));
     return window->run([&] { return presentation.play_on(*window, std::cerr); });
 }
@@ -152,7 +152,10 @@ int play_intro(const PlayOptions& options) {
         return 1;
     }
     Presentation presentation(options);
-    if (!presentation.read_data()) return 1;
+    if (auto read = presentation.read_data(); !read) {
+        std::cerr << fault_lines(read.fault());
+        return 1;
+    }
     FrontEnd front_end = options.front_end;
     if (front_end == FrontEnd::Automatic || front_end == FrontEnd::Window) {
         if (auto status = play_in_window(presentation, options)) return *status;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/formats/result.h"
 #include "host/window/window_host.h"
 
 namespace host {
@@ -32,11 +33,11 @@ struct PlayOptions {
     // Says on standard error which directory each data file comes from.
     bool verbose = false;
     // Reloads the data when a file changes, and goes on at the same moment; when
-    // one of `texts_files` changes too, `reload_texts` puts the texts in place (false
-    // after printing why it could not on the stream it is given).
+    // one of `texts_files` changes too, `reload_texts` puts the texts in place (saying
+    // any note on the stream it is given).
     bool watch = false;
     std::vector<std::filesystem::path> texts_files;
-    std::function<bool(std::ostream&)> reload_texts;
+    std::function<Result<void, Faults>(std::ostream&)> reload_texts;
 };
 
 // Plays the whole intro, up to and including the final key; returns the exit status.

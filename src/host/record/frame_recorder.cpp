@@ -73,7 +73,10 @@ std::optional<long> record_png_frames(machine::Machine& machine, const std::stri
                                       const std::string& stem, const RecordWindow& window,
                                       OutputSize size, std::ostream& err, bool burn_subtitles) {
     // Bad data must leave the file system as it was.
-    if (!load_presentation(err)) return std::nullopt;
+    if (auto loaded = load_presentation(); !loaded) {
+        err << fault_lines(loaded.fault());
+        return std::nullopt;
+    }
     std::error_code failure;
     std::filesystem::create_directories(directory, failure);
     if (failure) {

@@ -49,7 +49,10 @@ template <Recorder R>
         return std::nullopt;
     }
     // Bad data is reported as the loader's list of faults.
-    if (!load_presentation(err)) return std::nullopt;
+    if (auto loaded = load_presentation(); !loaded) {
+        err << fault_lines(loaded.fault());
+        return std::nullopt;
+    }
     auto end = play_screen_changes(
         machine, window,
         [&](const IndexedScreen& screen, machine::Cycles at) { recorder.show(screen, at); },

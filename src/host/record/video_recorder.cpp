@@ -214,7 +214,10 @@ std::optional<VideoRecording> record_video(machine::Machine& machine, const std:
         return std::nullopt;
     }
     // Bad data is reported as the loader's list of faults.
-    if (!load_presentation(err)) return std::nullopt;
+    if (auto loaded = load_presentation(); !loaded) {
+        err << fault_lines(loaded.fault());
+        return std::nullopt;
+    }
     auto made = make_video(machine, ffmpeg, path, *outputs, window, options, err);
     if (!made) {
         err << made.fault() << "\n";

@@ -4,6 +4,7 @@
 
 #include "host/common/presentation.h"
 #include "host/formats/output_set.h"
+#include "host/tool/command_faults.h"
 #include "host/tool/command_line.h"
 #include "host/tool/commands.h"
 #include "host/tool/data_options.h"
@@ -19,19 +20,21 @@ struct CheckOptions {
     bool strict = false;
 };
 
+// Whether the loaded data plays as meant: the loader's faults, else those check adds.
+Result<void, Faults> playable(const machine::Machine& machine) {
+    HOST_TRY(load_presentation());
+    return data_faults(machine);
+}
+
 int run_check(const CheckOptions& options) {
-    if (!use_texts(options.data)) return 1;
+    if (auto texts = use_texts(options.data); !texts) return fail(texts.fault());
     Session session(options.data);
     for (const auto& directory : session.machine->data_directories())
         note_leftovers(std::cerr, leftovers_in(directory.string()));
-    if (!load_presentation(std::cerr)) return 1;
-    const std::vector<DataWarning> faults = data_faults(*session.machine);
-    for (const DataWarning& fault : faults)
-        std::cerr << fault.file << ": " << fault.message << "\n";
-    if (!faults.empty()) return 1;
+    if (auto sound = playable(*session.machine); !sound) return fail(sound.fault());
     const std::vector<DataWarning> warnings = data_warnings(*session.machine);
     for (const DataWarning& warning : warnings)
-        std::cerr << warning.file << ": warning: " << warning.message << "\n";
+        std::cerr << Fault{warning.path, "warning: " + warning.message} << "\n";
     const std::string name = describe_directories(options.data);
     if (warnings.empty()) {
         std::cout << name << ": the font and all twelve pictures are usable\n";

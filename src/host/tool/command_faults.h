@@ -21,13 +21,20 @@ inline int fail(const Fault& fault) {
     std::cerr << fault << "\n";
     return 1;
 }
+// Prints each fault's line; returns the exit status 1.
+inline int fail(const Faults& faults) {
+    std::cerr << fault_lines(faults);
+    return 1;
+}
 
 // A command's exit status when its work gave back no value: 0 when it was done, else 1
-// after its fault's one line.
-inline int exit_status(const Result<void>& result) {
+// after its faults' lines.
+template <class Error>
+int exit_status(const Result<void, Error>& result) {
     return result ? 0 : fail(result.fault());
 }
-[[noreturn]] inline void exit_with(const Result<void>& result) {
+template <class Error>
+[[noreturn]] void exit_with(const Result<void, Error>& result) {
     exit_with(exit_status(result));
 }
 

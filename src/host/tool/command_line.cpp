@@ -250,10 +250,9 @@ CLI::Option* add_step_option(CLI::App& command, std::optional<long>& step,
             "", "step");
 }
 
-int no_such_step(const std::string& command, long steps, long step) {
-    std::cerr << command << ": --step: " << step << " is past the last step, which is " << steps - 1
-              << "; see '" << command << " --help'\n";
-    return 2;
+void no_such_step(long steps, long step) {
+    usage_error("--step: " + std::to_string(step) + " is past the last step, which is " +
+                std::to_string(steps - 1));
 }
 
 CLI::Option* take_only_names(CLI::Option* option, const std::vector<std::string>& names) {

@@ -63,9 +63,8 @@ CLI::Option* add_moment_option(CLI::App& command, const std::string& name,
 // --step N: a trace line's number, from 0 (its end checked once the trace is known).
 CLI::Option* add_step_option(CLI::App& command, std::optional<long>& step,
                              const std::string& description);
-// The usage error that a trace of `steps` lines, numbered from 0, has no line `step`:
-// `command` is the whole command ("intro-tool snapshot"); returns the exit status 2.
-int no_such_step(const std::string& command, long steps, long step);
+// The usage error that a trace of `steps` lines, numbered from 0, has no line `step`.
+[[noreturn]] void no_such_step(long steps, long step);
 
 // An option that takes one of a few names. The names are its type name
 // ("sharp|nearest|crt"), which the help, the manual pages and the shells' completions

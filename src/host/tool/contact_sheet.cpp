@@ -63,11 +63,10 @@ constexpr int LABEL_HEIGHT = 14;
 constexpr int CELL_WIDTH = machine::SCREEN_WIDTH;
 constexpr int CELL_HEIGHT = machine::SCREEN_HEIGHT + LABEL_HEIGHT;
 
-// When each moment falls, from one traced run of the presentation; nothing after printing
-// the data's faults.
-std::optional<std::vector<Cycles>> find_moments(const DataOptions& data) {
+// When each moment falls, from one traced run of the presentation.
+Result<std::vector<Cycles>, Faults> find_moments(const DataOptions& data) {
     Session session(data);
-    if (!load_presentation(std::cerr)) return std::nullopt;
+    HOST_TRY(load_presentation());
     std::vector<std::pair<std::string, Cycles>> starts;
     Cycles previous_end = 0;
     StepTracer tracer(session.machine->vga(), [&](const TraceStep& step) {
@@ -101,15 +100,15 @@ void draw_label(std::vector<uint32_t>& sheet, int width, const OverlayFont& font
               GROUND);
 }
 
-int run_contact_sheet(const DataOptions& data, const std::string& out) {
-    if (!use_texts(data)) return 1;
-    if (auto allowed = output_allowed(out); !allowed) return fail(allowed.fault());
-    const std::optional<std::vector<Cycles>> moments = find_moments(data);
-    if (!moments) return 1;
+Result<void, Faults> run_contact_sheet(const DataOptions& data, const std::string& out) {
+    HOST_TRY(use_texts(data));
+    HOST_TRY(output_allowed(out));
+    const auto moments = find_moments(data);
+    if (!moments) return moments.fault();
     Session session(data);
     MomentCapture capture(*moments);
     session.machine->set_host(&capture);
-    if (!load_presentation(std::cerr)) return 1;
+    HOST_TRY(load_presentation());
     play_to_last_frame();
     capture.capture_rest(*session.machine);
 
@@ -132,9 +131,7 @@ int run_contact_sheet(const DataOptions& data, const std::string& out) {
             sheet, width, font, x0, y0 + machine::SCREEN_HEIGHT + 4,
             number + clock_text((*moments)[static_cast<size_t>(i)]) + "  " + MOMENTS[i].label);
     }
-    if (auto written = write_rgba_png(out, width, height, sheet); !written)
-        return fail(written.fault());
-    return 0;
+    return write_rgba_png(out, width, height, sheet);
 }
 
 }  // namespace

@@ -17,14 +17,14 @@ std::string texts_source(const DataOptions& data) {
     return {};
 }
 
-bool use_texts(const DataOptions& data, std::ostream& err) {
+Result<void, Faults> use_texts(const DataOptions& data, std::ostream& notes) {
     const std::string source = texts_source(data);
     if (source.empty()) {
         use_translation({});
-        return true;
+        return {};
     }
-    if (data.verbose) err << "texts: from " << source << "\n";
-    return load_texts_file(source, err);
+    if (data.verbose) notes << "texts: from " << source << "\n";
+    return load_texts_file(source);
 }
 
 std::string data_directory_fault(const std::string& path) {

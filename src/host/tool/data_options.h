@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/common/presentation.h"
+#include "host/formats/result.h"
 #include "host/formats/texts_file.h"
 #include "host/play/data_search.h"
 #include "machine/machine.h"
@@ -56,9 +57,10 @@ inline void add_texts_option(CLI::App& command, DataOptions& data) {
 // first data directory that has one, else none ("").
 std::string texts_source(const DataOptions& data);
 
-// Puts the texts of texts_source in place, when there is one; false after printing one
-// line per fault on `err`. Saying where they come from with --verbose.
-bool use_texts(const DataOptions& data, std::ostream& err = std::cerr);
+// Puts the texts of texts_source in place, when there is one, saying on `notes` where
+// they come from with --verbose; when they have faults, changes nothing.
+[[nodiscard]] Result<void, Faults> use_texts(const DataOptions& data,
+                                             std::ostream& notes = std::cerr);
 
 enum class Verbose { Offered, NotOffered };
 

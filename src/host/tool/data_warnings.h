@@ -4,14 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "host/formats/result.h"
 #include "machine/machine.h"
 
 namespace host {
 
-struct DataWarning {
-    std::string file;  // as the user should see it
-    std::string message;
-};
+// Said as a fault is: the file as the user should see it, and plain words.
+using DataWarning = Fault;
 
 // What `check` counts as faults though the presentation would play it: a picture
 // drawn whole that would run past the view (a background) or the screen (the scene 2

@@ -57,14 +57,12 @@ std::vector<uint32_t> draw_icon(int size) {
     return icon;
 }
 
-int run_icon(const DataOptions& data, int size, const std::string& out) {
+Result<void, Faults> run_icon(const DataOptions& data, int size, const std::string& out) {
     if (size < ICON_CELLS || size % ICON_CELLS != 0)
         usage_error("an icon is a whole multiple of 16 pixels wide, not " + std::to_string(size));
     Session session(data);
-    if (!load_presentation(std::cerr)) return 1;
-    if (auto written = write_rgba_png(out, size, size, draw_icon(size)); !written)
-        return fail(written.fault());
-    return 0;
+    HOST_TRY(load_presentation());
+    return write_rgba_png(out, size, size, draw_icon(size));
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -133,14 +132,11 @@ class DataLook {
   private:
     // The faults `check` reports, one a line; the data as read, kept when it is sound.
     std::string check() {
-        std::ostringstream said;
-        if (auto files = read_sound_data(directories_, said)) {
-            std::lock_guard lock(mutex_);
-            held_ = std::move(files);
-            return {};
-        }
-        std::string faults = said.str();
-        return faults.empty() ? "the data files cannot be loaded\n" : faults;
+        auto files = read_sound_data(directories_);
+        if (!files) return fault_lines(files.fault());
+        std::lock_guard lock(mutex_);
+        held_ = std::move(*files);
+        return {};
     }
 
     std::vector<fs::path> directories_;

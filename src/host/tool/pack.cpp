@@ -91,34 +91,29 @@ Result<NamedBytes> pack_picture(const fs::path& directory, int index, const KitM
 }
 
 // The kit's texts, checked, when they are to go into the mod: when they differ from the
-// built-in ones, or when the mod holds texts from before that they must replace.
-// Nothing, with `faulty` set, when they are wrong.
-std::optional<NamedBytes> pack_texts(const fs::path& directory, const fs::path& out, bool& faulty) {
+// built-in ones, or when the mod holds texts from before that they must replace; else
+// nothing.
+Result<std::optional<NamedBytes>, Faults> pack_texts(const fs::path& directory,
+                                                     const fs::path& out) {
+    using Packed = std::optional<NamedBytes>;
     const fs::path path = directory / TEXTS_NAME;
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(path, error))) return std::nullopt;
-    auto translation = read_texts_file(path.string(), std::cerr);
-    if (!translation) {
-        faulty = true;
-        return std::nullopt;
-    }
+    if (!fs::exists(fs::symlink_status(path, error))) return Packed();
+    auto translation = read_texts_file(path.string());
+    if (!translation) return std::move(translation).fault();
     if (is_built_in(*translation) && !fs::exists(fs::symlink_status(out / TEXTS_NAME, error)))
-        return std::nullopt;
+        return Packed();
     auto bytes = read_file_bytes(path.string());
-    if (!bytes) {
-        fail(bytes.fault());
-        faulty = true;
-        return std::nullopt;
-    }
-    return NamedBytes{TEXTS_NAME, std::move(*bytes)};
+    if (!bytes) return std::move(bytes).fault();
+    return Packed(NamedBytes{TEXTS_NAME, std::move(*bytes)});
 }
 
 int run_pack(const std::string& in, const std::string& out) {
     // Every fault of the kit is said, one line each, before anything is written.
-    int faults = 0;
-    auto say = [&faults](const Fault& fault) {
-        fail(fault);
-        ++faults;
+    bool faulty = false;
+    auto say = [&faulty](const auto& faults) {
+        fail(faults);
+        faulty = true;
     };
     KitManifest manifest;
     const fs::path manifest_path = fs::path(in) / MANIFEST_NAME;
@@ -138,10 +133,12 @@ int run_pack(const std::string& in, const std::string& out) {
     take(pack_font(in));
     for (int index = 0; index < PICTURE_COUNT; ++index)
         take(pack_picture(in, index, manifest, out));
-    bool texts_faulty = false;
-    if (auto texts = pack_texts(in, out, texts_faulty)) files.push_back(std::move(*texts));
-    if (texts_faulty) ++faults;
-    if (faults > 0) return 1;
+    if (auto texts = pack_texts(in, out); !texts) {
+        say(texts.fault());
+    } else if (*texts) {
+        files.push_back(std::move(**texts));
+    }
+    if (faulty) return 1;
 
     if (auto written = write_file_set(out, files); !written) return fail(written.fault());
     // Left by an earlier pack that was stopped, into this directory or making it.

@@ -3,6 +3,7 @@
 
 #include "host/common/player_keys.h"
 #include "host/play/play.h"
+#include "host/tool/command_faults.h"
 #include "host/tool/command_line.h"
 #include "host/tool/commands.h"
 #include "host/tool/data_options.h"
@@ -65,7 +66,7 @@ void add_play_command(CLI::App& app) {
         ->excludes(virtual_clock);
     command->callback([flags] {
         require_data(flags->data);
-        if (!use_texts(flags->data)) exit_with(1);
+        if (auto texts = use_texts(flags->data); !texts) exit_with(fail(texts.fault()));
         PlayOptions options = flags->options;
         options.program = "intro-tool play";
         options.controls = true;

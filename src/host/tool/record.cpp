@@ -162,7 +162,7 @@ int run_record(const RecordOptions& options) {
     // The command line took only the table's extensions.
     const OutputFormat& format = *output_format_of(options.out);
     check_format_options(options, format);
-    if (!use_texts(options.data)) return 1;
+    if (auto texts = use_texts(options.data); !texts) return fail(texts.fault());
     const RecordWindow window{options.from_seconds, options.to_seconds};
     const OutputSize size = resolve_size(options.size, format.aspect, format.four_three);
     if (format.kind == OutputKind::PngFrames) return record_frames(options, window, size, began);

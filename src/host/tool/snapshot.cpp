@@ -16,14 +16,15 @@ namespace host {
 
 namespace {
 
-int run_snapshot(const DataOptions& data, std::optional<long> step, std::optional<double> at,
-                 const std::string& out, OutputSize size, std::optional<OutputSize> field) {
-    if (auto allowed = output_allowed(out); !allowed) return fail(allowed.fault());
-    if (!use_texts(data)) return 1;
+Result<void, Faults> run_snapshot(const DataOptions& data, std::optional<long> step,
+                                  std::optional<double> at, const std::string& out, OutputSize size,
+                                  std::optional<OutputSize> field) {
+    HOST_TRY(output_allowed(out));
+    HOST_TRY(use_texts(data));
     Session session(data);
     MomentCapture capture({at ? machine::seconds_to_cycles(*at) : 0});
     if (at) session.machine->set_host(&capture);
-    if (!load_presentation(std::cerr)) return 1;
+    HOST_TRY(load_presentation());
     std::unique_ptr<machine::Frame> step_frame;
     StepTracer tracer(session.machine->vga(), [&](const TraceStep& traced) {
         if (step && traced.number == *step) {
@@ -34,11 +35,11 @@ int run_snapshot(const DataOptions& data, std::optional<long> step, std::optiona
     WatchSteps watch(tracer);
     play_to_last_frame();
     if (step) {
-        if (!step_frame) return no_such_step("intro-tool snapshot", tracer.steps(), *step);
-        return exit_status(save_screen_png(*step_frame, out, size, field));
+        if (!step_frame) no_such_step(tracer.steps(), *step);
+        return save_screen_png(*step_frame, out, size, field);
     }
     capture.capture_rest(*session.machine);
-    return exit_status(save_screen_png(capture.frame(), out, size, field));
+    return save_screen_png(capture.frame(), out, size, field);
 }
 
 }  // namespace

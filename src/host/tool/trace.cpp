@@ -4,6 +4,7 @@
 
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
+#include "host/tool/command_faults.h"
 #include "host/tool/command_line.h"
 #include "host/tool/commands.h"
 #include "host/tool/data_options.h"
@@ -12,10 +13,10 @@ namespace host {
 
 namespace {
 
-int run_trace(const DataOptions& data) {
-    if (!use_texts(data)) return 1;
+Result<void, Faults> run_trace(const DataOptions& data) {
+    HOST_TRY(use_texts(data));
     Session session(data);
-    if (!load_presentation(std::cerr)) return 1;
+    HOST_TRY(load_presentation());
     StepTracer tracer(session.machine->vga(), [](const TraceStep& step) {
         const std::string line = step.line();
         std::fwrite(line.data(), 1, line.size(), stdout);
@@ -23,7 +24,7 @@ int run_trace(const DataOptions& data) {
     });
     WatchSteps watch(tracer);
     play_to_last_frame();
-    return 0;
+    return {};
 }
 
 }  // namespace

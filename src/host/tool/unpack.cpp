@@ -131,9 +131,9 @@ int run_unpack(const std::string& data_directory, const std::string& out, bool f
     DataOptions data;
     data.directories.push_back(data_directory);
     if (auto allowed = force ? done() : may_write_into(out); !allowed) return fail(allowed.fault());
-    if (!use_texts(data)) return 1;
+    if (auto texts = use_texts(data); !texts) return fail(texts.fault());
     Session session(data);
-    if (!load_presentation(std::cerr)) return 1;
+    if (auto loaded = load_presentation(); !loaded) return fail(loaded.fault());
 
     // The survey plays the timeline; the tables keep what was loaded.
     const TimelineSurvey survey = survey_timeline(*session.machine);

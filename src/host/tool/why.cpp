@@ -5,6 +5,7 @@
 
 #include "host/common/presentation.h"
 #include "host/inspect/inspection.h"
+#include "host/tool/command_faults.h"
 #include "host/tool/command_line.h"
 #include "host/tool/commands.h"
 #include "host/tool/data_options.h"
@@ -55,14 +56,13 @@ void print(const std::string& line) {
     std::fputc('\n', stdout);
 }
 
-int run_why(const DataOptions& data, ScreenPixel pixel, std::optional<long> step,
-            std::optional<double> at) {
-    if (!use_texts(data)) return 1;
+Result<void, Faults> run_why(const DataOptions& data, ScreenPixel pixel, std::optional<long> step,
+                             std::optional<double> at) {
+    HOST_TRY(use_texts(data));
     Session session(data);
-    if (!load_presentation(std::cerr)) return 1;
+    HOST_TRY(load_presentation());
     const Inspection inspection = Inspection::record(*session.machine);
-    if (step && *step >= inspection.step_count())
-        return no_such_step("intro-tool why", inspection.step_count(), *step);
+    if (step && *step >= inspection.step_count()) no_such_step(inspection.step_count(), *step);
     const long through = step ? *step : inspection.step_at(machine::seconds_to_cycles(*at));
     PixelValues values;
     inspection.values_after(through, values);
@@ -73,7 +73,7 @@ int run_why(const DataOptions& data, ScreenPixel pixel, std::optional<long> step
           colour_text(inspection.step(through).colours[value]));
     for (const PixelEvent& event : inspection.history(pixel.x, pixel.y, through))
         print(event_line(inspection, event));
-    return 0;
+    return {};
 }
 
 }  // namespace

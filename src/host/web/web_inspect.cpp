@@ -229,7 +229,7 @@ int run_inspect(const PlayRequest& request) {
     machine->set_data_directory(request.directory);
     machine::BoundMachine bound(*machine);
     if (!load_data()) {
-        report_state("failed", load_fault_lines(request.label).c_str());
+        report_state("failed", fault_lines(load_faults_in(request.label)).c_str());
         return 1;
     }
     inspection = std::make_unique<Inspection>(Inspection::record(*machine));

@@ -47,11 +47,10 @@ bool use_texts(const host::PlayRequest& request) {
         std::filesystem::path(request.directory) / host::TEXTS_FILE_NAME;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return true;
-    std::string faults;
-    if (host::load_texts_file(path.string(), faults,
-                              machine::shown_data_path(request.label, host::TEXTS_FILE_NAME)))
-        return true;
-    host::report_state("failed", faults.c_str());
+    auto loaded = host::load_texts_file(
+        path.string(), machine::shown_data_path(request.label, host::TEXTS_FILE_NAME));
+    if (loaded) return true;
+    host::report_state("failed", host::fault_lines(loaded.fault()).c_str());
     return false;
 }
 
@@ -116,7 +115,8 @@ int main() {
     playing_host = &web_host;
     host::report_state("playing");
     if (run_intro() != 0) {
-        host::report_state("failed", host::load_fault_lines(request.label).c_str());
+        host::report_state("failed",
+                           host::fault_lines(host::load_faults_in(request.label)).c_str());
         return 1;
     }
     host::report_state("over");

@@ -3,12 +3,12 @@
 // presentation would play unseen.
 #pragma once
 
-#include <string>
+#include "host/formats/result.h"
 
 namespace host {
 
-// SDL's video started on the display that DISPLAY or WAYLAND_DISPLAY names; false,
-// with `error` saying why, when there is none that answers.
-bool start_display_video(std::string& error);
+// SDL's video started on the display that DISPLAY or WAYLAND_DISPLAY names, or why
+// there is none that answers (a fault of no file).
+[[nodiscard]] Result<void> start_display_video();
 
 }  // namespace host

@@ -124,11 +124,11 @@ class WindowWatch {
     std::thread thread_;
 };
 
-std::unique_ptr<WindowHost> WindowHost::start(const WindowOptions& options, std::string& error) {
+Result<std::unique_ptr<WindowHost>> WindowHost::start(const WindowOptions& options) {
     // The host turns signals into the program's end itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     take_over_x_errors();
-    if (!start_display_video(error)) return nullptr;
+    HOST_TRY(start_display_video());
     watch_for_window_loss();
     return std::unique_ptr<WindowHost>(new WindowHost(options));
 }

@@ -29,6 +29,7 @@
 #include "host/common/player_overlay.h"
 #include "host/common/screen_fit.h"
 #include "host/common/sharp_scale.h"
+#include "host/formats/result.h"
 #include "host/window/text_layer.h"
 #include "host/window/window_keys.h"
 #include "machine/machine.h"
@@ -52,8 +53,8 @@ class WindowWatch;
 
 class WindowHost final : public machine::Host {
   public:
-    // Starts SDL's video; null, with the reason in `error`, when there is no display.
-    static std::unique_ptr<WindowHost> start(const WindowOptions& options, std::string& error);
+    // Starts SDL's video, or says why there is no display to show a window on.
+    [[nodiscard]] static Result<std::unique_ptr<WindowHost>> start(const WindowOptions& options);
     ~WindowHost() override;
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
