@@ -1105,21 +1105,55 @@
     }
   }
 
-  // The data files among `chosen` (File objects), by the names the program reads;
-  // `ignored` names the files that are none, `empty` the archives that hold none.
+  const readEntries = reader => new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+  const entryFile = entry => new Promise((resolve, reject) => entry.file(resolve, reject));
+
+  // The data files at the top of a dropped folder, as a data directory is read: its
+  // other files and its folders are not looked into.
+  async function folderFiles(folder, wanted) {
+    const reader = folder.createReader();
+    const files = [];
+    let seen = 0;
+    for (let batch; (batch = await readEntries(reader)).length;) {
+      seen += batch.length;
+      if (seen > 1000) status.textContent = `Reading ${folder.name}… ${seen} entries`;
+      for (const entry of batch) {
+        if (entry.isFile && wanted.has(entry.name.toLowerCase())) files.push(await entryFile(entry));
+      }
+    }
+    return files;
+  }
+
+  // The data files among `chosen` (File objects, or the folders of a drop), by the
+  // names the program reads; `ignored` names the files that are none, `empty` the
+  // archives and folders that hold none.
   async function readOwnFiles(chosen) {
     const wanted = new Map([...site.data, TEXTS_FILE].map(name => [name.toLowerCase(), name]));
     const files = new Map();
     const ignored = [];
     const empty = [];
     for (const file of chosen) {
+      if (file.isDirectory) {
+        let inside;
+        try {
+          inside = await folderFiles(file, wanted);
+        } catch (error) {
+          throw new Error(`${file.name}: the folder cannot be read (${error.message})`);
+        }
+        if (!inside.length) empty.push({name: file.name, fault: "holds no data file at its top"});
+        for (const found of inside) {
+          const name = wanted.get(found.name.toLowerCase());
+          files.set(name, await blobBytes(found, 0, readLimit(name)));
+        }
+        continue;
+      }
       if (/\.zip$/i.test(file.name)) {
         try {
           const progress = (done, total) => {
             if (total > 1000) status.textContent = `Reading ${file.name}… ${done} of ${total} entries`;
           };
           const entries = await zipEntries(file, wanted, progress);
-          if (!entries.size) empty.push(file.name);
+          if (!entries.size) empty.push({name: file.name, fault: "holds no data file"});
           for (const [name, entry] of entries) {
             files.set(name, await zipEntryBytes(file, entry, readLimit(name)));
           }
@@ -1142,7 +1176,7 @@
   // file, as the check names faults.
   function nothingOwnFaults(own) {
     return [
-      ...own.empty.map(name => `${name}: holds no data file (${DATA_FILES_TEXT})`),
+      ...own.empty.map(({name, fault}) => `${name}: ${fault} (${DATA_FILES_TEXT})`),
       ...own.ignored.map(name => `${name}: is not a data file (${DATA_FILES_TEXT})`),
     ].join("\n");
   }
@@ -1165,7 +1199,7 @@
     if (builtin.length) text += ", over the built-in set";
     text += ".";
     if (own.ignored.length) text += ` Not data files, left out: ${listed(own.ignored)}.`;
-    if (own.empty.length) text += ` No data file in ${listed(own.empty)}.`;
+    if (own.empty.length) text += ` No data file in ${listed(own.empty.map(({name}) => name))}.`;
     return text;
   }
 
@@ -1207,7 +1241,16 @@
   document.addEventListener("drop", event => {
     event.preventDefault();
     document.body.classList.remove("dropping");
-    playOwnFiles([...(event.dataTransfer?.files || [])]);
+    // A folder is taken as a data directory; what a drop holds is read now, while the
+    // event lasts.
+    const items = [...(event.dataTransfer?.items || [])].filter(item => item.kind === "file");
+    const dropped = items.length
+      ? items.map(item => {
+          const entry = item.webkitGetAsEntry?.();
+          return entry?.isDirectory ? entry : item.getAsFile();
+        }).filter(Boolean)
+      : [...(event.dataTransfer?.files || [])];
+    playOwnFiles(dropped);
   });
 
   // ---- start ------------------------------------------------------------------------

@@ -14,7 +14,7 @@ import {
   writeFileSync,
 } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { basename, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { promisify } from "node:util";
 import { after, before, describe, test } from "node:test";
@@ -793,38 +793,59 @@ describe("the page", { concurrency: true }, () => {
     }
   });
 
-  test("plays your files over the built-in set: a translation alone, a picture alone, nothing of yours", async () => {
+  test("plays your files over the built-in set: a translation alone, a picture alone, a folder, nothing of yours", async () => {
     const synthetic = join(scratch, "layered-source");
     await run(MAKE_SYNTHETIC_DATA, [synthetic, "11"]);
+    const translation = JSON.stringify({ dedication_text: "POUR LE LEVE-TOT." });
+    // Each mod is a folder of the files named (a translation, or the synthetic set's
+    // picture), given as its files, as a .zip of them or dropped whole.
     const cases = [
-      { what: "a translation alone", file: "texts.json", at: 1.5, archive: false,
+      { what: "a translation alone", mod: ["texts.json"], at: 1.5, via: "files",
         says: "Your files: texts.json, over the built-in set." },
-      { what: "a picture alone, in a .zip", file: "op1001.scr", at: 12, archive: true,
+      { what: "a picture alone, in a .zip", mod: ["op1001.scr"], at: 12, via: "zip",
         says: "Your files: op1001.scr, over the built-in set." },
+      { what: "a folder dropped, of which only the top is read", at: 12, via: "drop",
+        mod: ["op1001.scr", "texts.json", "inner/op2001.scr", "notes.txt"],
+        says: "Your files: op1001.scr and texts.json, over the built-in set." },
     ];
-    const page = await browser.newPage({ reducedMotion: "reduce" });
+    // On a phone, where the way back is a target for a finger too.
+    const context = await browser.newContext({ ...devices["Pixel 7"], reducedMotion: "reduce" });
+    const page = await context.newPage();
     const errors = collectErrors(page);
     await page.goto(server.url);
     await waitForState(page, "playing");
     const files = page.getByLabel("Your data files");
     const slider = page.getByRole("slider", { name: "Position" });
+    const back = page.getByRole("button", { name: "Back to the built-in set", exact: true });
+    const cdp = await context.newCDPSession(page);
+    const drop = async path => {
+      const data = { items: [], files: [path], dragOperationsMask: 1 };
+      for (const type of ["dragEnter", "dragOver", "drop"]) {
+        await cdp.send("Input.dispatchDragEvent", { type, x: 100, y: 100, data });
+      }
+    };
     try {
-      for (const { what, file, at, archive, says } of cases) {
-        const mod = join(scratch, `layered-${file}`);
-        mkdirSync(mod);
-        if (file === "texts.json") {
-          writeFileSync(join(mod, file), JSON.stringify({ dedication_text: "POUR LE LEVE-TOT." }));
-        } else {
-          copyFileSync(join(synthetic, file), join(mod, file));
+      for (const { what, mod: names, at, via, says } of cases) {
+        const mod = join(scratch, `layered-${via}`);
+        mkdirSync(join(mod, "inner"), { recursive: true });
+        for (const name of names) {
+          if (name === "texts.json") writeFileSync(join(mod, name), translation);
+          else if (name.endsWith(".scr")) copyFileSync(join(synthetic, basename(name)), join(mod, name));
+          else writeFileSync(join(mod, name), "not a data file");
         }
         const screens = new ReferenceScreens([mod, BUILTIN_DATA]);
         try {
           const layered = await screens.at(at);
           assert.ok(!layered.equals(await references.at(at)), `${what}: it changes the screen at ${at} s`);
-          await files.setInputFiles(archive ? await zipOf(mod, `${mod}.zip`) : join(mod, file));
-          await page.waitForFunction(() => !document.getElementById("builtin-set").hidden);
-          await waitForState(page, "playing");
-          assert.equal(await page.textContent("#data-set"), says, what);
+          const presented = await page.evaluate(() => introPlayer.presented);
+          if (via === "drop") await drop(mod);
+          else await files.setInputFiles(via === "zip" ? await zipOf(mod, `${mod}.zip`) : join(mod, names[0]));
+          await page.waitForFunction(text => document.getElementById("data-set").textContent === text, says);
+          await page.waitForFunction(p => introPlayer.state === "playing" && introPlayer.presented > p,
+                                     presented);
+          const target = await back.boundingBox();
+          assert.ok(target.width >= 44 && target.height >= 44,
+                    `the way back is ${target.width} x ${target.height}`);
           await slider.fill(String(at));
           await page.waitForFunction(s => Math.abs(introPlayer.shownSeconds - s) < 1e-3, at);
           assert.ok(await canvasBecomes(page, layered),
@@ -835,7 +856,7 @@ describe("the page", { concurrency: true }, () => {
       }
 
       // Back to the built-in set, which plays its own screen and says nothing of yours.
-      await page.getByRole("button", { name: "Back to the built-in set", exact: true }).click();
+      await back.click();
       await waitForState(page, "playing");
       await slider.fill("12");
       await page.waitForFunction(() => Math.abs(introPlayer.shownSeconds - 12) < 1e-3);
@@ -853,9 +874,25 @@ describe("the page", { concurrency: true }, () => {
       assert.equal(await page.textContent("#notice-text"), "These files cannot be played:");
       assert.match(await page.textContent("#notice-detail"),
                    /^empty\.zip: holds no data file \(.*\)\nnotes\.txt: is not a data file \(.*\)$/);
+
+      // A fault in every picture: the message, all its lines and the way out fit the
+      // phone's stage, none cut off above it.
+      const stubs = join(scratch, "stubs");
+      mkdirSync(stubs);
+      for (const name of INTRO_DATA_NAMES) writeFileSync(join(stubs, name), "abc");
+      await page.getByRole("button", { name: "Play the built-in set", exact: true }).click();
+      await waitForState(page, "playing");
+      await files.setInputFiles(INTRO_DATA_NAMES.map(name => join(stubs, name)));
+      await waitForState(page, "failed");
+      assert.equal((await page.textContent("#notice-detail")).trim().split("\n").length, 12);
+      const fits = await page.evaluate(() => {
+        const notice = document.getElementById("notice");
+        return [notice.scrollHeight, notice.clientHeight];
+      });
+      assert.ok(fits[0] <= fits[1], `the notice needs ${fits[0]} px of ${fits[1]}`);
       assert.deepEqual(errors.filter(error => !error.startsWith("console: ")), []);
     } finally {
-      await page.close();
+      await context.close();
     }
   });
 
