@@ -185,6 +185,12 @@ TEST(TextsFile, NamesTheFileAsItIsShown) {
         auto loaded = host::load_texts_file(path, "texts.json");
         ASSERT_FALSE(loaded) << c.what;
         EXPECT_EQ(host::fault_lines(loaded.fault()), c.faults) << c.what;
+        if (c.bytes.empty()) continue;
+        // The page hands over the same bytes without a file: the same lines.
+        const std::span bytes(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+        auto read = host::read_texts_bytes(bytes, "texts.json");
+        ASSERT_FALSE(read) << c.what;
+        EXPECT_EQ(host::fault_lines(read.fault()), c.faults) << c.what;
     }
     // Without a name to show, the path itself is named.
     testing_support::ScratchDirectory scratch;

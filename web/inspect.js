@@ -113,16 +113,13 @@
     state.recordingFiles = files;
     state.recording = new Promise((resolve, reject) => {
       const module = {
-        introRequest: {directory: "/data", label: "data", inspect: 1},
+        introRequest: {label: "data", inspect: 1},
+        introFiles: files,
         instantiateWasm(imports, receive) {
           WebAssembly.instantiate(program.compiled, imports).then(
             instance => receive(instance, program.compiled), reject);
           return {};
         },
-        preRun: [() => {
-          module.FS.mkdir("/data");
-          for (const [name, bytes] of files) module.FS.writeFile(`/data/${name}`, bytes);
-        }],
         onIntroInspectMemory(bytes) {
           inspector.recordBytes = bytes;
         },

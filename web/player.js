@@ -514,7 +514,6 @@
     const play = {ready: false, module: null, startSeconds};
     const module = {
       introRequest: {
-        directory: "/data",
         label: playing.label,
         startSeconds,
         paused: player.paused || hiddenPause,
@@ -531,12 +530,7 @@
         );
         return {};
       },
-      preRun: [
-        () => {
-          module.FS.mkdir("/data");
-          for (const [name, bytes] of files) module.FS.writeFile(`/data/${name}`, bytes);
-        },
-      ],
+      introFiles: files,
       onRuntimeInitialized() {
         play.ready = true;
       },

@@ -8,6 +8,10 @@
 
 namespace host {
 
+Fault larger_than(const std::string& path, size_t limit) {
+    return Fault{path, "cannot be read: is larger than " + std::to_string(limit >> 20) + " MiB"};
+}
+
 Result<std::vector<uint8_t>> read_file_bytes(const std::string& path, size_t limit) {
     const auto refused = [&path](const std::string& reason) {
         return Fault{path, "cannot be read: " + reason};
@@ -18,8 +22,7 @@ Result<std::vector<uint8_t>> read_file_bytes(const std::string& path, size_t lim
     uint8_t chunk[8192];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        if (bytes.size() + got > limit)
-            return refused("is larger than " + std::to_string(limit >> 20) + " MiB");
+        if (bytes.size() + got > limit) return larger_than(path, limit);
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     if (std::ferror(file.get())) return refused(std::strerror(errno));

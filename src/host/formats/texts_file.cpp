@@ -357,19 +357,25 @@ bool is_built_in(const Translation& translation) {
     return true;
 }
 
-Result<Translation, Faults> read_texts_file(const std::string& path, const std::string& shown) {
-    const std::string& named = shown.empty() ? path : shown;
-    auto bytes = read_file_bytes(path, TEXTS_FILE_MAX_BYTES);
-    if (!bytes) return std::move(bytes).fault().about(named);
+Result<Translation, Faults> read_texts_bytes(std::span<const uint8_t> bytes,
+                                             const std::string& named) {
+    if (bytes.size() > TEXTS_FILE_MAX_BYTES) return larger_than(named, TEXTS_FILE_MAX_BYTES);
     std::vector<std::string> faults;
     auto translation = parse_texts_json(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), faults);
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), faults);
     if (!translation) {
         Faults found;
         for (std::string& fault : faults) found.push_back({named, std::move(fault)});
         return found;
     }
     return std::move(*translation);
+}
+
+Result<Translation, Faults> read_texts_file(const std::string& path, const std::string& shown) {
+    const std::string& named = shown.empty() ? path : shown;
+    auto bytes = read_file_bytes(path, TEXTS_FILE_MAX_BYTES);
+    if (!bytes) return std::move(bytes).fault().about(named);
+    return read_texts_bytes(*bytes, named);
 }
 
 Result<void, Faults> load_texts_file(const std::string& path, const std::string& shown) {

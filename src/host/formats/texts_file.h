@@ -58,6 +58,11 @@ inline constexpr const char* TEXTS_FILE_NAME = "texts.json";
 // unread.
 inline constexpr size_t TEXTS_FILE_MAX_BYTES = 1 << 20;
 
+// Reads a texts file's bytes as read_texts_file reads the file (one past the limit is
+// refused): its translation, or every fault, each naming the file `named`.
+[[nodiscard]] Result<Translation, Faults> read_texts_bytes(std::span<const uint8_t> bytes,
+                                                           const std::string& named);
+
 // Reads a texts file: its translation, or every fault, each naming the file (as
 // `shown`, where that is given).
 [[nodiscard]] Result<Translation, Faults> read_texts_file(const std::string& path,

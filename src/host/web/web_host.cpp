@@ -202,9 +202,9 @@ void report_length(double seconds) {
 }
 
 PlayRequest play_request() {
-    return {take_text(request_text("directory")), take_text(request_text("label")),
-            request_number("startSeconds"),       request_number("paused") != 0,
-            request_number("needLength") != 0,    request_number("inspect") != 0};
+    return {take_text(request_text("label")), request_number("startSeconds"),
+            request_number("paused") != 0, request_number("needLength") != 0,
+            request_number("inspect") != 0};
 }
 
 }  // namespace host

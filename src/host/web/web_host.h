@@ -4,7 +4,7 @@
 // and taking keys while the program busy-waits on the tick count.
 //
 // Each play is a fresh instance of the module: the page starts one with the data
-// files already in its file system and the moment to start at, and to restart, seek
+// files in hand (web_files.h) and the moment to start at, and to restart, seek
 // or play other files it drops the instance (whose waits then never end) and starts
 // another. So nothing in the program has to unwind or be reset: a seek is the
 // players' one, a play from the start on the virtual clock up to the moment.
@@ -96,11 +96,11 @@ void report_state(const char* state, const char* detail = "");
 // Tells the page how long the presentation is, from its start to its final wait.
 void report_length(double seconds);
 
-// How the page wants this play: where its data files are in the program's file system,
-// how to name that folder in messages ("data" for the site's own files, "." for the
-// user's), the moment of the presentation to start at and whether to start paused.
+// How the page wants this play: how to name the folder of its data files in messages
+// ("data" for the site's own files, "." for the user's), the moment of the presentation
+// to start at and whether to start paused. The files themselves are the page's
+// (web_files.h).
 struct PlayRequest {
-    std::string directory;
     std::string label;
     double start_seconds = 0;
     bool paused = false;

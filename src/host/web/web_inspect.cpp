@@ -9,6 +9,7 @@
 
 #include "host/common/presentation.h"
 #include "host/inspect/inspection.h"
+#include "host/web/web_files.h"
 #include "machine/machine.h"
 #include "machine/render.h"
 #include "system/assets/pictures.h"
@@ -226,7 +227,7 @@ namespace host {
 
 int run_inspect(const PlayRequest& request) {
     auto machine = machine::Machine::virtual_machine();
-    machine->set_data_directory(request.directory);
+    machine->hold_files(page_data_files(request.label));
     machine::BoundMachine bound(*machine);
     if (!load_data()) {
         report_state("failed", fault_lines(load_faults_in(request.label)).c_str());

@@ -3,7 +3,6 @@
 // ends after the first key. To play again the page starts another instance.
 #include <emscripten.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "host/common/presentation.h"
 #include "host/common/step_trace.h"
 #include "host/formats/texts_file.h"
+#include "host/web/web_files.h"
 #include "host/web/web_host.h"
 #include "host/web/web_inspect.h"
 #include "machine/machine.h"
@@ -43,15 +43,16 @@ bool screen_changed() {
 // Puts the data set's translation in place, when it holds one; false after telling
 // the page its faults.
 bool use_texts(const host::PlayRequest& request) {
-    const std::filesystem::path path =
-        std::filesystem::path(request.directory) / host::TEXTS_FILE_NAME;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return true;
-    auto loaded = host::load_texts_file(
-        path.string(), machine::shown_data_path(request.label, host::TEXTS_FILE_NAME));
-    if (loaded) return true;
-    host::report_state("failed", host::fault_lines(loaded.fault()).c_str());
-    return false;
+    const auto bytes = host::page_file(host::TEXTS_FILE_NAME);
+    if (!bytes) return true;
+    auto translation = host::read_texts_bytes(
+        *bytes, machine::shown_data_path(request.label, host::TEXTS_FILE_NAME));
+    if (!translation) {
+        host::report_state("failed", host::fault_lines(translation.fault()).c_str());
+        return false;
+    }
+    host::use_translation(*translation);
+    return true;
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ int main() {
     static machine::Machine machine(std::move(clock));
     static host::PageWords words(machine, player_clock);
     static host::WebHost web_host(player_clock, words, screen_changed);
-    machine.set_data_directory(request.directory);
+    machine.hold_files(host::page_data_files(request.label));
     machine.set_host(&web_host);
     machine::BoundMachine bound(machine);
     host::WatchSteps watch(web_host);
