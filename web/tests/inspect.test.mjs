@@ -212,7 +212,9 @@ describe("the inspector", { timeout: 300_000 }, () => {
 
   test("is loaded only when asked for: its button loads it, then opens and closes it", async () => {
     const own = await serveDirectory(SITE_DIR);
-    const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+    // No service worker, which keeps inspect.js for offline visits: the requests are the page's.
+    const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, serviceWorkers: "block" });
+    const page = await context.newPage();
     const errors = collectErrors(page);
     try {
       await page.goto(own.url);
@@ -229,7 +231,7 @@ describe("the inspector", { timeout: 300_000 }, () => {
       assert.equal(own.requests.filter(path => path === "/inspect.js").length, 1);
       assert.deepEqual(errors, []);
     } finally {
-      await page.close();
+      await context.close();
       await own.close();
     }
   });
