@@ -495,6 +495,9 @@
   // The data of the play going on: the site's own, or the user's files.
   let playing = {files: null, label: "data", own: false};
   const builtinSet = () => ({files: builtinData, label: "data", own: false});
+  // Settles once the program and the built-in set are here and their first play began.
+  let markLoaded;
+  const loadedForPlays = new Promise(resolve => (markLoaded = resolve));
   // Keys and taps given before the program could take them.
   const pendingKeys = [];
 
@@ -1205,11 +1208,20 @@
   // Your files sit over the built-in set, as a mod's directory sits over the default
   // data: each file the program reads is yours where you gave it, else the site's.
   async function playOwnFiles(chosen) {
-    if (!chosen.length || !program) return;
+    if (!chosen.length) return;
+    const reading = readOwnFiles(chosen).then(own => {
+      if (!own.files.size) throw new Error(nothingOwnFaults(own));
+      return own;
+    });
+    reading.catch(() => {});
+    // Files chosen while the page loads are read at once and play once it has loaded.
+    if (!program) {
+      dataSet.textContent = "Your files play once the page has loaded.";
+      await loadedForPlays;
+    }
     let own;
     try {
-      own = await readOwnFiles(chosen);
-      if (!own.files.size) throw new Error(nothingOwnFaults(own));
+      own = await reading;
     } catch (error) {
       // What the controls play from now on is the built-in set, which the notice offers.
       playing = builtinSet();
@@ -1301,6 +1313,7 @@
     }
     playing = builtinSet();
     startPlay(startSeconds);
+    markLoaded();
     // The worker keeps the packed files: a browser that cannot unpack has no offline
     // copy, rather than one that downloads the site twice over.
     if ("serviceWorker" in navigator && packed) {

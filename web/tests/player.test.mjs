@@ -896,6 +896,43 @@ describe("the page", { concurrency: true }, () => {
     }
   });
 
+  test("files chosen while the page loads play once it has loaded", async () => {
+    const mod = join(scratch, "while-loading");
+    mkdirSync(mod);
+    writeFileSync(join(mod, "texts.json"), JSON.stringify({ dedication_text: "POUR LE LEVE-TOT." }));
+    const page = await browser.newPage({ reducedMotion: "reduce" });
+    const errors = collectErrors(page);
+    // The program comes only once the files are chosen.
+    let release;
+    const chosen = new Promise(resolve => (release = resolve));
+    await page.route(/intro\.wasm/, async route => {
+      await chosen;
+      await route.continue();
+    });
+    try {
+      await page.goto(server.url);
+      await page.getByLabel("Your data files").setInputFiles(join(mod, "texts.json"));
+      await page.waitForFunction(() => document.getElementById("data-set").textContent !== "");
+      assert.equal(await page.evaluate(() => introPlayer.state), "loading");
+      release();
+      await page.waitForFunction(() => document.getElementById("data-set").textContent ===
+                                       "Your files: texts.json, over the built-in set.");
+      await waitForState(page, "playing");
+      const screens = new ReferenceScreens([mod, BUILTIN_DATA]);
+      try {
+        await page.getByRole("slider", { name: "Position" }).fill("1.5");
+        await page.waitForFunction(() => Math.abs(introPlayer.shownSeconds - 1.5) < 1e-3);
+        assert.ok(await canvasBecomes(page, await screens.at(1.5)), "the translated card is drawn");
+      } finally {
+        screens.dispose();
+      }
+      assert.deepEqual(errors, []);
+    } finally {
+      release();
+      await page.close();
+    }
+  });
+
   test("plays a data set's translation from a .zip, its cards and meanings, and shows the check's messages for a bad one", async () => {
     const plain = join(scratch, "untranslated");
     const translated = join(scratch, "translated");
