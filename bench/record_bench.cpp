@@ -24,9 +24,9 @@ struct Recorded {
     double seconds = 0;
     long frames = 0;
 };
-// Records the whole presentation into `out`; nothing after putting why in `err`.
-using Recorder = std::function<std::optional<Recorded>(machine::Machine&, const std::string& out,
-                                                       std::ostream& err)>;
+// Records the whole presentation into `out`.
+using Recorder =
+    std::function<host::Result<Recorded, host::Faults>(machine::Machine&, const std::string& out)>;
 
 enum class DataSet { Default, Random };
 
@@ -41,10 +41,9 @@ void record_whole(benchmark::State& state, DataSet data, const char* extension,
     Recorded recorded;
     for (auto _ : state) {
         bench::BoundSession session(data_of(data));
-        std::ostringstream err;
-        auto recording = recorder(*session.machine, out.string(), err);
+        auto recording = recorder(*session.machine, out.string());
         if (!recording) {
-            state.SkipWithError(err.str().c_str());
+            state.SkipWithError(host::fault_lines(recording.fault()).c_str());
             break;
         }
         recorded = *recording;
@@ -56,11 +55,11 @@ void record_whole(benchmark::State& state, DataSet data, const char* extension,
 }
 
 template <auto record_animation>
-std::optional<Recorded> animation(machine::Machine& machine, const std::string& out,
-                                  std::ostream& err) {
-    auto recording = record_animation(machine, out, host::RecordWindow{}, {640, 480}, err);
-    if (!recording) return std::nullopt;
-    return Recorded{recording->seconds, recording->frames};
+host::Result<Recorded, host::Faults> animation(machine::Machine& machine, const std::string& out) {
+    return record_animation(machine, out, host::RecordWindow{}, {640, 480})
+        .and_then([](host::Recording recording) -> host::Result<Recorded, host::Faults> {
+            return Recorded{recording.seconds, recording.frames};
+        });
 }
 
 void record_gif(benchmark::State& state, DataSet data) {
@@ -80,10 +79,11 @@ bool ffmpeg_missing(benchmark::State& state, const std::string& ffmpeg) {
 }
 
 Recorder video_of(const std::string& ffmpeg, const host::RecordWindow& window) {
-    return [ffmpeg, window](machine::Machine& machine, const std::string& out,
-                            std::ostream& err) -> std::optional<Recorded> {
-        auto recording = host::record_video(machine, ffmpeg, out, window, {}, err);
-        if (!recording) return std::nullopt;
+    return [ffmpeg, window](machine::Machine& machine,
+                            const std::string& out) -> host::Result<Recorded, host::Faults> {
+        std::ostringstream progress;
+        auto recording = host::record_video(machine, ffmpeg, out, window, {}, progress);
+        if (!recording) return std::move(recording).fault();
         return Recorded{recording->seconds, recording->frames};
     };
 }

@@ -9,18 +9,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view art(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    auto font = compile_glyph_art(art, error);
-    if (!font) {
-        fuzz::require(!error.empty() && error.find('\n') == std::string::npos,
+    auto compiled = compile_glyph_art(art);
+    if (!compiled) {
+        fuzz::require(!compiled.fault.empty() && compiled.fault.find('\n') == std::string::npos,
                       "a refusal without one plain line");
         return 0;
     }
-    fuzz::require(font->size() == static_cast<size_t>(FONT_BYTES),
+    const std::vector<uint8_t>& font = *compiled.value;
+    fuzz::require(font.size() == static_cast<size_t>(FONT_BYTES),
                   "a font that is not a whole font file");
-    std::string again_error;
-    auto again = compile_glyph_art(glyph_art(*font), again_error);
-    fuzz::require(again.has_value(), "the font's own glyph art is refused");
-    fuzz::require(*again == *font, "the font's own glyph art compiles to other bytes");
+    auto again = compile_glyph_art(glyph_art(font));
+    fuzz::require(again.value.has_value(), "the font's own glyph art is refused");
+    fuzz::require(*again.value == font, "the font's own glyph art compiles to other bytes");
     return 0;
 }

@@ -261,29 +261,28 @@ TEST(GlyphArt, FaultsNameTheLine) {
         {"glyph 0x4g\n", "line 1: expected a header like \"glyph 0x41\", found \"glyph 0x4g\""},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(compile_glyph_art(c.art, error)) << c.art;
-        EXPECT_EQ(error, c.error);
+        auto font = compile_glyph_art(c.art);
+        EXPECT_FALSE(font) << c.art;
+        EXPECT_EQ(font.fault, c.error);
     }
     std::string twice = "glyph 0x41\n";
     for (int row = 0; row < 8; ++row) twice += "........\n";
     twice += "\nglyph 0x41\n";
-    std::string error;
-    EXPECT_FALSE(compile_glyph_art(twice, error));
-    EXPECT_EQ(error, "line 11: glyph 0x41 is given twice");
+    auto font = compile_glyph_art(twice);
+    EXPECT_FALSE(font);
+    EXPECT_EQ(font.fault, "line 11: glyph 0x41 is given twice");
 }
 
 TEST(GlyphArt, RowsLandInTheRecordsRowBytes) {
-    std::string error;
-    auto font = compile_glyph_art(
+    auto compiled = compile_glyph_art(
         "glyph 0x1a sun\n#.......\n.#......\n..#.....\n...#....\n"
-        "....#...\n.....#..\n......#.\n.......#\r\n",
-        error);
-    ASSERT_TRUE(font) << error;
-    ASSERT_EQ(font->size(), 8192u);
-    for (int row = 0; row < 8; ++row) EXPECT_EQ((*font)[glyph_row_offset(0x1a, row)], 0x80 >> row);
-    EXPECT_EQ(std::count((*font).begin(), (*font).end(), 0), 8192 - 8);
-    EXPECT_EQ(*compile_glyph_art(glyph_art(*font), error), *font);
+        "....#...\n.....#..\n......#.\n.......#\r\n");
+    ASSERT_TRUE(compiled) << compiled.fault;
+    const std::vector<uint8_t>& font = *compiled.value;
+    ASSERT_EQ(font.size(), 8192u);
+    for (int row = 0; row < 8; ++row) EXPECT_EQ(font[glyph_row_offset(0x1a, row)], 0x80 >> row);
+    EXPECT_EQ(std::count(font.begin(), font.end(), 0), 8192 - 8);
+    EXPECT_EQ(compile_glyph_art(glyph_art(font)).value, font);
 }
 
 }  // namespace

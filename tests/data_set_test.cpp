@@ -57,10 +57,9 @@ TEST_F(DataSetTest, PicturesSurviveARoundTripThroughPng) {
 
 TEST_F(DataSetTest, TheFontSurvivesARoundTripThroughGlyphArt) {
     std::vector<uint8_t> font = read_bytes(fs::path(INTRO_DATA_DIR) / "opfont.fnt");
-    std::string error;
-    auto rebuilt = compile_glyph_art(glyph_art(font), error);
-    ASSERT_TRUE(rebuilt) << error;
-    EXPECT_EQ(*rebuilt, font);
+    auto rebuilt = compile_glyph_art(glyph_art(font));
+    ASSERT_TRUE(rebuilt) << rebuilt.fault;
+    EXPECT_EQ(*rebuilt.value, font);
 }
 
 // Renders the screen after every step of the timeline.

@@ -51,10 +51,9 @@ class ModKitTest : public ::testing::Test {
     }
     // The picture file `name` of the synthetic set as an image in `palette`.
     static host::IndexedImage image_of(const char* name, const DacPalette& palette) {
-        std::string error;
-        auto picture = parse_picture_file(bytes_of(root_ / "data" / name), error);
-        EXPECT_TRUE(picture) << error;
-        return host::picture_image(*picture, palette);
+        auto picture = parse_picture_file(bytes_of(root_ / "data" / name));
+        EXPECT_TRUE(picture) << picture.fault;
+        return host::picture_image(*picture.value, palette);
     }
     // A PNG of the kit rewritten in true colour, as many paint programs save, the pixel
     // `translucent` (if any) half transparent.

@@ -95,9 +95,8 @@ bool is_gif(const fs::path& path) {
 
 bool is_picture(const fs::path& path) {
     const std::string bytes = read_text(path);
-    std::string error;
-    return parse_picture_file({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, error)
-        .has_value();
+    return parse_picture_file({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()})
+        .value.has_value();
 }
 
 bool is_font(const fs::path& path) {

@@ -206,10 +206,14 @@ class RecordTest : public ::testing::Test {
                                                             const host::RecordWindow& window,
                                                             const host::VideoOptions& options) {
         host::Session session(DATA);
-        std::ostringstream err;
-        auto recording = host::record_video(*session.machine, ffmpeg, out, window, options, err);
-        EXPECT_TRUE(recording) << err.str();
-        return recording;
+        std::ostringstream progress;
+        auto recording =
+            host::record_video(*session.machine, ffmpeg, out, window, options, progress);
+        if (!recording) {
+            ADD_FAILURE() << host::fault_lines(recording.fault());
+            return std::nullopt;
+        }
+        return *recording;
     }
 
     // Records `window` as a GIF or, by its name, a WebP.
@@ -217,11 +221,10 @@ class RecordTest : public ::testing::Test {
                            const host::RecordWindow& window) {
         fs::path out = directory_ / name;
         host::Session session(DATA);
-        std::ostringstream err;
         auto recording = out.extension() == ".webp"
-                             ? host::record_webp(*session.machine, out, window, size, err)
-                             : host::record_gif(*session.machine, out, window, size, err);
-        EXPECT_TRUE(recording) << err.str();
+                             ? host::record_webp(*session.machine, out, window, size)
+                             : host::record_gif(*session.machine, out, window, size);
+        EXPECT_TRUE(recording) << (recording ? "" : host::fault_lines(recording.fault()));
         return out;
     }
     static inline std::unique_ptr<testing_support::ScratchDirectory> scratch_;
@@ -484,10 +487,9 @@ using testing_support::read_png;
 TEST_F(RecordTest, PngFramesAreEverySixtiethOfTheWindow) {
     fs::path frames = directory_ / "frames";
     host::Session session(DATA);
-    std::ostringstream err;
     auto count =
-        host::record_png_frames(*session.machine, frames, "frame", {47.0, 47.5}, {640, 480}, err);
-    ASSERT_TRUE(count) << err.str();
+        host::record_png_frames(*session.machine, frames, "frame", {47.0, 47.5}, {640, 480});
+    ASSERT_TRUE(count) << host::fault_lines(count.fault());
     EXPECT_EQ(*count, 30);
     EXPECT_EQ(std::distance(fs::directory_iterator(frames), fs::directory_iterator()), 30);
     int width = 0, height = 0;
@@ -501,10 +503,8 @@ TEST_F(RecordTest, PngFramesOfAWindowToTheEndCloseOnTheLastFrame) {
     fs::path frames = directory_ / "tail-frames";
     const double from = 63.2;
     host::Session session(DATA);
-    std::ostringstream err;
-    auto count =
-        host::record_png_frames(*session.machine, frames, "f", {from, 80.0}, {320, 200}, err);
-    ASSERT_TRUE(count) << err.str();
+    auto count = host::record_png_frames(*session.machine, frames, "f", {from, 80.0}, {320, 200});
+    ASSERT_TRUE(count) << host::fault_lines(count.fault());
     // Every sixtieth before the end, and one more for the screen drawn at the end.
     EXPECT_EQ(*count, static_cast<long>(std::ceil((presentation_seconds() - from) * 60)) + 1);
     char name[32];
@@ -632,9 +632,11 @@ TEST_F(RecordTest, VideoThatFfmpegFailsToFinishLeavesTheTargetAsItWas) {
     fs::path out = directory_ / "failing" / "failed.mp4";
     std::ofstream(out) << "old";
     host::Session session(DATA);
-    std::ostringstream err;
-    EXPECT_FALSE(host::record_video(*session.machine, fake, out, {10.0, 11.0}, {}, err));
-    EXPECT_EQ(err.str(), "record: ffmpeg could not write " + out.string() + " (exit status 1)\n");
+    std::ostringstream progress;
+    auto recording = host::record_video(*session.machine, fake, out, {10.0, 11.0}, {}, progress);
+    ASSERT_FALSE(recording);
+    EXPECT_EQ(host::fault_lines(recording.fault()),
+              "record: ffmpeg could not write " + out.string() + " (exit status 1)\n");
     EXPECT_EQ(file_bytes(out), (std::vector<uint8_t>{'o', 'l', 'd'}));
     // What ffmpeg wrote went to the temporary, which is gone.
     std::set<std::string> left;

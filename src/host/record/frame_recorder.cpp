@@ -69,20 +69,14 @@ EarlierFrames earlier_frames(const std::string& directory, const std::string& st
     return found;
 }
 
-std::optional<long> record_png_frames(machine::Machine& machine, const std::string& directory,
-                                      const std::string& stem, const RecordWindow& window,
-                                      OutputSize size, std::ostream& err, bool burn_subtitles) {
+Result<long, Faults> record_png_frames(machine::Machine& machine, const std::string& directory,
+                                       const std::string& stem, const RecordWindow& window,
+                                       OutputSize size, bool burn_subtitles) {
     // Bad data must leave the file system as it was.
-    if (auto loaded = load_presentation(); !loaded) {
-        err << fault_lines(loaded.fault());
-        return std::nullopt;
-    }
+    HOST_TRY(load_presentation());
     std::error_code failure;
     std::filesystem::create_directories(directory, failure);
-    if (failure) {
-        err << directory << ": cannot be made: " << failure.message() << "\n";
-        return std::nullopt;
-    }
+    if (failure) return Fault{directory, "cannot be made: " + failure.message()};
     long number = 0;
     std::optional<Fault> unwritten;
     CaptionWatcher captions(machine);
@@ -108,15 +102,9 @@ std::optional<long> record_png_frames(machine::Machine& machine, const std::stri
         WatchSteps watch(captions);
         play_to_last_frame();
     }
-    if (window.from() >= machine.now()) {
-        err << window_past_end(window.from_seconds, machine.now()) << "\n";
-        return std::nullopt;
-    }
+    if (window.from() >= machine.now()) return window_past_end(window.from_seconds, machine.now());
     sampler.finish(machine);
-    if (sampler.stopped()) {
-        err << *unwritten << "\n";
-        return std::nullopt;
-    }
+    if (sampler.stopped()) return std::move(*unwritten);
     return sampler.frames();
 }
 

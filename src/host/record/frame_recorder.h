@@ -58,12 +58,11 @@ std::string frame_name(const std::string& stem, long number);
 
 // Plays the presentation of the bound machine and writes every frame of the window as
 // `directory`/`stem`-00000.png and on, each with the meaning of the caption shown then
-// drawn under the scene when `burn_subtitles`. The number of frames, or nothing after
-// printing one line on `err`.
-[[nodiscard]] std::optional<long> record_png_frames(machine::Machine& machine,
-                                                    const std::string& directory,
-                                                    const std::string& stem,
-                                                    const RecordWindow& window, OutputSize size,
-                                                    std::ostream& err, bool burn_subtitles = false);
+// drawn under the scene when `burn_subtitles`: the number of frames.
+[[nodiscard]] Result<long, Faults> record_png_frames(machine::Machine& machine,
+                                                     const std::string& directory,
+                                                     const std::string& stem,
+                                                     const RecordWindow& window, OutputSize size,
+                                                     bool burn_subtitles = false);
 
 }  // namespace host

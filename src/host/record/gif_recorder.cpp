@@ -193,10 +193,9 @@ Result<void> AnimatedGif::finish(Cycles end) {
     return written;
 }
 
-std::optional<Recording> record_gif(machine::Machine& machine, const std::string& path,
-                                    const RecordWindow& window, OutputSize size,
-                                    std::ostream& err) {
-    return record_changes<AnimatedGif>(machine, path, window, size, err);
+Result<Recording, Faults> record_gif(machine::Machine& machine, const std::string& path,
+                                     const RecordWindow& window, OutputSize size) {
+    return record_changes<AnimatedGif>(machine, path, window, size);
 }
 
 }  // namespace host

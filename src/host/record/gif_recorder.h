@@ -84,9 +84,8 @@ class AnimatedGif {
 };
 
 // record_changes as a GIF.
-[[nodiscard]] std::optional<Recording> record_gif(machine::Machine& machine,
-                                                  const std::string& path,
-                                                  const RecordWindow& window, OutputSize size,
-                                                  std::ostream& err);
+[[nodiscard]] Result<Recording, Faults> record_gif(machine::Machine& machine,
+                                                   const std::string& path,
+                                                   const RecordWindow& window, OutputSize size);
 
 }  // namespace host

@@ -35,33 +35,21 @@ struct Recording {
 
 // Plays the presentation of the bound machine, whose host it becomes, and has a
 // `Recorder` write the window of it to `path` at `size`. A window that reaches the end
-// ends on the last frame, which the presentation draws at its very end. Prints one
-// line on `err` for each fault and returns nothing when it fails; whatever fails, a
-// file at `path` stays as it was.
+// ends on the last frame, which the presentation draws at its very end. Whatever fails
+// (bad data as the loader's list of faults), a file at `path` stays as it was.
 template <Recorder R>
-[[nodiscard]] std::optional<Recording> record_changes(machine::Machine& machine,
-                                                      const std::string& path,
-                                                      const RecordWindow& window, OutputSize size,
-                                                      std::ostream& err) {
+[[nodiscard]] Result<Recording, Faults> record_changes(machine::Machine& machine,
+                                                       const std::string& path,
+                                                       const RecordWindow& window,
+                                                       OutputSize size) {
     R recorder;
-    if (auto opened = recorder.open(path, size); !opened) {
-        err << opened.fault() << "\n";
-        return std::nullopt;
-    }
-    // Bad data is reported as the loader's list of faults.
-    if (auto loaded = load_presentation(); !loaded) {
-        err << fault_lines(loaded.fault());
-        return std::nullopt;
-    }
+    HOST_TRY(recorder.open(path, size));
+    HOST_TRY(load_presentation());
     auto end = play_screen_changes(
         machine, window,
         [&](const IndexedScreen& screen, machine::Cycles at) { recorder.show(screen, at); },
         [&](const IndexedScreen& screen, machine::Cycles at) { recorder.show_last(screen, at); });
-    auto finished = end ? recorder.finish(*end) : Result<void>(end.fault());
-    if (!finished) {
-        err << finished.fault() << "\n";
-        return std::nullopt;
-    }
+    HOST_TRY(end ? recorder.finish(*end) : Result<void>(end.fault()));
     return Recording{machine::cycles_to_seconds(*end - window.from()), recorder.frames()};
 }
 

@@ -203,27 +203,15 @@ Result<VideoRecording> make_video(machine::Machine& machine, const std::string& 
 
 }  // namespace
 
-std::optional<VideoRecording> record_video(machine::Machine& machine, const std::string& ffmpeg,
-                                           const std::string& path, const RecordWindow& window,
-                                           const VideoOptions& options, std::ostream& err) {
+Result<VideoRecording, Faults> record_video(machine::Machine& machine, const std::string& ffmpeg,
+                                            const std::string& path, const RecordWindow& window,
+                                            const VideoOptions& options, std::ostream& progress) {
     // ffmpeg writes the temporary, which keeps the target's extension; the target is
     // replaced only by a complete video.
     auto outputs = open_outputs(path, options.vtt_file);
-    if (!outputs) {
-        err << outputs.fault() << "\n";
-        return std::nullopt;
-    }
-    // Bad data is reported as the loader's list of faults.
-    if (auto loaded = load_presentation(); !loaded) {
-        err << fault_lines(loaded.fault());
-        return std::nullopt;
-    }
-    auto made = make_video(machine, ffmpeg, path, *outputs, window, options, err);
-    if (!made) {
-        err << made.fault() << "\n";
-        return std::nullopt;
-    }
-    return *made;
+    if (!outputs) return std::move(outputs).fault();
+    HOST_TRY(load_presentation());
+    return make_video(machine, ffmpeg, path, *outputs, window, options, progress);
 }
 
 }  // namespace host

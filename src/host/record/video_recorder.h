@@ -37,10 +37,10 @@ struct VideoRecording {
 };
 
 // Plays the presentation of the bound machine and has `ffmpeg` (a path) make the
-// window of it into the video `path`. A recording that fails leaves `path` as it was,
-// after one line on `err`.
-[[nodiscard]] std::optional<VideoRecording> record_video(
+// window of it into the video `path`, showing its progress on `progress` when the
+// options ask. A recording that fails leaves `path` as it was.
+[[nodiscard]] Result<VideoRecording, Faults> record_video(
     machine::Machine& machine, const std::string& ffmpeg, const std::string& path,
-    const RecordWindow& window, const VideoOptions& options, std::ostream& err);
+    const RecordWindow& window, const VideoOptions& options, std::ostream& progress);
 
 }  // namespace host

@@ -97,10 +97,9 @@ Result<void> AnimatedWebp::finish(Cycles end) {
     return written;
 }
 
-std::optional<Recording> record_webp(machine::Machine& machine, const std::string& path,
-                                     const RecordWindow& window, OutputSize size,
-                                     std::ostream& err) {
-    return record_changes<AnimatedWebp>(machine, path, window, size, err);
+Result<Recording, Faults> record_webp(machine::Machine& machine, const std::string& path,
+                                      const RecordWindow& window, OutputSize size) {
+    return record_changes<AnimatedWebp>(machine, path, window, size);
 }
 
 }  // namespace host

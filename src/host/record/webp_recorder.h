@@ -57,9 +57,8 @@ class AnimatedWebp {
 };
 
 // record_changes as an animated WebP.
-[[nodiscard]] std::optional<Recording> record_webp(machine::Machine& machine,
-                                                   const std::string& path,
-                                                   const RecordWindow& window, OutputSize size,
-                                                   std::ostream& err);
+[[nodiscard]] Result<Recording, Faults> record_webp(machine::Machine& machine,
+                                                    const std::string& path,
+                                                    const RecordWindow& window, OutputSize size);
 
 }  // namespace host

@@ -103,9 +103,9 @@ int record_frames(const RecordOptions& options, const RecordWindow& window, Outp
         return 1;
     }
     Session session(options.data);
-    auto frames = record_png_frames(*session.machine, directory, stem, window, size, std::cerr,
+    auto frames = record_png_frames(*session.machine, directory, stem, window, size,
                                     options.subtitles == "burn");
-    if (!frames) return 1;
+    if (!frames) return fail(frames.fault());
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     char line[160];
@@ -126,9 +126,9 @@ int record_animation(const RecordOptions& options, const OutputFormat& format,
                      std::chrono::steady_clock::time_point began) {
     Session session(options.data);
     auto recording = format.kind == OutputKind::Gif
-                         ? record_gif(*session.machine, options.out, window, size, std::cerr)
-                         : record_webp(*session.machine, options.out, window, size, std::cerr);
-    if (!recording) return 1;
+                         ? record_gif(*session.machine, options.out, window, size)
+                         : record_webp(*session.machine, options.out, window, size);
+    if (!recording) return fail(recording.fault());
     report(options.out, recording->seconds, recording->frames, size, began);
     return 0;
 }
@@ -151,7 +151,7 @@ int record_a_video(const RecordOptions& options, const OutputFormat& format,
     }
     Session session(options.data);
     auto recording = record_video(*session.machine, ffmpeg, options.out, window, video, std::cerr);
-    if (!recording) return 1;
+    if (!recording) return fail(recording.fault());
     report(options.out, recording->seconds, recording->frames, video.size, began);
     return 0;
 }

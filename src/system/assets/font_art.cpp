@@ -37,15 +37,15 @@ std::string hex_code(int code) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> compile_glyph_art(std::string_view art, std::string& error) {
+Parsed<std::vector<uint8_t>> compile_glyph_art(std::string_view art) {
     std::vector<uint8_t> font(FONT_BYTES, 0);
     std::vector<bool> seen(GLYPH_COUNT, false);
     int line_number = 0;
     int code = -1;  // the glyph whose rows come next
     int row = 0;
     auto fail = [&](const std::string& message) {
-        error = "line " + std::to_string(line_number) + ": " + message;
-        return std::nullopt;
+        return Parsed<std::vector<uint8_t>>::refused("line " + std::to_string(line_number) + ": " +
+                                                     message);
     };
     while (!art.empty()) {
         size_t end = art.find('\n');
@@ -85,7 +85,7 @@ std::optional<std::vector<uint8_t>> compile_glyph_art(std::string_view art, std:
         return fail("the text ends after " + std::to_string(row) + " of the 8 rows of glyph " +
                     hex_code(code));
     }
-    return font;
+    return {std::move(font), {}};
 }
 
 std::string glyph_art(std::span<const uint8_t> font) {

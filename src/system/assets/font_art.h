@@ -5,16 +5,16 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The 8,192 bytes of the font file, or nothing with `error` saying where and why
-// ("line 12: a glyph row has 7 characters, it needs 8").
-[[nodiscard]] std::optional<std::vector<uint8_t>> compile_glyph_art(std::string_view art,
-                                                                    std::string& error);
+#include "system/assets/parsed.h"
+
+// The 8,192 bytes of the font file, or where and why not ("line 12: a glyph row has 7
+// characters, it needs 8").
+Parsed<std::vector<uint8_t>> compile_glyph_art(std::string_view art);
 
 // Glyph art of a font file's bytes: every glyph with ink, in code order. A shorter
 // file gives blank glyphs past its end, as the loader does.

@@ -44,25 +44,19 @@ std::vector<uint8_t> picture_file_bytes(const Picture& picture) {
     return bytes;
 }
 
-std::optional<Picture> parse_picture_file(std::span<const uint8_t> bytes, std::string& error) {
-    if (bytes.size() < PICTURE_HEADER_BYTES) {
-        error = header_short_fault(bytes.size());
-        return std::nullopt;
-    }
+Parsed<Picture> parse_picture_file(std::span<const uint8_t> bytes) {
+    using Parse = Parsed<Picture>;
+    if (bytes.size() < PICTURE_HEADER_BYTES)
+        return Parse::refused(header_short_fault(bytes.size()));
     Picture picture = picture_header(bytes.first<PICTURE_HEADER_BYTES>());
-    if (auto fault = picture_size_fault(picture.row_bytes, picture.rows)) {
-        error = *fault;
-        return std::nullopt;
-    }
+    if (auto fault = picture_size_fault(picture.row_bytes, picture.rows))
+        return Parse::refused(std::move(*fault));
     const size_t size = picture_pixel_bytes(picture);
     const size_t data = bytes.size() - PICTURE_HEADER_BYTES;
-    if (data < size) {
-        error = pixels_short_fault(data, size);
-        return std::nullopt;
-    }
+    if (data < size) return Parse::refused(pixels_short_fault(data, size));
     picture.pixels.assign(bytes.begin() + PICTURE_HEADER_BYTES,
                           bytes.begin() + PICTURE_HEADER_BYTES + size);
-    return picture;
+    return {std::move(picture), {}};
 }
 
 std::vector<uint8_t> picture_values(const Picture& picture) {

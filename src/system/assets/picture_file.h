@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "system/assets/parsed.h"
 #include "system/assets/pictures.h"
 
 // The picture a header describes, without its pixels.
@@ -22,9 +23,9 @@ std::string pixels_short_fault(size_t got, size_t needed);
 
 // A picture file's bytes: the header, then the pixel rows.
 std::vector<uint8_t> picture_file_bytes(const Picture& picture);
-// A conforming picture file; bytes past the pixel data are ignored, as the loader does.
-[[nodiscard]] std::optional<Picture> parse_picture_file(std::span<const uint8_t> bytes,
-                                                        std::string& error);
+// A conforming picture file, or what is wrong with it; bytes past the pixel data are
+// ignored, as the loader does.
+Parsed<Picture> parse_picture_file(std::span<const uint8_t> bytes);
 
 // One byte per pixel, 0 to 15, rows top to bottom, 8 x row_bytes wide.
 std::vector<uint8_t> picture_values(const Picture& picture);
