@@ -16,11 +16,12 @@
   const CURSOR_HIDE_MS = 2000;
   // A key held when the notice appears repeats onto its focused button this long.
   const NOTICE_ARM_MS = 600;
-  // The time beside the slider is brought up to date with the frames that change the
-  // screen, at most this often, and on its own, on a still screen, this often: every
-  // change of the page costs the browser a frame of its own.
-  const CLOCK_WITH_FRAMES_MS = 100;
-  const CLOCK_ALONE_MS = 1000;
+  // While playing, the time beside the slider moves on at each whole second of the
+  // presentation (a little after it, so that it reads that second), as the slider
+  // does; paused or sought, it shows the moment to the tenth. Each change of the
+  // page's text costs the browser a frame, and one that comes with a frame of the
+  // screen widens what that frame redraws to take in the controls.
+  const CLOCK_LATE_MS = 2;
 
   const $ = id => document.getElementById(id);
   const stage = $("stage");
@@ -607,7 +608,7 @@
     if (box) draw(box);
     player.presented += 1;
     player.shownSeconds = module._web_frame_seconds();
-    if (player.paused || performance.now() - clockRefreshed >= CLOCK_WITH_FRAMES_MS) refreshClock();
+    if (player.paused) refreshClock();
     if (player.firstContentMs === null && hasContent(image.data)) {
       player.firstContentMs = performance.now();
     }
@@ -668,15 +669,13 @@
 
   // The slider's thumb moves every second while playing.
   let sliderSecond = null;
-  let clockRefreshed = 0;
 
   function refreshClock() {
-    clockRefreshed = performance.now();
     // A program behind the virtual clock reaches the end a little after its length.
     const seconds = player.state === "failed"
       ? 0 : Math.min(player.seconds(), player.length ?? Infinity);
     const total = player.length === null ? "–:––.–" : formatTime(player.length);
-    const running = player.state === "playing" && !player.paused;
+    const running = player.state === "playing" && !player.paused && !hiddenPause;
     timeText.textContent = `${formatTime(seconds)} / ${total}`;
     const second = running ? Math.floor(seconds) : seconds;
     if (second !== sliderSecond && !position.matches(":active")) {
@@ -685,7 +684,10 @@
       position.setAttribute("aria-valuetext", `${formatTime(seconds)} of ${total}`);
     }
     clearTimeout(clockTimer);
-    if (running) clockTimer = setTimeout(refreshClock, CLOCK_ALONE_MS);
+    if (running) {
+      const toNextSecond = (Math.floor(seconds) + 1 - seconds) * 1000;
+      clockTimer = setTimeout(refreshClock, toNextSecond + CLOCK_LATE_MS);
+    }
   }
 
   function sendKey(key) {
@@ -850,6 +852,7 @@
   document.addEventListener("visibilitychange", () => {
     hiddenPause = document.hidden;
     applyPause();
+    refreshClock();
   });
   hiddenPause = document.hidden;
   const reducedMotion = window.matchMedia?.("(prefers-reduced-motion: reduce)").matches;

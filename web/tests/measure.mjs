@@ -2,19 +2,25 @@
 // the machine):
 //   node measure.mjs [cpu] [load]
 // cpu:  processor time of all Chromium's processes over the whole presentation, from
-//       opening the page to the final wait, then paused for PAUSED_S seconds, and last
-//       the floor: a page that does nothing but
-//       ask for every animation frame, for FLOOR_S seconds in the same browser;
+//       opening the page to the final wait, split into its loading (to the program's
+//       first step) and its playing; then paused for PAUSED_S seconds; then the floor:
+//       a page that does nothing but ask for every animation frame, for FLOOR_S
+//       seconds in the same browser; last, in a browser driven through a bare DevTools
+//       pipe (whose tabs hide as a person's do), the page playing behind another tab
+//       for HIDDEN_S seconds, and that browser with the other tab alone;
 // load: when the first screen with something on it reaches the canvas, and the first
 //       contentful paint, on an emulated 100 ms / 10 Mbit link, from a server that
 //       compresses and from one that does not, and on a second visit.
-import { execFileSync } from "node:child_process";
-import { readdirSync, readFileSync } from "node:fs";
+import { execFileSync, spawn } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 
-import { launchChromium, serveDirectory, SITE_DIR } from "./support.mjs";
+import { findOnPath, launchChromium, serveDirectory, SITE_DIR } from "./support.mjs";
 
 const PAUSED_S = 20;
 const FLOOR_S = 60;
+const HIDDEN_S = 20;
 const LINK = { latency: 100, bits_per_second: 10e6 };
 const clockTicks = Number(execFileSync("getconf", ["CLK_TCK"]).toString());
 const asked = process.argv.slice(2);
@@ -55,23 +61,84 @@ function chromiumSeconds() {
   return byPid;
 }
 
-async function cpuOver(seconds, during) {
+// The processor time of our Chromium from now on: `spent()` tells it as the share of
+// one core over the time since, in all and by type of process.
+function cpuFrom() {
   const before = chromiumSeconds();
   const started = performance.now();
+  return {
+    spent() {
+      const wall = (performance.now() - started) / 1000;
+      const after = chromiumSeconds();
+      // A process that ended meanwhile (the renderer of a closed page) is left out: its
+      // time is no longer readable.
+      const byType = {};
+      let total = 0;
+      for (const [pid, { type, used }] of after) {
+        const spent = used - (before.get(pid)?.used || 0);
+        byType[type] = (byType[type] || 0) + spent;
+        total += spent;
+      }
+      const parts = Object.entries(byType)
+        .filter(([, used]) => used > 0)
+        .map(([type, used]) => `${type} ${((used / wall) * 100).toFixed(2)}`);
+      return `${((total / wall) * 100).toFixed(2)} % of one core over ${wall.toFixed(1)} s (${parts.join(", ")})`;
+    },
+  };
+}
+
+async function cpuOver(during) {
+  const cpu = cpuFrom();
   await during();
-  const wall = (performance.now() - started) / 1000;
-  const after = chromiumSeconds();
-  // A process that ended meanwhile (the renderer of a closed page) is left out: its
-  // time is no longer readable.
-  const byType = {};
-  let total = 0;
-  for (const [pid, { type, used }] of after) {
-    const spent = used - (before.get(pid)?.used || 0);
-    byType[type] = (byType[type] || 0) + spent;
-    total += spent;
+  return cpu.spent();
+}
+
+// Chromium driven through the DevTools protocol on a pipe, with none of Playwright's
+// switches: one of them keeps every tab shown, so a tab opened over the page would not
+// hide it. Resolves to { send(method, params, sessionId), close() }.
+async function bareChromium(args) {
+  const profile = mkdtempSync(join(tmpdir(), "intro-measure-"));
+  const all = [...args, "--headless", "--disable-gpu", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    `--user-data-dir=${profile}`, "--remote-debugging-pipe", "about:blank"];
+  if (process.getuid?.() === 0) all.push("--no-sandbox");
+  const child = spawn(findOnPath(["chromium", "chromium-browser"]), all, {
+    stdio: ["ignore", "ignore", "ignore", "pipe", "pipe"],
+  });
+  const answers = new Map();
+  let next = 0;
+  let received = "";
+  // Messages go both ways as JSON, each ended by a zero byte.
+  child.stdio[4].on("data", chunk => {
+    received += chunk.toString();
+    for (let end; (end = received.indexOf("\0")) >= 0; received = received.slice(end + 1)) {
+      const message = JSON.parse(received.slice(0, end));
+      answers.get(message.id)?.(message);
+      answers.delete(message.id);
+    }
+  });
+  const send = (method, params = {}, sessionId = undefined) =>
+    new Promise((resolve, reject) => {
+      const id = ++next;
+      answers.set(id, message =>
+        message.error ? reject(new Error(`${method}: ${message.error.message}`)) : resolve(message.result));
+      child.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + "\0");
+    });
+  return {
+    send,
+    close: async () => {
+      await send("Browser.close").catch(() => {});
+      await new Promise(done => (child.exitCode === null ? child.once("exit", done) : done()));
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+async function waitUntil(test, what, timeout_ms = 60_000) {
+  for (const started = performance.now(); !(await test()); ) {
+    if (performance.now() - started > timeout_ms) throw new Error(`waited in vain for ${what}`);
+    await new Promise(done => setTimeout(done, 100));
   }
-  const parts = Object.entries(byType).map(([type, used]) => `${type} ${((used / wall) * 100).toFixed(2)}`);
-  return `${((total / wall) * 100).toFixed(2)} % of one core over ${wall.toFixed(1)} s (${parts.join(", ")})`;
 }
 
 if (wants("cpu")) {
@@ -84,15 +151,20 @@ if (wants("cpu")) {
   for (const visit of ["first", "second"]) {
     await page?.close();
     page = await context.newPage();
-    const whole = await cpuOver(0, async () => {
-      await page.goto(server.url);
-      await page.waitForFunction(() => introPlayer.state === "awaiting key", null, {
-        timeout: 300_000,
-        polling: 1000,
-      });
+    const whole = cpuFrom();
+    await page.goto(server.url);
+    // Looked at seldom, so that the looking costs little of what is measured.
+    await page.waitForFunction(() => introPlayer.state !== "loading", null, { polling: 50 });
+    const loading = whole.spent();
+    const playing = cpuFrom();
+    await page.waitForFunction(() => introPlayer.state === "awaiting key", null, {
+      timeout: 300_000,
+      polling: 1000,
     });
-    console.log(`whole presentation, ${visit} visit: ${whole}`);
-    console.log(`frames presented: ${await page.evaluate(() => introPlayer.presented)}`);
+    console.log(`whole presentation, ${visit} visit: ${whole.spent()}`);
+    console.log(`  loading, to the first step: ${loading}`);
+    console.log(`  playing, from the first step to the final wait: ${playing.spent()}`);
+    console.log(`  frames presented: ${await page.evaluate(() => introPlayer.presented)}`);
     if (visit === "first") {
       await page.evaluate(async () => {
         const registration = await navigator.serviceWorker.ready;
@@ -106,7 +178,7 @@ if (wants("cpu")) {
   await page.evaluate(() => (location.hash = "#t=30"));
   await page.waitForFunction(() => introPlayer.state === "playing" && introPlayer.seconds() > 30.5);
   await page.getByRole("button", { name: "Pause", exact: true }).click();
-  const paused = await cpuOver(0, () => new Promise(done => setTimeout(done, PAUSED_S * 1000)));
+  const paused = await cpuOver(() => new Promise(done => setTimeout(done, PAUSED_S * 1000)));
   console.log(`paused: ${paused}`);
   await page.close();
   await new Promise(done => setTimeout(done, 2000));
@@ -115,9 +187,29 @@ if (wants("cpu")) {
     "<!doctype html><title>floor</title><script>" +
       "const loop = () => requestAnimationFrame(loop); requestAnimationFrame(loop);</script>",
   );
-  const floor = await cpuOver(0, () => new Promise(done => setTimeout(done, FLOOR_S * 1000)));
+  const floor = await cpuOver(() => new Promise(done => setTimeout(done, FLOOR_S * 1000)));
   console.log(`floor, a page asking for every animation frame: ${floor}`);
   await browser.close();
+
+  // Hidden: the page plays from 20 s, then another tab is opened over it.
+  const bare = await bareChromium([TAG]);
+  const [tab] = (await bare.send("Target.getTargets")).targetInfos.filter(t => t.type === "page");
+  const { sessionId } = await bare.send("Target.attachToTarget", { targetId: tab.targetId, flatten: true });
+  const evaluate = async expression =>
+    (await bare.send("Runtime.evaluate", { expression, returnByValue: true }, sessionId)).result.value;
+  await bare.send("Page.navigate", { url: `${server.url}#t=20` }, sessionId);
+  await waitUntil(() => evaluate("window.introPlayer?.state === 'playing' && introPlayer.seconds() > 20.5"),
+    "the page to play");
+  await bare.send("Target.createTarget", { url: "about:blank" });
+  await waitUntil(() => evaluate("document.visibilityState === 'hidden'"), "the page to be hidden");
+  const hidden = await cpuOver(() => new Promise(done => setTimeout(done, HIDDEN_S * 1000)));
+  const still = await evaluate("[document.visibilityState, introPlayer.state, introPlayer.seconds()]");
+  console.log(`hidden behind another tab: ${hidden}; then ${still[0]}, ${still[1]} at ${still[2].toFixed(2)} s`);
+  // What that browser costs with a blank tab alone, for the figure above to be read by.
+  await bare.send("Target.closeTarget", { targetId: tab.targetId });
+  const blank = await cpuOver(() => new Promise(done => setTimeout(done, HIDDEN_S * 1000)));
+  console.log(`that browser with the blank tab alone: ${blank}`);
+  await bare.close();
   await server.close();
 }
 

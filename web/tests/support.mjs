@@ -98,7 +98,7 @@ export function serveDirectory(directory, { missing = [], gzip = false, gzEncode
   });
 }
 
-function findOnPath(names) {
+export function findOnPath(names) {
   for (const folder of (process.env.PATH || "").split(delimiter)) {
     for (const name of names) {
       const candidate = join(folder, name);
