@@ -12,10 +12,11 @@ root=$PWD
 site_only=false
 [[ ${1:-} == --site ]] && site_only=true
 
-# A command and the Debian package that brings it (python3 serves the folder).
+# A command and the Debian package that brings it (python3 packs the data, and serves
+# the folder).
 if $site_only; then
   scripts/setup-debian.sh --play
-  needs=(emcc:emscripten node:nodejs)
+  needs=(emcc:emscripten node:nodejs python3:python3)
 else
   scripts/setup-debian.sh
   needs=(emcc:emscripten node:nodejs npm:npm chromium:chromium python3:python3)
