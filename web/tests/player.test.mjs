@@ -968,6 +968,8 @@ describe("the page", { concurrency: true }, () => {
       const faulty = [
         ["a letter the font lacks", JSON.stringify({ dedication_text: "POUR L'\u00c9T\u00c9." })],
         ["a file past the limit", `"${"a".repeat(1 << 20)}"`],
+        ["no JSON", '{"dedication_text": '],
+        ["a number out of range", '{"dedication_text": 1e999}'],
       ];
       for (const [what, json] of faulty) {
         writeFileSync(join(plain, "texts.json"), json);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "system/assets/load_faults.h"
@@ -42,5 +43,42 @@ class NameLimit {
     std::vector<size_t> names_;  // the names of each object open, innermost last
     long long skipped_ = 0;
 };
+
+// Why a text did not parse as JSON: where it stopped, and whether it is no JSON at all
+// (rather than JSON holding a number out of range). Found without exceptions, which the
+// page's build cannot catch, so that it gives the same words as the tools.
+struct JsonFault {
+    size_t byte = 0;
+    bool syntax = true;
+};
+
+template <class Json>
+JsonFault json_fault(std::string_view json) {
+    struct Finder final : nlohmann::json_sax<Json> {
+        JsonFault found;
+        bool null() override { return true; }
+        bool boolean(bool) override { return true; }
+        bool number_integer(typename Json::number_integer_t) override { return true; }
+        bool number_unsigned(typename Json::number_unsigned_t) override { return true; }
+        bool number_float(typename Json::number_float_t, const std::string&) override {
+            return true;
+        }
+        bool string(std::string&) override { return true; }
+        bool binary(typename Json::binary_t&) override { return true; }
+        bool start_object(size_t) override { return true; }
+        bool key(std::string&) override { return true; }
+        bool end_object() override { return true; }
+        bool start_array(size_t) override { return true; }
+        bool end_array() override { return true; }
+        bool parse_error(size_t position, const std::string&,
+                         const typename Json::exception& error) override {
+            // Syntax errors are numbered from 101, a number out of range 406.
+            found = {position, error.id < 200};
+            return false;
+        }
+    } finder;
+    Json::sax_parse(json, &finder);
+    return finder.found;
+}
 
 }  // namespace host

@@ -278,17 +278,17 @@ std::optional<Translation> parse_texts_json(std::string_view json,
     Json texts;
     // Room for every text and meaning, and some names that are none, each a fault.
     NameLimit<Json> names(32);
-    try {
-        texts = Json::parse(json, std::ref(names));
-    } catch (const Json::parse_error& error) {
-        faults.push_back("is not JSON (at byte " + std::to_string(error.byte) +
-                         "): a JSON object of text name -> text is expected");
-        return std::nullopt;
-    } catch (const Json::exception&) {
-        // A number out of range, for one.
-        faults.push_back(
-            "is not JSON that can be read: a JSON object of text name -> text is "
-            "expected");
+    texts = Json::parse(json, std::ref(names), /*allow_exceptions=*/false);
+    if (texts.is_discarded()) {
+        const JsonFault fault = json_fault<Json>(json);
+        if (fault.syntax) {
+            faults.push_back("is not JSON (at byte " + std::to_string(fault.byte) +
+                             "): a JSON object of text name -> text is expected");
+        } else {
+            faults.push_back(
+                "is not JSON that can be read: a JSON object of text name -> text is "
+                "expected");
+        }
         return std::nullopt;
     }
     if (!texts.is_object()) {
