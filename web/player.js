@@ -436,6 +436,56 @@
     return files;
   }
 
+  // ---- the inspector, when it is asked for ----------------------------------------
+
+  // The step inspector (inspect.js; its styles are in the page) is loaded only when it
+  // is asked for, as few visits open it: by its button, the key I, an address that
+  // names it (#inspect=…), or intro-tool inspect serving the page, whose news it
+  // follows. Once it is there, its own handlers take the button and the key.
+  const inspectButton = $("inspect-open");
+  const inspectorInAddress = () => /(?:^#|&)inspect(?:[=&]|$)/.test(location.hash);
+  let inspectorLoading = null;
+
+  function loadInspector() {
+    inspectorLoading ??= new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = "inspect.js";
+      script.onload = resolve;
+      script.onerror = () => reject(new Error("inspect.js could not be loaded"));
+      document.head.append(script);
+    }).then(
+      () => {
+        inspectButton.removeEventListener("click", askForInspector);
+        window.removeEventListener("keydown", inspectorKey);
+      },
+      error => {
+        inspectorLoading = null;
+        status.textContent = `The inspector is not available: ${error.message}.`;
+        throw error;
+      },
+    );
+    return inspectorLoading;
+  }
+
+  function askForInspector() {
+    if (inspectorLoading) return;
+    loadInspector().then(() => window.introInspector?.toggle(), () => {});
+  }
+
+  function inspectorKey(event) {
+    if (event.ctrlKey || event.metaKey || event.altKey || (event.key !== "i" && event.key !== "I")) return;
+    if (event.target.closest?.("input[type=search], input[type=text], textarea")) return;
+    event.preventDefault();
+    askForInspector();
+  }
+
+  inspectButton.addEventListener("click", askForInspector);
+  window.addEventListener("keydown", inspectorKey);
+  window.addEventListener("hashchange", () => {
+    if (inspectorInAddress()) loadInspector().catch(() => {});
+  });
+  if (liveData || inspectorInAddress()) loadInspector().catch(() => {});
+
   // ---- the plays ------------------------------------------------------------------
 
   let program = null;
@@ -1282,7 +1332,9 @@
     playing = builtinSet();
     startPlay(startSeconds);
     markLoaded();
-    if ("serviceWorker" in navigator) {
+    // The worker keeps the packed files: a browser that cannot unpack has no offline
+    // copy, rather than one that downloads the site twice over.
+    if ("serviceWorker" in navigator && packed) {
       // Once what the page downloaded is in the worker's cache.
       Promise.all(keeping)
         .then(() => navigator.serviceWorker.register("sw.js"))
