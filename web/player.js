@@ -26,7 +26,10 @@
   const $ = id => document.getElementById(id);
   const stage = $("stage");
   const canvas = $("screen");
-  const context = canvas.getContext("2d", {alpha: false});
+  // Desynchronized, the canvas's frames go to the compositor on their own, without a
+  // commit of the whole page: a screen that changes at every retrace (a card fading)
+  // costs the page's renderer less.
+  const context = canvas.getContext("2d", {alpha: false, desynchronized: true});
   const source = document.createElement("canvas");
   source.width = SCREEN_WIDTH;
   source.height = SCREEN_HEIGHT;
