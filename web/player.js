@@ -1108,6 +1108,19 @@
     }
   }
 
+  // The progress of a long read, in the status line at most this often: it is a live
+  // region, and a screen reader reads each change.
+  const PROGRESS_MS = 1000;
+
+  function progressLine() {
+    let shownAt = -Infinity;
+    return text => {
+      if (performance.now() - shownAt < PROGRESS_MS) return;
+      shownAt = performance.now();
+      status.textContent = text;
+    };
+  }
+
   const readEntries = reader => new Promise((resolve, reject) => reader.readEntries(resolve, reject));
   const entryFile = entry => new Promise((resolve, reject) => entry.file(resolve, reject));
 
@@ -1116,10 +1129,11 @@
   async function folderFiles(folder, wanted) {
     const reader = folder.createReader();
     const files = [];
+    const progress = progressLine();
     let seen = 0;
     for (let batch; (batch = await readEntries(reader)).length;) {
       seen += batch.length;
-      if (seen > 1000) status.textContent = `Reading ${folder.name}… ${seen} entries`;
+      if (seen > 1000) progress(`Reading ${folder.name}… ${seen} entries`);
       for (const entry of batch) {
         if (entry.isFile && wanted.has(entry.name.toLowerCase())) files.push(await entryFile(entry));
       }
@@ -1152,8 +1166,9 @@
       }
       if (/\.zip$/i.test(file.name)) {
         try {
+          const line = progressLine();
           const progress = (done, total) => {
-            if (total > 1000) status.textContent = `Reading ${file.name}… ${done} of ${total} entries`;
+            if (total > 1000) line(`Reading ${file.name}… ${done} of ${total} entries`);
           };
           const entries = await zipEntries(file, wanted, progress);
           if (!entries.size) empty.push({name: file.name, fault: "holds no data file"});
