@@ -26,7 +26,10 @@
   const $ = id => document.getElementById(id);
   const stage = $("stage");
   const canvas = $("screen");
-  const context = canvas.getContext("2d", {alpha: false});
+  // Desynchronized, the canvas's frames go to the compositor on their own, without a
+  // commit of the whole page: a screen that changes at every retrace (a card fading)
+  // costs the page's renderer less.
+  const context = canvas.getContext("2d", {alpha: false, desynchronized: true});
   const source = document.createElement("canvas");
   source.width = SCREEN_WIDTH;
   source.height = SCREEN_HEIGHT;
@@ -1125,6 +1128,19 @@
     }
   }
 
+  // The progress of a long read, in the status line at most this often: it is a live
+  // region, and a screen reader reads each change.
+  const PROGRESS_MS = 1000;
+
+  function progressLine() {
+    let shownAt = -Infinity;
+    return text => {
+      if (performance.now() - shownAt < PROGRESS_MS) return;
+      shownAt = performance.now();
+      status.textContent = text;
+    };
+  }
+
   const readEntries = reader => new Promise((resolve, reject) => reader.readEntries(resolve, reject));
   const entryFile = entry => new Promise((resolve, reject) => entry.file(resolve, reject));
 
@@ -1133,10 +1149,11 @@
   async function folderFiles(folder, wanted) {
     const reader = folder.createReader();
     const files = [];
+    const progress = progressLine();
     let seen = 0;
     for (let batch; (batch = await readEntries(reader)).length;) {
       seen += batch.length;
-      if (seen > 1000) status.textContent = `Reading ${folder.name}… ${seen} entries`;
+      if (seen > 1000) progress(`Reading ${folder.name}… ${seen} entries`);
       for (const entry of batch) {
         if (entry.isFile && wanted.has(entry.name.toLowerCase())) files.push(await entryFile(entry));
       }
@@ -1169,8 +1186,9 @@
       }
       if (/\.zip$/i.test(file.name)) {
         try {
+          const line = progressLine();
           const progress = (done, total) => {
-            if (total > 1000) status.textContent = `Reading ${file.name}… ${done} of ${total} entries`;
+            if (total > 1000) line(`Reading ${file.name}… ${done} of ${total} entries`);
           };
           const entries = await zipEntries(file, wanted, progress);
           if (!entries.size) empty.push({name: file.name, fault: "holds no data file"});
