@@ -347,6 +347,21 @@ TEST_F(WindowTest, UnderAWindowManagerAWindowDestroyedFromOutsideAlwaysEndsThePr
 
 // A window made huge from outside is set back to what its display (or eight times the
 // picture) allows: what it holds is bounded by the picture, not by the size it is given.
+TEST_F(WindowTest, TheWindowAsksToBeNoSmallerThanThePictureAtItsOwnSize) {
+    testing_support::ChildProcess intro(
+        {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()}, window_options());
+    std::vector<Window> windows = wait_for_window(x_);
+    ASSERT_EQ(windows.size(), 1u);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(x_, windows[0], &hints, &supplied));
+    EXPECT_TRUE(hints.flags & PMinSize);
+    EXPECT_EQ(hints.min_width, host::ASPECT_WIDTH);
+    EXPECT_EQ(hints.min_height, host::ASPECT_HEIGHT);
+    kill(intro.pid(), SIGTERM);
+    EXPECT_EQ(intro.wait_for_exit(5s), 143);
+}
+
 TEST_F(WindowTest, AWindowMadeHugeIsSetBack) {
     testing_support::ChildProcess intro(
         {INTRO_TOOL_PATH, "play", "--window", "--data", data_->string()}, window_options());

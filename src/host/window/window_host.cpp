@@ -402,6 +402,9 @@ bool WindowHost::open_window() {
     SDL_RendererInfo info{};
     keeps_contents_ =
         SDL_GetRendererInfo(renderer_, &info) == 0 && std::string_view(info.name) == "software";
+    // Smaller than the picture at its own size, the picture loses rows and columns and
+    // the controls list does not fit: a window manager keeps it at least that large.
+    SDL_SetWindowMinimumSize(window_, ASPECT_WIDTH, ASPECT_HEIGHT);
     SDL_ShowWindow(window_);
     if (options_.fullscreen) set_fullscreen(true);
     SDL_StartTextInput();
