@@ -499,6 +499,24 @@ TEST_F(RecordTest, PngFramesAreEverySixtiethOfTheWindow) {
     EXPECT_EQ(last, scaled(screen_at(47.0 + 29 / 60.0), {640, 480}));
 }
 
+TEST_F(RecordTest, PngFramesThatCannotAllBeWrittenTakeAwayTheOnesTheyAdded) {
+    // Frame 3 cannot be written; frame 1 is an earlier recording's, written over.
+    fs::path frames = directory_ / "blocked-frames";
+    fs::create_directories(frames / "f-00003.png");
+    std::ofstream(frames / "f-00001.png") << "earlier";
+    host::Session session(DATA);
+    auto count = host::record_png_frames(*session.machine, frames, "f", {47.0, 47.5}, {320, 200});
+    ASSERT_FALSE(count);
+    ASSERT_EQ(count.fault().size(), 1u);
+    EXPECT_EQ(count.fault()[0].path, (frames / "f-00003.png").string());
+    EXPECT_TRUE(count.fault()[0].message.ends_with("; the 2 frames written before it were removed"))
+        << count.fault()[0].message;
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(frames))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"f-00001.png", "f-00003.png"}));
+}
+
 TEST_F(RecordTest, PngFramesOfAWindowToTheEndCloseOnTheLastFrame) {
     fs::path frames = directory_ / "tail-frames";
     const double from = 63.2;

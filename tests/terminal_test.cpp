@@ -301,6 +301,10 @@ TEST_F(TerminalTest, ThePlayersControlsUseTheStatusLineAndCtrlZSuspendsAndCtrlQQ
     // Keys typed before the terminal is raw are dropped: first the subtitle, then Space.
     ASSERT_TRUE(eventually(
         [&] { return tmux.last_row().find("Soon the eastern sky") != std::string::npos; }));
+    // The controls list takes the line; another control closes it, so that what it did shows.
+    tmux.send_keys("F1");
+    ASSERT_TRUE(eventually(
+        [&] { return tmux.last_row().find("Space pause / resume") != std::string::npos; }));
     tmux.send_keys("Space");
     std::string row;
     EXPECT_TRUE(eventually([&] {

@@ -15,8 +15,8 @@
   const GRID_FROM_ZOOM = 4;
 
   const player = window.introPlayer;
-  const controls = document.getElementById("controls");
-  if (!player || !controls) return;
+  const openButton = document.getElementById("inspect-open");
+  if (!player || !openButton) return;
 
   const $ = (tag, props = {}, ...children) => {
     const element = document.createElement(tag);
@@ -31,10 +31,6 @@
   };
 
   // ---- the panel ----------------------------------------------------------------------
-
-  const openButton = $("button", {type: "button", id: "inspect-open", title: "Inspect: every step, who drew each pixel (I)", "aria-label": "Inspect"});
-  openButton.innerHTML = '<svg class="icon" viewBox="0 0 16 16" aria-hidden="true"><path d="M6.5 1a5.5 5.5 0 0 1 4.4 8.8l4 4-1.4 1.4-4-4A5.5 5.5 0 1 1 6.5 1zm0 2a3.5 3.5 0 1 0 0 7 3.5 3.5 0 0 0 0-7z"/></svg>';
-  controls.append(openButton);
 
   const filter = $("input", {type: "search", id: "inspect-filter", placeholder: "Filter steps (blit, 0:33, scene2…)", "aria-label": "Filter steps", "aria-controls": "inspect-steps"});
   const list = $("div", {id: "inspect-steps", role: "listbox", tabIndex: 0, "aria-label": "Steps"});
@@ -389,7 +385,8 @@
     }
   });
   closeButton.addEventListener("click", close);
-  openButton.addEventListener("click", () => (state.open ? close() : open(parseHash() ?? {})));
+  const toggle = () => (state.open ? close() : open(parseHash() ?? {}));
+  openButton.addEventListener("click", toggle);
 
   // I opens and closes it from anywhere but a text field; Escape closes it.
   window.addEventListener("keydown", event => {
@@ -398,8 +395,7 @@
     if ((event.key === "i" || event.key === "I") && !typing) {
       event.preventDefault();
       event.stopPropagation();
-      if (state.open) close();
-      else open(parseHash() ?? {});
+      toggle();
     } else if (event.key === "Escape" && state.open) {
       event.preventDefault();
       event.stopPropagation();
@@ -756,6 +752,7 @@
   window.addEventListener("hashchange", fromAddress);
   inspector.open = open;
   inspector.close = close;
+  inspector.toggle = toggle;
   inspector.select = n => select(n);
   inspector.history = (x, y, n) => pixelHistory(x, y, n);
   inspector.setZoom = z => {

@@ -26,7 +26,10 @@
   const $ = id => document.getElementById(id);
   const stage = $("stage");
   const canvas = $("screen");
-  const context = canvas.getContext("2d", {alpha: false});
+  // Desynchronized, the canvas's frames go to the compositor on their own, without a
+  // commit of the whole page: a screen that changes at every retrace (a card fading)
+  // costs the page's renderer less.
+  const context = canvas.getContext("2d", {alpha: false, desynchronized: true});
   const source = document.createElement("canvas");
   source.width = SCREEN_WIDTH;
   source.height = SCREEN_HEIGHT;
@@ -435,6 +438,56 @@
     if (absent.length) throw new FetchFault(`${url}: holds no ${absent.join(", ")}`, "unreadable");
     return files;
   }
+
+  // ---- the inspector, when it is asked for ----------------------------------------
+
+  // The step inspector (inspect.js; its styles are in the page) is loaded only when it
+  // is asked for, as few visits open it: by its button, the key I, an address that
+  // names it (#inspect=…), or intro-tool inspect serving the page, whose news it
+  // follows. Once it is there, its own handlers take the button and the key.
+  const inspectButton = $("inspect-open");
+  const inspectorInAddress = () => /(?:^#|&)inspect(?:[=&]|$)/.test(location.hash);
+  let inspectorLoading = null;
+
+  function loadInspector() {
+    inspectorLoading ??= new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = "inspect.js";
+      script.onload = resolve;
+      script.onerror = () => reject(new Error("inspect.js could not be loaded"));
+      document.head.append(script);
+    }).then(
+      () => {
+        inspectButton.removeEventListener("click", askForInspector);
+        window.removeEventListener("keydown", inspectorKey);
+      },
+      error => {
+        inspectorLoading = null;
+        status.textContent = `The inspector is not available: ${error.message}.`;
+        throw error;
+      },
+    );
+    return inspectorLoading;
+  }
+
+  function askForInspector() {
+    if (inspectorLoading) return;
+    loadInspector().then(() => window.introInspector?.toggle(), () => {});
+  }
+
+  function inspectorKey(event) {
+    if (event.ctrlKey || event.metaKey || event.altKey || (event.key !== "i" && event.key !== "I")) return;
+    if (event.target.closest?.("input[type=search], input[type=text], textarea")) return;
+    event.preventDefault();
+    askForInspector();
+  }
+
+  inspectButton.addEventListener("click", askForInspector);
+  window.addEventListener("keydown", inspectorKey);
+  window.addEventListener("hashchange", () => {
+    if (inspectorInAddress()) loadInspector().catch(() => {});
+  });
+  if (liveData || inspectorInAddress()) loadInspector().catch(() => {});
 
   // ---- the plays ------------------------------------------------------------------
 
@@ -1055,6 +1108,19 @@
     }
   }
 
+  // The progress of a long read, in the status line at most this often: it is a live
+  // region, and a screen reader reads each change.
+  const PROGRESS_MS = 1000;
+
+  function progressLine() {
+    let shownAt = -Infinity;
+    return text => {
+      if (performance.now() - shownAt < PROGRESS_MS) return;
+      shownAt = performance.now();
+      status.textContent = text;
+    };
+  }
+
   const readEntries = reader => new Promise((resolve, reject) => reader.readEntries(resolve, reject));
   const entryFile = entry => new Promise((resolve, reject) => entry.file(resolve, reject));
 
@@ -1063,10 +1129,11 @@
   async function folderFiles(folder, wanted) {
     const reader = folder.createReader();
     const files = [];
+    const progress = progressLine();
     let seen = 0;
     for (let batch; (batch = await readEntries(reader)).length;) {
       seen += batch.length;
-      if (seen > 1000) status.textContent = `Reading ${folder.name}… ${seen} entries`;
+      if (seen > 1000) progress(`Reading ${folder.name}… ${seen} entries`);
       for (const entry of batch) {
         if (entry.isFile && wanted.has(entry.name.toLowerCase())) files.push(await entryFile(entry));
       }
@@ -1099,8 +1166,9 @@
       }
       if (/\.zip$/i.test(file.name)) {
         try {
+          const line = progressLine();
           const progress = (done, total) => {
-            if (total > 1000) status.textContent = `Reading ${file.name}… ${done} of ${total} entries`;
+            if (total > 1000) line(`Reading ${file.name}… ${done} of ${total} entries`);
           };
           const entries = await zipEntries(file, wanted, progress);
           if (!entries.size) empty.push({name: file.name, fault: "holds no data file"});
@@ -1267,7 +1335,9 @@
     playing = builtinSet();
     startPlay(startSeconds);
     markLoaded();
-    if ("serviceWorker" in navigator) {
+    // The worker keeps the packed files: a browser that cannot unpack has no offline
+    // copy, rather than one that downloads the site twice over.
+    if ("serviceWorker" in navigator && packed) {
       // Once what the page downloaded is in the worker's cache.
       Promise.all(keeping)
         .then(() => navigator.serviceWorker.register("sw.js"))

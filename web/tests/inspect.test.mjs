@@ -210,6 +210,32 @@ describe("the inspector", { timeout: 300_000 }, () => {
     await context.close();
   });
 
+  test("is loaded only when asked for: its button loads it, then opens and closes it", async () => {
+    const own = await serveDirectory(SITE_DIR);
+    // No service worker, which keeps inspect.js for offline visits: the requests are the page's.
+    const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, serviceWorkers: "block" });
+    const page = await context.newPage();
+    const errors = collectErrors(page);
+    try {
+      await page.goto(own.url);
+      await page.waitForFunction(() => introPlayer.state === "playing", null, { timeout: TIMEOUT_MS });
+      assert.ok(!own.requests.includes("/inspect.js"), "inspect.js loaded unasked");
+      const button = page.getByRole("button", { name: "Inspect", exact: true });
+      await button.click();
+      await ready(page);
+      assert.ok(await page.locator("#inspector").isVisible());
+      await page.getByRole("button", { name: "Close the inspector", exact: true }).click();
+      assert.ok(await page.locator("#inspector").isHidden());
+      await button.click();
+      await page.waitForFunction(() => !document.getElementById("inspector").hidden);
+      assert.equal(own.requests.filter(path => path === "/inspect.js").length, 1);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  });
+
   test("the keyboard alone opens it, moves about, asks who drew a pixel and closes it", async () => {
     const { page, errors } = await openInspector("");
     await page.waitForFunction(() => introPlayer.state === "playing", null, { timeout: TIMEOUT_MS });

@@ -31,6 +31,10 @@ class PlayerOverlay {
     // list after the last.
     void set_help_pages(int pages) { help_pages_ = std::max(pages, 1); }
     int help_page() const { return help_page_; }
+    void close_help() {
+        help_on_ = false;
+        help_page_ = 0;
+    }
     // A line for the person, shown with the display; without the display, nowhere.
     void message(std::string text, TimePoint now);
     // Since when the program waits for its final key; none while it plays.

@@ -14,6 +14,7 @@
 #include "host/formats/output_file.h"
 #include "host/formats/png_file.h"
 #include "host/record/burnt_caption.h"
+#include "system/assets/load_faults.h"
 
 namespace host {
 
@@ -69,14 +70,28 @@ EarlierFrames earlier_frames(const std::string& directory, const std::string& st
     return found;
 }
 
+namespace {
+
+// Takes away the files a recording added and the directory it made, when empty.
+void remove_added(const std::vector<std::filesystem::path>& added, const std::string& directory) {
+    std::error_code ignored;
+    for (const std::filesystem::path& path : added) std::filesystem::remove(path, ignored);
+    if (!directory.empty()) std::filesystem::remove(directory, ignored);
+}
+
+}  // namespace
+
 Result<long, Faults> record_png_frames(machine::Machine& machine, const std::string& directory,
                                        const std::string& stem, const RecordWindow& window,
                                        OutputSize size, bool burn_subtitles) {
     // Bad data must leave the file system as it was.
     HOST_TRY(load_presentation());
     std::error_code failure;
-    std::filesystem::create_directories(directory, failure);
+    const bool made_directory = std::filesystem::create_directories(directory, failure);
     if (failure) return Fault{directory, "cannot be made: " + failure.message()};
+    // The frames this recording added, taken away again if it cannot finish, so that a
+    // full disk is not left full of the start of it.
+    std::vector<std::filesystem::path> added;
     long number = 0;
     std::optional<Fault> unwritten;
     CaptionWatcher captions(machine);
@@ -91,9 +106,15 @@ Result<long, Faults> record_png_frames(machine::Machine& machine, const std::str
             burn_caption(picture, size, *font, captions.english());
             pixels = picture;
         }
+        std::error_code unknown;
+        const bool existed =
+            std::filesystem::exists(std::filesystem::symlink_status(path, unknown));
         auto written = write_rgba_png(path, size.width, size.height, pixels,
                                       {Existing::Replace, Durability::Unsynced});
-        if (written) return true;
+        if (written) {
+            if (!existed) added.emplace_back(path);
+            return true;
+        }
         unwritten = std::move(written).fault();
         return false;
     });
@@ -104,7 +125,14 @@ Result<long, Faults> record_png_frames(machine::Machine& machine, const std::str
     }
     if (window.from() >= machine.now()) return window_past_end(window.from_seconds, machine.now());
     sampler.finish(machine);
-    if (sampler.stopped()) return std::move(*unwritten);
+    if (sampler.stopped()) {
+        remove_added(added, made_directory ? directory : std::string());
+        if (added.size() == 1) unwritten->message += "; the frame written before it was removed";
+        if (added.size() > 1)
+            unwritten->message += "; the " + with_commas(static_cast<long long>(added.size())) +
+                                  " frames written before it were removed";
+        return std::move(*unwritten);
+    }
     return sampler.frames();
 }
 

@@ -145,7 +145,11 @@ void TerminalHost::key_typed(machine::Machine& machine, DosKey key) {
     }
     const size_t columns = canvas_ ? static_cast<size_t>(std::max(canvas_->columns(), 0)) : 0;
     overlay_.set_help_pages(static_cast<int>(control_pages(KeyHost::Terminal, columns).size()));
-    if (!overlay_.take(*action, false, std::chrono::steady_clock::now())) return;
+    const bool carried_out = overlay_.take(*action, false, std::chrono::steady_clock::now());
+    // The status line holds the list or the display, not both: another control closes the
+    // list, so that what it did shows.
+    if (*action != KeyAction::Help) overlay_.close_help();
+    if (!carried_out) return;
     if (*action == KeyAction::Interrupt) throw ProgramEnded{status_for_signal(SIGINT)};
     if (*action == KeyAction::Quit) throw ProgramEnded{0};
     if (*action == KeyAction::Suspend) {
