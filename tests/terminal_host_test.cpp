@@ -28,7 +28,7 @@ namespace {
 using testing_support::CellScreen;
 
 constexpr std::string_view TAKE_OVER = "\x1b[?1049h\x1b[?25l";
-constexpr std::string_view GIVE_BACK = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr std::string_view GIVE_BACK = "\x1b[?2026l\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l";
 
 class TerminalHostTest : public ::testing::Test {
   protected:

@@ -89,6 +89,11 @@ class Tmux {
     }
     int width() { return std::stoi(format("#{pane_width}")); }
     int height() { return std::stoi(format("#{pane_height}")); }
+    void resize(int columns, int rows) {
+        run(tmux() + " resize-window -x " + std::to_string(columns) + " -y " +
+            std::to_string(rows));
+    }
+    std::string capture() { return run(tmux() + " capture-pane -p"); }
     std::string capture_with_colours() { return run(tmux() + " capture-pane -p -e"); }
     // The pane's last row as text.
     std::string last_row() {
@@ -248,6 +253,37 @@ TEST_F(TerminalTest, TheTerminalComesBackAsItWasOnEveryWayOut) {
         EXPECT_FALSE(before.empty()) << c.how;
         EXPECT_EQ(settings_after(before), before) << c.how;
     }
+}
+
+// The widest row of a capture, in characters.
+size_t widest_row(const std::string& capture) {
+    size_t widest = 0, width = 0;
+    for (char c : capture) {
+        if (c == '\n')
+            width = 0;
+        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            widest = std::max(widest, ++width);
+    }
+    return widest;
+}
+
+TEST_F(TerminalTest, AGrownTerminalGetsItsOwnScreenBackWithoutThePicture) {
+    Tmux tmux("echo the shell was here; " + player("--from 20"));
+    ASSERT_GT(player_pid(), 0);
+    ASSERT_EQ(tmux.awaited_format("#{alternate_on}", "1"), "1");
+    tmux.resize(160, 50);
+    std::string shown;
+    ASSERT_TRUE(eventually([&] {
+        shown = tmux.capture();
+        return widest_row(shown) > 80 && shown.find("\u2580") != std::string::npos;
+    })) << shown;
+    tmux.send_keys("C-q");
+    EXPECT_EQ(status(), 0);
+    ASSERT_EQ(tmux.awaited_format("#{alternate_on}", "0"), "0");
+    const std::string main_screen = tmux.capture();
+    EXPECT_NE(main_screen.find("the shell was here"), std::string::npos) << main_screen;
+    EXPECT_EQ(main_screen.find("\u2580"), std::string::npos) << main_screen;
+    EXPECT_EQ(main_screen.find("\u2584"), std::string::npos) << main_screen;
 }
 
 // Shown nowhere, the player still takes a key of the terminal on its standard input as

@@ -14,7 +14,9 @@ namespace host {
 namespace {
 
 constexpr char TAKE_OVER[] = "\x1b[?1049h\x1b[?25l";
-constexpr char GIVE_BACK[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+// Clears the alternate screen before leaving it: a terminal that has grown meanwhile may
+// otherwise carry its full-width rows over into the screen it gives back.
+constexpr char GIVE_BACK[] = "\x1b[?2026l\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l";
 constexpr std::array<int, 5> FAULT_SIGNALS = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // What giving back needs, kept where a signal handler can reach it.

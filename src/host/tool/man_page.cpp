@@ -204,7 +204,7 @@ The data could not be used, the window could not be opened, or the help or versi
 could not be written.
 .TP
 .B 130
-Ctrl\-C or SIGINT ended it.
+Ctrl+C or SIGINT ended it.
 .TP
 .BR 129 ", " 143
 SIGHUP or SIGTERM ended it (128 and the signal's number).
