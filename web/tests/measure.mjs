@@ -153,7 +153,8 @@ if (wants("cpu")) {
     page = await context.newPage();
     const whole = cpuFrom();
     await page.goto(server.url);
-    // Looked at seldom, so that the looking costs little of what is measured.
+    // Looked at every 50 ms while it loads (a short while), then every second, so
+    // that the looking costs little of what is measured.
     await page.waitForFunction(() => introPlayer.state !== "loading", null, { polling: 50 });
     const loading = whole.spent();
     const playing = cpuFrom();
@@ -163,6 +164,8 @@ if (wants("cpu")) {
     });
     console.log(`whole presentation, ${visit} visit: ${whole.spent()}`);
     console.log(`  loading, to the first step: ${loading}`);
+    // The page plays once the font and the program are in: the pictures the later
+    // scenes need, and the service worker's copy, still load in the first seconds.
     console.log(`  playing, from the first step to the final wait: ${playing.spent()}`);
     console.log(`  frames presented: ${await page.evaluate(() => introPlayer.presented)}`);
     if (visit === "first") {
