@@ -1358,7 +1358,8 @@
     // The worker keeps the packed files: a browser that cannot unpack has no offline
     // copy, rather than one that downloads the site twice over.
     if ("serviceWorker" in navigator && packed) {
-      keepPageForOffline();
+      // Served live, the page is marked so, and no offline copy of it is to be kept.
+      if (!liveData) keepPageForOffline();
       // Once what the page downloaded is in the worker's cache.
       Promise.all(keeping)
         .then(() => navigator.serviceWorker.register("sw.js"))
