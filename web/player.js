@@ -274,6 +274,26 @@
     keeping.push(offlineCache.then(cache => cache?.put(url, copy)).catch(() => {}));
   }
 
+  // The page and its scripts came before this ran; this visit left them in the
+  // browser's cache, from which they are taken again (force-cache asks the network only
+  // where they are not there), so the worker need not download them a second time.
+  function keepPageForOffline() {
+    const page = location.pathname + location.search;
+    const kept = [[page, ["./", "index.html"]], ["site.js", ["site.js"]], ["player.js", ["player.js"]]];
+    for (const [url, names] of kept) {
+      keeping.push(
+        fetch(url, {cache: "force-cache"})
+          .then(async response => {
+            if (!response.ok) return;
+            const copies = names.map(() => response.clone());
+            const cache = await offlineCache;
+            await Promise.all(names.map((name, i) => cache?.put(name, copies[i])));
+          })
+          .catch(() => {}),
+      );
+    }
+  }
+
   // The program and the data come packed: intro.js and intro.wasm as gzip, the data
   // files in one data.zip, a third of their size from a server that does not compress
   // and a dozen requests fewer. A browser that cannot unpack takes them as they are.
@@ -1341,6 +1361,8 @@
     // The worker keeps the packed files: a browser that cannot unpack has no offline
     // copy, rather than one that downloads the site twice over.
     if ("serviceWorker" in navigator && packed) {
+      // Served live, the page is marked so, and no offline copy of it is to be kept.
+      if (!liveData) keepPageForOffline();
       // Once what the page downloaded is in the worker's cache.
       Promise.all(keeping)
         .then(() => navigator.serviceWorker.register("sw.js"))

@@ -1102,12 +1102,13 @@ describe("the page", { concurrency: true }, () => {
           await new Promise(resolve => setTimeout(resolve, 100));
         }
       });
-      // What the page downloaded, the worker did not download again, nor the program
-      // and the data as they are unpacked.
-      const twice = ["/data.zip", "/intro.wasm.gz", "/intro.js.gz"]
+      // What the page downloaded, the worker did not download again (the page itself
+      // included, under either name), nor the program and the data as they are unpacked.
+      // (site.js, which the worker's script imports, comes with the worker itself.)
+      const twice = ["/", "/player.js", ...PACKED_PATHS]
         .filter(path => own.requests.filter(asked => asked === path).length !== 1);
       assert.deepEqual(twice, [], "asked for other than once");
-      assert.deepEqual(own.requests.filter(path => UNPACKED_PATHS.includes(path)), []);
+      assert.deepEqual(own.requests.filter(path => ["/index.html", ...UNPACKED_PATHS].includes(path)), []);
       await own.close();
       await context.setOffline(true);
       await page.reload();
