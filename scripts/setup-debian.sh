@@ -14,7 +14,8 @@ if [ "${1:-}" = --play ]; then
 else
   packages+=(
     # The tests, the benchmarks, the windows and terminals they drive, a window manager.
-    libx11-dev libxtst-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tmux openbox
+    libx11-dev libxtst-dev libxfixes-dev libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth tmux openbox
     # The sources' layout check.
     clang-format
     # The fuzzers and memory checkers.

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -19,6 +20,9 @@
 #include "support/read_png.h"
 #include "support/x_window.h"
 #include "system/intro/run_intro.h"
+
+// After x_window.h, whose X headers come last.
+#include <X11/extensions/Xfixes.h>
 
 namespace {
 
@@ -285,6 +289,31 @@ TEST_F(WindowPlayerTest, SubtitlesShowBesideThePictureOnlyWithTheirCaptionAndNev
 
 namespace {
 
+// Whether the pointer, put in the middle of `window`, shows a cursor with any pixel
+// drawn, once that is `shown` (up to five seconds), or as it is then.
+bool cursor_shown_when(Display* x, Window window, bool shown) {
+    int event_base = 0, error_base = 0;
+    if (!XFixesQueryExtension(x, &event_base, &error_base)) {
+        ADD_FAILURE() << "the X server has no XFIXES";
+        return shown;
+    }
+    bool drawn = !shown;
+    for (int i = 0; i < 500 && drawn != shown; ++i) {
+        std::this_thread::sleep_for(10ms);
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(x, window, &attributes)) continue;
+        XWarpPointer(x, 0, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
+        XSync(x, False);
+        XFixesCursorImage* cursor = XFixesGetCursorImage(x);
+        if (cursor == nullptr) continue;
+        const unsigned long* pixel = cursor->pixels;
+        drawn = std::any_of(pixel, pixel + cursor->width * cursor->height,
+                            [](unsigned long argb) { return (argb >> 24) != 0; });
+        XFree(cursor);
+    }
+    return drawn;
+}
+
 // The window's size once it is `width` x `height` (up to five seconds), or as it is then.
 std::pair<int, int> window_size_when(Display* x, int width, int height) {
     std::pair<int, int> size{0, 0};
@@ -303,12 +332,18 @@ TEST_F(WindowPlayerTest, FullScreenTakesTheDisplayAndGivesItBackWithoutAWindowMa
     ASSERT_TRUE(player);
     const std::pair display{DISPLAY_WIDTH, DISPLAY_HEIGHT};
     EXPECT_EQ(window_size_when(x_, DISPLAY_WIDTH, DISPLAY_HEIGHT), display);
+    const std::vector<Window> windows = windows_named(x_, "intro");
+    ASSERT_EQ(windows.size(), 1u);
+    // The pointer is hidden over the picture in full screen, and back in the window.
+    EXPECT_FALSE(cursor_shown_when(x_, windows[0], false));
     const host::Placement opened = host::initial_window_size(DISPLAY_WIDTH, DISPLAY_HEIGHT);
     type_key(x_, XK_F11);
     EXPECT_EQ(window_size_when(x_, opened.width, opened.height),
               std::pair(opened.width, opened.height));
+    EXPECT_TRUE(cursor_shown_when(x_, windows[0], true));
     type_key(x_, XK_F11);
     EXPECT_EQ(window_size_when(x_, DISPLAY_WIDTH, DISPLAY_HEIGHT), display);
+    EXPECT_FALSE(cursor_shown_when(x_, windows[0], false));
     type_key(x_, XK_q, true);
     EXPECT_EQ(player->wait_for_exit(5s), 0);
 }

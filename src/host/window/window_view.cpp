@@ -324,6 +324,8 @@ void WindowHost::set_fullscreen(bool full) {
         windowed_.reset();
         fullscreen_ = false;
     }
+    // Full screen is for watching: the pointer would sit in the middle of the picture.
+    SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
     redraw_ = true;
 }
 
