@@ -2,8 +2,8 @@
 // canvas, hands it the keys and taps given to the stage, and offers the controls.
 //
 // The program runs on its own (it sleeps inside the module between its steps). When
-// it changed video memory or the colours it asks for an animation frame, and on that
-// frame the player copies the screen onto the canvas; a still screen costs nothing.
+// it changed video memory or the colours it asks to be presented, and as soon as it
+// sleeps the player copies the screen onto the canvas; a still screen costs nothing.
 // Every play (the first, a restart, a seek, other data files) is a new instance of the
 // one compiled module; the instance it replaces is dropped and sleeps for good.
 "use strict";
@@ -622,10 +622,13 @@
 
   let framePending = false;
 
+  // Presented once the program sleeps, not on an animation frame: the canvas, being
+  // desynchronized, reaches the screen on its own, and the page asks the browser for
+  // no frame of its own, which would cost a pass over the whole page each time.
   function requestFrame() {
     if (framePending || !current?.ready) return;
     framePending = true;
-    requestAnimationFrame(present);
+    queueMicrotask(present);
   }
 
   const shownPixels = new Uint32Array(image.data.buffer);

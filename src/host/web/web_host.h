@@ -9,9 +9,9 @@
 // another. So nothing in the program has to unwind or be reset: a seek is the
 // players' one, a play from the start on the virtual clock up to the moment.
 //
-// The page (player.js) presents the screen on animation frames through `web_frame`
-// and delivers keys through `web_key`; this side sleeps, asks for a frame when the
-// screen changed and reports the presentation's state, captions and cards.
+// The page (player.js) presents the screen through `web_frame` once the program
+// sleeps and delivers keys through `web_key`; this side sleeps, asks to be presented
+// when the screen changed and reports the presentation's state, captions and cards.
 #pragma once
 
 #include <functional>
@@ -34,8 +34,8 @@ class PageWords;
 class WebHost final : public machine::Host, public StepWatcher {
   public:
     // `screen_changed` tells whether the screen differs from the one last presented;
-    // when it does, each wait asks the page for an animation frame. A page whose
-    // screen stands still runs no frames at all.
+    // when it does, each wait asks the page to present it. A page whose screen
+    // stands still draws nothing at all.
     WebHost(machine::PlayerClock& clock, PageWords& words, std::function<bool()> screen_changed)
         : clock_(clock), words_(words), screen_changed_(std::move(screen_changed)) {}
     void idle(machine::Machine& machine, machine::Cycles deadline) override;
